@@ -1,0 +1,12 @@
+# Every target of ours links pointrix_options: warnings, sanitizers, C++20.
+add_library(pointrix_options INTERFACE)
+target_compile_features(pointrix_options INTERFACE cxx_std_20)
+target_compile_options(pointrix_options INTERFACE -Wall -Wextra -Wpedantic)
+if(POINTRIX_WERROR)
+    target_compile_options(pointrix_options INTERFACE -Werror)
+endif()
+if(POINTRIX_SANITIZE)
+    set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_compile_options(pointrix_options INTERFACE ${_san})
+    target_link_options(pointrix_options INTERFACE ${_san})
+endif()

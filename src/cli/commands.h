@@ -1,0 +1,12 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cli_context.h"
+
+namespace pointrix::cli {
+
+// Each command group adds its sub-commands; the callbacks set ctx.exitCode.
+void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
+
+}  // namespace pointrix::cli

@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <iostream>
+
+#include "commands.h"
+
+int main(int argc, char** argv) {
+    using pointrix::cli::CliContext;
+    CliContext ctx;
+    CLI::App app{"pointrixctl: configure Pointrix mice from the command line"};
+    app.set_version_flag("--version", std::string("pointrixctl ") + POINTRIX_VERSION);
+    app.require_subcommand(1);
+    app.add_option("--product-dir", ctx.productDir, "Folder with config.xml, device/, language/");
+    app.add_option("--data-dir", ctx.dataDir, "Folder for databases and downloads");
+    app.add_option("--config-dir", ctx.configDir, "Folder for settings.ini");
+    app.add_option("--lang", ctx.lang, "Language identifier (1033, 2052, ...)");
+    app.add_option("--model", ctx.model, "Model to work on: device_attr or device_type");
+    app.add_flag("--json", ctx.json, "Print tables as JSON");
+    pointrix::cli::RegisterCatalogCommands(app, ctx);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    return ctx.exitCode;
+}
