@@ -21,6 +21,7 @@
 #include "app/gui/background_worker.h"
 #include "app/gui/gui_options.h"
 #include "app/gui/instance_path.h"
+#include "app/gui/single_instance.h"
 #include "app/gui/tray_icon.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
@@ -214,9 +215,15 @@ TEST_F(SingleInstanceTest, SecondStartActivatesTheFirstAndQuitEndsIt) {
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(WaitForListener(20s));
 
+    std::string state;
+    ASSERT_TRUE(gui::SingleInstance::Send(gui::InstanceSocketPath(), "state", 2000, &state));
+    EXPECT_EQ(state, "hidden") << "-hide starts in the tray";
+
     const ProcessResult second = RunProcess(Pointrix(), ProductArgs());
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(first.Wait(300ms), -1) << "the first one keeps running";
+    ASSERT_TRUE(gui::SingleInstance::Send(gui::InstanceSocketPath(), "state", 2000, &state));
+    EXPECT_EQ(state, "visible") << "a second start brings the hidden window back";
 
     const ProcessResult quit = RunProcess(Pointrix(), {"--quit"});
     EXPECT_EQ(quit.exitCode, 0);

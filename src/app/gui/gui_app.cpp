@@ -88,14 +88,19 @@ int RunGui(int argc, char** argv) {
 
     HomeWindow window;
     SingleInstance instance(socketPath);
-    const bool listening = instance.Listen([&window](const std::string& command) {
+    const bool listening = instance.Listen([&window](const std::string& command) -> std::string {
         if (command == "activate") {
             window.BringToFront();
         } else if (command == "quit") {
             window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode);
         } else if (command == "about") {
             window.PostMessage(kWmCommand, kCommandAbout, 0);
+        } else if (command == "state") {
+            return window.IsWindowVisible() ? "visible" : "hidden";
+        } else {
+            return "unknown";
         }
+        return {};
     });
     if (!listening) {
         // Another copy came up at the same moment: hand over to it.
