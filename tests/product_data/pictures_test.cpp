@@ -71,9 +71,10 @@ std::optional<Size> PngSize(const fs::path& file) {
 
 TEST(Pictures, SkinFilesTheWindowsNameAreShipped) {
     const fs::path skin = ProductDataDir() / "skin";
-    for (const char* name : {"pointrix.svg", "tray.svg", "main_bkg.svg", "icon/tab_home.svg",
-                             "icon/tab_key.svg", "icon/tab_dpi.svg", "icon/tab_macro.svg",
-                             "icon/tab_light.svg", "icon/tab_set.svg", "icon/tab_setting.svg"}) {
+    for (const char* name :
+         {"pointrix.svg", "tray.svg", "logo.svg", "main_bkg.svg", "icon/tab_home.svg",
+          "icon/tab_key.svg", "icon/tab_dpi.svg", "icon/tab_macro.svg", "icon/tab_light.svg",
+          "icon/tab_set.svg", "icon/tab_setting.svg"}) {
         ASSERT_TRUE(fs::is_regular_file(skin / name)) << name;
         ExpectSvg(skin / name);
     }
