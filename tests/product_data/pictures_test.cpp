@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -97,19 +98,25 @@ TEST(Pictures, EverySvgIsWellFormed) {
     }
 }
 
-// Desktop menus and docks take the icon in these sizes.
+// Desktop menus and docks take each icon at the size its name states.
 TEST(Pictures, ApplicationIconPngsHaveTheirNamedSize) {
-    const fs::path skin = ProductDataDir() / "skin";
-    for (int px : {48, 128, 256}) {
-        const fs::path png = skin / ("pointrix-" + std::to_string(px) + ".png");
-        if (!fs::exists(png)) {
-            continue;  // rendered only where a converter was at hand
+    const std::regex iconName(R"(pointrix-(\d+)\.png)");
+    int icons = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(ProductDataDir() / "skin", ec)) {
+        std::smatch m;
+        const std::string name = entry.path().filename().string();
+        if (!std::regex_match(name, m, iconName)) {
+            continue;
         }
-        const auto size = PngSize(png);
-        ASSERT_TRUE(size.has_value()) << png << " is not a PNG";
-        EXPECT_EQ(size->width, px) << png;
-        EXPECT_EQ(size->height, px) << png;
+        ++icons;
+        const double px = std::stod(m[1].str());
+        const auto size = PngSize(entry.path());
+        ASSERT_TRUE(size.has_value()) << name << " is not a PNG";
+        EXPECT_EQ(size->width, px) << name;
+        EXPECT_EQ(size->height, px) << name;
     }
+    EXPECT_GT(icons, 0) << "no rendered application icon";
 }
 
 // Catalog pictures and button-page pictures are named relative to the device folder.
