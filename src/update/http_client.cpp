@@ -258,7 +258,12 @@ int Perform(CURL* curl, const std::string& url, Session& session, const HttpOpti
     if (session.stopped || (rc == CURLE_ABORTED_BY_CALLBACK && !session.transfer.Running())) {
         return kHttpStopped;
     }
-    if (rc != CURLE_OK || session.failed) {
+    // A peer that drops the connection (or, over TLS, closes without its close notice) right
+    // after the whole announced body has still delivered all of it.
+    const std::int64_t known = session.KnownLength();
+    const bool cutAfterWholeBody = rc == CURLE_RECV_ERROR && session.opened && known >= 0 &&
+                                   session.received == static_cast<std::uint64_t>(known);
+    if ((rc != CURLE_OK && !cutAfterWholeBody) || session.failed) {
         return kHttpFailed;
     }
     if (!session.transfer.Running()) {
@@ -267,7 +272,6 @@ int Perform(CURL* curl, const std::string& url, Session& session, const HttpOpti
     if (!OpenBody(session)) {  // an empty body never reached the write callback
         return kHttpFailed;
     }
-    const std::int64_t known = session.KnownLength();
     if (known >= 0 && session.received != static_cast<std::uint64_t>(known)) {
         return kHttpFailed;  // the connection ended before the announced length
     }

@@ -125,6 +125,15 @@ TEST_F(HttpTest, GetTextFailures) {
     }
 }
 
+TEST_F(HttpTest, ADroppedConnectionAfterTheWholeBodyStillCounts) {
+    TestReply reply = Body(Pattern(30000));
+    reply.resetAfterBytes = reply.body.size();
+    server_.Serve("/whole", reply);
+    std::string text;
+    EXPECT_EQ(HttpGetText(transfer_, server_.Url("/whole"), text, options_), kHttpComplete);
+    EXPECT_EQ(text, reply.body);
+}
+
 TEST_F(HttpTest, ClearingTheRunningFlagStopsAStalledTransfer) {
     TestReply stall = Body(Pattern(50000));
     stall.stallAfterBytes = 100;
