@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/folders.h"
 #include "platform/settings_store.h"
 #include "ui/localization/lan_text.h"
 
@@ -149,6 +150,26 @@ int32_t DisplayScaleForDpi(int32_t dpi) {
 
 bool ShouldBeDpiAware(int32_t width, int32_t height, int32_t scale) {
     return width < 1400 || height < 800 || (width == 1920 && height == 1080 && scale > 125);
+}
+
+StartupState PrepareStartup(const StartupInputs& in) {
+    StartupState state;
+    state.dpiAware =
+        ShouldBeDpiAware(in.screenWidth, in.screenHeight, DisplayScaleForDpi(in.monitorDpi));
+    state.productDir = ProductDir(in.productDir);
+    state.product = ReadStartupProductInfo(state.productDir);
+    SetLanguageProductDir(state.productDir);
+    if (state.product.defaultLanguage != 0) {
+        SetCurrentLanguage(state.product.defaultLanguage);
+    }
+    state.settings = SettingsStore::ForProduct(state.product.caption, in.configDirOverride);
+    const int32_t system =
+        in.systemLanguage != 0 ? in.systemLanguage : SystemLanguageId(CurrentLocaleEnvironment());
+    state.language = ChooseStartupLanguage(state.settings, system, state.product.languages);
+    state.dataFolder = DataFolder(state.product.caption, in.dataDirOverride);
+    state.databaseFolderReady = CreateFolders(DatabaseFolder(state.dataFolder));
+    state.hidden = StartsHidden(in.arguments);
+    return state;
 }
 
 }  // namespace pointrix

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace pointrix {
+#include "app/device_catalog.h"
+#include "platform/settings_store.h"
 
-class SettingsStore;
+namespace pointrix {
 
 // The start-up language choice, as a pure decision: `stored` is the "LCID"
 // read (0 = none), `system` the user's interface language.
@@ -51,5 +53,34 @@ int32_t DisplayScaleForDpi(int32_t dpi);
 // Whether to scale for high DPI ourselves: small screens always, 1920x1080
 // only above 125 % scale.
 bool ShouldBeDpiAware(int32_t width, int32_t height, int32_t scale);
+
+// What the window-free part of start-up needs from the front end.
+struct StartupInputs {
+    std::filesystem::path productDir;         // empty: beside the program
+    std::filesystem::path configDirOverride;  // empty: the per-user settings folder
+    std::filesystem::path dataDirOverride;    // empty: the per-user data folder
+    std::vector<std::string> arguments;       // without the program name
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    int32_t monitorDpi = 0;      // horizontal DPI of the first monitor, 0 = none
+    int32_t systemLanguage = 0;  // 0: from the locale environment
+};
+
+struct StartupState {
+    bool dpiAware = false;
+    StartupProductInfo product;
+    std::filesystem::path productDir;
+    SettingsStore settings;
+    int32_t language = 0;
+    std::filesystem::path dataFolder;
+    bool databaseFolderReady = false;  // false: the database reports its own failure
+    bool hidden = false;
+};
+
+// The start-up steps that need no window, in their order: the scaling
+// decision, the product's languages and caption, the language choice (stored
+// and made current; text lookups point at the product folder), the database
+// folder, the "-hide" switch.
+StartupState PrepareStartup(const StartupInputs& in);
 
 }  // namespace pointrix

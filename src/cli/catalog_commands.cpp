@@ -18,6 +18,16 @@ void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// A field of a tab-separated line: no tab or line break may split it.
+std::string Field(std::string text) {
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
 void PrintJson(const nlohmann::json& j) {
     Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
@@ -33,7 +43,7 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
             Fail(ctx, "the catalog has no models");
             return;
         }
-        Print(catalog.Models().front().deviceAttr + "\n");
+        Print(Field(catalog.Models().front().deviceAttr) + "\n");
         ctx.exitCode = 0;
         return;
     }
@@ -54,9 +64,9 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
         PrintJson(rows);
     } else {
         for (const auto& c : catalog.Connections()) {
-            Print(c.modelName + "\t" + std::to_string(c.modelNumber) + "\t" + c.deviceAttr + "\t" +
-                  std::to_string(c.mode) + "\t" + FormatUsbId(c.vid) + ":" + FormatUsbId(c.pid) +
-                  "\t" + c.devId + "\n");
+            Print(Field(c.modelName) + "\t" + std::to_string(c.modelNumber) + "\t" +
+                  Field(c.deviceAttr) + "\t" + std::to_string(c.mode) + "\t" + FormatUsbId(c.vid) +
+                  ":" + FormatUsbId(c.pid) + "\t" + Field(c.devId) + "\n");
         }
     }
     ctx.exitCode = 0;

@@ -23,9 +23,9 @@ const DeviceModel* FindSimulatedModel(const DeviceCatalog& catalog, const std::s
     if (const DeviceModel* m = catalog.FindModelByAttr(id)) {
         return m;
     }
-    for (const auto& entry : catalog.Connections()) {
-        if (!id.empty() && entry.devId == id) {
-            return catalog.FindModelByAttr(entry.deviceAttr);
+    for (const auto& connection : catalog.Connections()) {
+        if (!id.empty() && connection.devId == id) {
+            return catalog.FindModelByAttr(connection.deviceAttr);
         }
     }
     return nullptr;

@@ -141,3 +141,51 @@ TEST(DpiAwareness, Decision) {
 
 }  // namespace
 }  // namespace pointrix
+
+namespace pointrix {
+namespace {
+
+TEST(Startup, PreparesLanguageFoldersAndSwitches) {
+    TempDir tmp;
+    test::WriteFile(tmp / "p" / "config.xml", R"(<config>
+        <language.info default_lan="2052"><lan value="1033"/><lan value="2052"/></language.info>
+        <software caption="Pointrix"/></config>)");
+    StartupInputs in;
+    in.productDir = tmp / "p";
+    in.configDirOverride = tmp / "cfg";
+    in.dataDirOverride = tmp / "data";
+    in.arguments = {"-autorun", "-hide"};
+    in.screenWidth = 1366;
+    in.screenHeight = 768;
+    in.systemLanguage = 1049;  // not supported: 1033
+    const StartupState s = PrepareStartup(in);
+    EXPECT_TRUE(s.dpiAware);
+    EXPECT_EQ(s.product.caption, "Pointrix");
+    EXPECT_EQ(s.language, 1033);
+    EXPECT_EQ(CurrentLanguage(), 1033);
+    EXPECT_EQ(LanguageProductDir(), tmp / "p");
+    EXPECT_EQ(SettingsStore(tmp / "cfg").ReadLanguage(), 1033);
+    EXPECT_TRUE(s.databaseFolderReady);
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "data" / "db"));
+    EXPECT_TRUE(s.hidden);
+
+    // Without a configuration: empty caption and languages, so 1033.
+    StartupInputs bare;
+    bare.productDir = tmp / "none";
+    bare.configDirOverride = tmp / "cfg2";
+    bare.dataDirOverride = tmp / "data2";
+    bare.screenWidth = 1920;
+    bare.screenHeight = 1080;
+    bare.monitorDpi = 96;
+    bare.systemLanguage = 2052;
+    const StartupState b = PrepareStartup(bare);
+    EXPECT_FALSE(b.dpiAware);
+    EXPECT_FALSE(b.product.loaded);
+    EXPECT_EQ(b.language, 1033);
+    EXPECT_FALSE(b.hidden);
+    SetLanguageProductDir({});
+    SetCurrentLanguage(kInitialLanguage);
+}
+
+}  // namespace
+}  // namespace pointrix

@@ -98,6 +98,15 @@ TEST_F(CatalogCommands, BrokenConfigurationFailsCleanly) {
                        "no models");
 }
 
+TEST_F(CatalogCommands, EveryEntryStaysOnOneLine) {
+    WriteProduct(
+        R"(<config><device><mouse name="Two&#10;lines&#9;tab" device_type="1" device_attr="a">
+        <mode value="0" vid="1209" pid="000f" dev_id="AB12"/></mouse></device></config>)");
+    const auto r = Run({"--product-dir", ProductArg(), "catalog"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Two lines tab\t1\ta\t0\t1209:000f\tAB12\n");
+}
+
 TEST_F(CatalogCommands, DescribeByNameOrNumber) {
     const auto byName = Run({"describe", "kestrel_mini"});
     ASSERT_EQ(byName.exitCode, 0) << byName.err;

@@ -201,6 +201,12 @@ TEST(LanguageFile, LookupReportsMissingFileSectionAndKey) {
     EXPECT_FALSE(LookupProfileString(tmp / "2052.lan", "LAN", "2").text.has_value());
     EXPECT_EQ(LookupProfileString(tmp / "2052.lan", "LAN", "1").text, "x");
 
+    // A file beyond the size limit is not read at all.
+    ASSERT_TRUE(WriteFile(tmp / "huge.lan", "[LAN]\n1=x\n" + std::string(17u << 20, ';')));
+    const auto huge = LookupProfileString(tmp / "huge.lan", "LAN", "1");
+    EXPECT_EQ(huge.file, LanguageFileStatus::Unreadable);
+    EXPECT_FALSE(huge.text.has_value());
+
     // A folder in place of the file is not a language file.
     std::filesystem::create_directories(tmp / "dir.lan");
     EXPECT_EQ(LookupProfileString(tmp / "dir.lan", "LAN", "1").file,

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/folders.h"
 #include "ui/localization/language_file.h"
 
 namespace pointrix {
@@ -30,8 +31,13 @@ void SetCurrentLanguage(int lcid) {
 }
 
 std::filesystem::path LanguageProductDir() {
-    std::lock_guard lock(DirMutex());
-    return DirSlot();
+    {
+        std::lock_guard lock(DirMutex());
+        if (!DirSlot().empty()) {
+            return DirSlot();
+        }
+    }
+    return ProductDir();
 }
 
 void SetLanguageProductDir(const std::filesystem::path& productDir) {

@@ -13,7 +13,8 @@ inline constexpr int kFallbackLanguage = 1033;
 int CurrentLanguage();
 void SetCurrentLanguage(int lcid);
 
-// The folder holding language/ (the product folder).
+// The folder holding language/ (the product folder; until one is set, the
+// one found beside the program).
 std::filesystem::path LanguageProductDir();
 void SetLanguageProductDir(const std::filesystem::path& productDir);
 
