@@ -8,5 +8,6 @@ namespace pointrix::cli {
 
 // Each command group adds its sub-commands; the callbacks set ctx.exitCode.
 void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
+void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     app.add_option("--model", ctx.model, "Model to work on: device_attr or device_type");
     app.add_flag("--json", ctx.json, "Print tables as JSON");
     pointrix::cli::RegisterCatalogCommands(app, ctx);
+    pointrix::cli::RegisterUpdateCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
