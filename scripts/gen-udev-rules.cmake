@@ -43,6 +43,12 @@ endif()
 # A commented-out entry must not open a device. XML forbids "--" inside a
 # comment, which keeps this pattern from running past the comment's end.
 string(REGEX REPLACE "<!--([^-]|-[^-])*-->" "" xml "${xml}")
+# A file that is not a catalog at all (a wrong path, an HTML error page)
+# must stop the build rather than ship a rule file without the mice.
+if(NOT xml MATCHES "<config[ \t\r\n>]")
+    message(FATAL_ERROR "gen-udev-rules: ${CONFIG} has no <config> element")
+endif()
+
 # The elements become a CMake list: characters that split or group list
 # items turn into a comma, which reads as the end of a hexadecimal number
 # just as they do.
