@@ -37,7 +37,13 @@ endif()
 if(EXISTS ${CMAKE_SOURCE_DIR}/data/config.xml)
     install(FILES ${CMAKE_SOURCE_DIR}/data/config.xml DESTINATION ${POINTRIX_SHARE_DIR})
 endif()
-foreach(folder device language skin update)
+# The program reads language/<id>.lan only; what the files are made from
+# stays in the source tree.
+file(GLOB language_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/language/*.lan)
+if(language_files)
+    install(FILES ${language_files} DESTINATION ${POINTRIX_SHARE_DIR}/language)
+endif()
+foreach(folder device skin update)
     if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data/${folder})
         install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/${folder} DESTINATION ${POINTRIX_SHARE_DIR}
                 PATTERN "*~" EXCLUDE PATTERN ".*" EXCLUDE)

@@ -130,7 +130,13 @@ std::set<std::string> ExpectedInstalledFiles() {
     if (fs::exists(data / "config.xml")) {
         files.insert("share/pointrix/config.xml");
     }
-    for (const char* folder : {"device", "language", "skin", "update"}) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(data / "language", ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".lan") {
+            files.insert("share/pointrix/language/" + entry.path().filename().string());
+        }
+    }
+    for (const char* folder : {"device", "skin", "update"}) {
         if (!fs::is_directory(data / folder)) {
             continue;
         }
@@ -147,7 +153,6 @@ std::set<std::string> ExpectedInstalledFiles() {
         files.insert("share/metainfo/" + id + ".metainfo.xml");
         std::vector<fs::path> svgs;
         std::vector<fs::path> pngs;
-        std::error_code ec;
         for (const auto& entry : fs::directory_iterator(data / "skin", ec)) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with("pointrix") && name.ends_with(".svg")) {
