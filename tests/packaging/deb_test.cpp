@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -96,6 +98,20 @@ TEST_F(DebPackage, ControlFieldsAndMaintainerScripts) {
         EXPECT_NE(ReadFile(control / script).find("udevadm trigger"), std::string::npos);
     }
     EXPECT_NE(ReadFile(control / "md5sums").find("69-pointrix.rules"), std::string::npos);
+}
+
+TEST_F(DebPackage, UnpackedToolFindsItsProductFiles) {
+    if (!POINTRIX_HAS_PRODUCT_DATA) {
+        GTEST_SKIP() << "no product data in this tree yet";
+    }
+    const fs::path root = dir_ / "root";
+    const auto extract = RunProcess(dpkgDeb_, {"-x", deb_.string(), root.string()});
+    ASSERT_EQ(extract.exitCode, 0) << extract.err;
+    unsetenv("POINTRIX_PRODUCT_DIR");
+    const auto run = RunProcess((root / "usr/bin/pointrixctl").string(), {"catalog"});
+    setenv("POINTRIX_PRODUCT_DIR", (fs::path(POINTRIX_SOURCE_DIR) / "data").c_str(), 1);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(run.out.empty());
 }
 
 TEST_F(DebPackage, LintianFindsNoError) {

@@ -98,9 +98,9 @@ TEST_F(InstallTree, InstalledToolFindsItsProductFiles) {
     // <prefix>/share/pointrix from where it lies.
     unsetenv("POINTRIX_PRODUCT_DIR");
     const auto run = RunProcess((Prefix() / "bin/pointrixctl").string(), {"catalog"});
+    setenv("POINTRIX_PRODUCT_DIR", (fs::path(POINTRIX_SOURCE_DIR) / "data").c_str(), 1);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(run.out.empty());
-    setenv("POINTRIX_PRODUCT_DIR", (fs::path(POINTRIX_SOURCE_DIR) / "data").c_str(), 1);
 }
 
 TEST_F(InstallTree, InstalledToolRuns) {
