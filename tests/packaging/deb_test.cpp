@@ -111,7 +111,9 @@ TEST_F(DebPackage, UnpackedToolFindsItsProductFiles) {
     const auto run = RunProcess((root / "usr/bin/pointrixctl").string(), {"catalog"});
     setenv("POINTRIX_PRODUCT_DIR", (fs::path(POINTRIX_SOURCE_DIR) / "data").c_str(), 1);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_FALSE(run.out.empty());
+    const std::string model = FirstModelName(POINTRIX_PRODUCT_CONFIG);
+    ASSERT_FALSE(model.empty());
+    EXPECT_NE(run.out.find(model), std::string::npos) << run.out;
 }
 
 TEST_F(DebPackage, LintianFindsNoError) {

@@ -63,6 +63,14 @@ std::vector<UsbPair> CatalogPairs(const fs::path& config) {
     return pairs;
 }
 
+std::string FirstModelName(const fs::path& config) {
+    pugi::xml_document doc;
+    if (!doc.load_file(config.c_str())) {
+        return {};
+    }
+    return doc.child("config").child("device").child("mouse").attribute("name").value();
+}
+
 std::vector<UsbPair> RulePairs(const std::string& rules, std::vector<std::string>& badLines) {
     static const std::regex rule(R"re(KERNEL=="hidraw\*", ATTRS\{idVendor\}=="([0-9a-f]{4})", )re"
                                  R"re(ATTRS\{idProduct\}=="([0-9a-f]{4})", TAG\+="uaccess")re");

@@ -20,6 +20,9 @@ std::vector<UsbPair> CatalogPairs(const std::filesystem::path& config);
 // blank nor a well-formed rule go to badLines.
 std::vector<UsbPair> RulePairs(const std::string& rules, std::vector<std::string>& badLines);
 
+// The name of the first model of a catalog file; empty when there is none.
+std::string FirstModelName(const std::filesystem::path& config);
+
 // Every file an install puts under its prefix, relative to it.
 std::set<std::string> ExpectedInstalledFiles();
 
