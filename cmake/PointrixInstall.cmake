@@ -10,8 +10,8 @@ set(POINTRIX_PACKAGING_BUILD_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(POINTRIX_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/pointrix)
 # Debian names the folder after the package, not the project.
 set(POINTRIX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/pointrix)
-# udev reads /lib/udev/rules.d and /usr/lib/udev/rules.d, never
-# /usr/local/...: a local install copies the rule to /etc/udev/rules.d.
+# Right for the package (prefix /usr); udev does not look below every
+# prefix, so other installs copy the rule to /etc/udev/rules.d (README).
 set(POINTRIX_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING
     "Where the udev rule goes, relative to the install prefix")
 set(POINTRIX_UDEV_RULES ${POINTRIX_PACKAGING_BUILD_DIR}/69-pointrix.rules)
