@@ -39,13 +39,14 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/data/config.xml)
 endif()
 # The program reads language/<id>.lan only; what the files are made from
 # stays in the source tree.
-file(GLOB language_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/language/*.lan)
-if(language_files)
-    install(FILES ${language_files} DESTINATION ${POINTRIX_SHARE_DIR}/language)
+file(GLOB _pointrix_language_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/language/*.lan)
+if(_pointrix_language_files)
+    install(FILES ${_pointrix_language_files} DESTINATION ${POINTRIX_SHARE_DIR}/language)
 endif()
-foreach(folder device skin update)
-    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data/${folder})
-        install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/${folder} DESTINATION ${POINTRIX_SHARE_DIR}
+foreach(_pointrix_folder device skin update)
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data/${_pointrix_folder})
+        install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/${_pointrix_folder}
+                DESTINATION ${POINTRIX_SHARE_DIR}
                 PATTERN "*~" EXCLUDE PATTERN ".*" EXCLUDE)
     endif()
 endforeach()
@@ -69,46 +70,51 @@ add_custom_command(
 
 # Debian wants manuals and changelogs compressed, without a time stamp.
 find_program(POINTRIX_GZIP gzip)
-set(compressed "")
+set(_pointrix_compressed "")
 configure_file(${POINTRIX_PACKAGING_DIR}/debian/changelog.in
                ${POINTRIX_PACKAGING_BUILD_DIR}/changelog @ONLY)
-set(manuals pointrix.1 pointrixctl.1)
+set(_pointrix_manuals pointrixctl.1)
+if(TARGET pointrix)
+    list(APPEND _pointrix_manuals pointrix.1)
+endif()
 if(POINTRIX_GZIP)
-    foreach(page ${manuals})
-        set(source ${POINTRIX_PACKAGING_DIR}/man/${page})
-        set(target ${POINTRIX_PACKAGING_BUILD_DIR}/man/${page}.gz)
+    foreach(_pointrix_page ${_pointrix_manuals})
+        set(_pointrix_page_source ${POINTRIX_PACKAGING_DIR}/man/${_pointrix_page})
+        set(_pointrix_page_target ${POINTRIX_PACKAGING_BUILD_DIR}/man/${_pointrix_page}.gz)
         add_custom_command(
-            OUTPUT ${target}
+            OUTPUT ${_pointrix_page_target}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${POINTRIX_PACKAGING_BUILD_DIR}/man
-            COMMAND sh -c "\"$1\" -9nc \"$2\" > \"$3\"" sh ${POINTRIX_GZIP} ${source} ${target}
-            DEPENDS ${source}
+            COMMAND sh -c "\"$1\" -9nc \"$2\" > \"$3\"" sh
+                    ${POINTRIX_GZIP} ${_pointrix_page_source} ${_pointrix_page_target}
+            DEPENDS ${_pointrix_page_source}
             VERBATIM)
-        list(APPEND compressed ${target})
+        list(APPEND _pointrix_compressed ${_pointrix_page_target})
     endforeach()
-    set(changelog ${POINTRIX_PACKAGING_BUILD_DIR}/changelog.gz)
+    set(_pointrix_changelog ${POINTRIX_PACKAGING_BUILD_DIR}/changelog.gz)
     add_custom_command(
-        OUTPUT ${changelog}
+        OUTPUT ${_pointrix_changelog}
         COMMAND sh -c "\"$1\" -9nc \"$2\" > \"$3\"" sh ${POINTRIX_GZIP}
-                ${POINTRIX_PACKAGING_BUILD_DIR}/changelog ${changelog}
+                ${POINTRIX_PACKAGING_BUILD_DIR}/changelog ${_pointrix_changelog}
         DEPENDS ${POINTRIX_PACKAGING_BUILD_DIR}/changelog
         VERBATIM)
-    list(APPEND compressed ${changelog})
+    list(APPEND _pointrix_compressed ${_pointrix_changelog})
 endif()
 
 add_custom_target(pointrix_packaging_files ALL
-    DEPENDS ${POINTRIX_UDEV_RULES} ${POINTRIX_METAINFO} ${compressed})
+    DEPENDS ${POINTRIX_UDEV_RULES} ${POINTRIX_METAINFO} ${_pointrix_compressed})
 
 install(FILES ${POINTRIX_UDEV_RULES} DESTINATION ${POINTRIX_UDEV_RULES_DIR})
 if(POINTRIX_GZIP)
-    foreach(page ${manuals})
-        install(FILES ${POINTRIX_PACKAGING_BUILD_DIR}/man/${page}.gz
+    foreach(_pointrix_page ${_pointrix_manuals})
+        install(FILES ${POINTRIX_PACKAGING_BUILD_DIR}/man/${_pointrix_page}.gz
                 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endforeach()
     install(FILES ${POINTRIX_PACKAGING_BUILD_DIR}/changelog.gz
             DESTINATION ${POINTRIX_DOC_DIR})
 else()
-    foreach(page ${manuals})
-        install(FILES ${POINTRIX_PACKAGING_DIR}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    foreach(_pointrix_page ${_pointrix_manuals})
+        install(FILES ${POINTRIX_PACKAGING_DIR}/man/${_pointrix_page}
+                DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endforeach()
     install(FILES ${POINTRIX_PACKAGING_BUILD_DIR}/changelog DESTINATION ${POINTRIX_DOC_DIR})
 endif()
@@ -137,28 +143,30 @@ if(TARGET pointrix)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${POINTRIX_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-    set(icon_root ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-    file(GLOB svg_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/skin/pointrix*.svg)
-    set(scalable "")
+    set(_pointrix_icon_root ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+    file(GLOB _pointrix_svg_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/skin/pointrix*.svg)
+    set(_pointrix_scalable "")
     if(EXISTS ${CMAKE_SOURCE_DIR}/data/skin/pointrix.svg)
-        set(scalable ${CMAKE_SOURCE_DIR}/data/skin/pointrix.svg)
-    elseif(svg_icons)
-        list(SORT svg_icons)
-        list(GET svg_icons 0 scalable)
+        set(_pointrix_scalable ${CMAKE_SOURCE_DIR}/data/skin/pointrix.svg)
+    elseif(_pointrix_svg_icons)
+        list(SORT _pointrix_svg_icons)
+        list(GET _pointrix_svg_icons 0 _pointrix_scalable)
     endif()
-    if(scalable)
-        install(FILES ${scalable} DESTINATION ${icon_root}/scalable/apps
+    if(_pointrix_scalable)
+        install(FILES ${_pointrix_scalable} DESTINATION ${_pointrix_icon_root}/scalable/apps
                 RENAME ${POINTRIX_APP_ID}.svg)
     endif()
-    file(GLOB png_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/skin/pointrix*.png)
-    list(SORT png_icons)
-    set(sizes_done "")
-    foreach(png ${png_icons})
-        pointrix_png_size(${png} size)
-        if(size MATCHES "^(16|22|24|32|48|64|96|128|256|512)$" AND NOT size IN_LIST sizes_done)
-            install(FILES ${png} DESTINATION ${icon_root}/${size}x${size}/apps
+    file(GLOB _pointrix_png_icons CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/skin/pointrix*.png)
+    list(SORT _pointrix_png_icons)
+    set(_pointrix_sizes_done "")
+    foreach(_pointrix_png ${_pointrix_png_icons})
+        pointrix_png_size(${_pointrix_png} _pointrix_size)
+        if(_pointrix_size MATCHES "^(16|22|24|32|48|64|96|128|256|512)$"
+           AND NOT _pointrix_size IN_LIST _pointrix_sizes_done)
+            install(FILES ${_pointrix_png}
+                    DESTINATION ${_pointrix_icon_root}/${_pointrix_size}x${_pointrix_size}/apps
                     RENAME ${POINTRIX_APP_ID}.png)
-            list(APPEND sizes_done ${size})
+            list(APPEND _pointrix_sizes_done ${_pointrix_size})
         endif()
     endforeach()
 endif()
@@ -172,12 +180,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configure a family of gaming mice")
 # Lines of at most 80 characters: the control file shows them as written.
 if(TARGET pointrix)
-    set(contents
+    set(_pointrix_description_tail
         "The package holds the desktop program pointrix, the command-line tool\n"
         "pointrixctl and a udev rule that lets the user logged in at the seat open\n"
         "the supported mice without root.")
 else()
-    set(contents
+    set(_pointrix_description_tail
         "The package holds the command-line tool pointrixctl and a udev rule that\n"
         "lets the user logged in at the seat open the supported mice without root.")
 endif()
@@ -188,7 +196,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "per profile in a local database and sent to the mouse over its HID command\n"
     "protocol.\n"
     "\n"
-    ${contents})
+    ${_pointrix_description_tail})
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

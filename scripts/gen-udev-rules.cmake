@@ -104,8 +104,8 @@ foreach(element IN LISTS elements)
         continue()
     endif()
     list(APPEND seen "${vid}:${pid}")
-    string(APPEND rules
-        "KERNEL==\"hidraw*\", ATTRS{idVendor}==\"${vid}\", ATTRS{idProduct}==\"${pid}\", TAG+=\"uaccess\"\n")
+    string(APPEND rules "KERNEL==\"hidraw*\", ATTRS{idVendor}==\"${vid}\", "
+                        "ATTRS{idProduct}==\"${pid}\", TAG+=\"uaccess\"\n")
     string(TOUPPER "${vid}" vid_upper)
     string(TOUPPER "${pid}" pid_upper)
     string(APPEND modaliases "    <modalias>usb:v${vid_upper}p${pid_upper}d*</modalias>\n")

@@ -128,7 +128,6 @@ std::set<std::string> ExpectedInstalledFiles() {
     std::set<std::string> files{
         "bin/pointrixctl",
         std::string(POINTRIX_UDEV_RULES_DIR) + "/69-pointrix.rules",
-        "share/man/man1/pointrix.1.gz",
         "share/man/man1/pointrixctl.1.gz",
         "share/doc/pointrix/copyright",
         "share/doc/pointrix/changelog.gz",
@@ -157,6 +156,7 @@ std::set<std::string> ExpectedInstalledFiles() {
     if (POINTRIX_HAS_GUI) {
         const std::string id = POINTRIX_APP_ID;
         files.insert("bin/pointrix");
+        files.insert("share/man/man1/pointrix.1.gz");
         files.insert("share/applications/" + id + ".desktop");
         files.insert("share/metainfo/" + id + ".metainfo.xml");
         std::vector<fs::path> svgs;
