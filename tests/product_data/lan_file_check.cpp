@@ -64,6 +64,11 @@ bool AddEntry(const std::string& line, std::size_t units, std::size_t lineNo, La
         return Fail(fault, where + "text " + std::to_string(number) +
                                " is empty or has surrounding blanks");
     }
+    // A private-profile reader strips one pair of enclosing quotes.
+    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+        text.back() == text.front()) {
+        return Fail(fault, where + "text " + std::to_string(number) + " is wrapped in quotes");
+    }
     if (units > eq + 1 + kMaxTextUnits) {
         return Fail(fault, where + "text " + std::to_string(number) + " is longer than " +
                                std::to_string(kMaxTextUnits) + " UTF-16 units");

@@ -11,7 +11,7 @@ using LanTexts = std::map<int, std::string>;
 
 // Strictly checks a shipped language file: UTF-16 LE with BOM, CR LF line
 // ends, one [LAN] section of "number=text" lines (blank and ';' lines
-// allowed), no repeated number, no empty or blank-padded text, no text longer
+// allowed), no repeated number, no empty, blank-padded or quoted text, no text longer
 // than the 259 UTF-16 units a lookup returns. Nullopt with the first fault in
 // *fault.
 std::optional<LanTexts> CheckLanFile(const std::string& bytes, std::string* fault);

@@ -230,6 +230,7 @@ TEST(LanFileCheck, AcceptsWellFormedAndRejectsEachFault) {
         {"key not decimal", Utf16Le(u"[LAN]\r\n0x1=a\r\n")},
         {"empty text", Utf16Le(u"[LAN]\r\n1=\r\n")},
         {"blank-padded text", Utf16Le(u"[LAN]\r\n1=a \r\n")},
+        {"quoted text", Utf16Le(u"[LAN]\r\n1=\"a\"\r\n")},
         {"repeated number", Utf16Le(u"[LAN]\r\n1=a\r\n1=b\r\n")},
         {"text over 259 units", Utf16Le(u"[LAN]\r\n1=" + std::u16string(260, u'a') + u"\r\n")},
     };
