@@ -7,6 +7,9 @@
 namespace pointrix::cli {
 
 // Each command group adds its sub-commands; the callbacks set ctx.exitCode.
+// catalog, describe
 void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
+// text
+void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli
