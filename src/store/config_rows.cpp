@@ -1,0 +1,61 @@
+// Configuration keys of a profile: t_configdata.
+#include "config_keys.h"
+#include "settings_database.h"
+#include "transaction_group.h"
+
+namespace pointrix::store {
+
+bool SettingsDatabase::GetConfigValue(int profile, std::string_view key, std::string& value) const {
+    std::lock_guard hold(lock_);
+    value.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT value FROM t_configdata WHERE profile = ? and key = ?");
+    statement.BindInt(1, profile);
+    statement.BindText(2, key.data(), static_cast<int>(key.size()));
+    if (statement.Step() != SQLITE_ROW) {
+        return false;
+    }
+    value = statement.ColumnString(0);
+    return true;
+}
+
+bool SettingsDatabase::SetConfigValue(int profile, std::string_view key, std::string_view value) {
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?");
+    statement.BindText(1, value.data(), static_cast<int>(value.size()));
+    statement.BindInt(2, profile);
+    statement.BindText(3, key.data(), static_cast<int>(key.size()));
+    return StepWrite(statement);
+}
+
+int SettingsDatabase::GetConfigInt(int profile, std::string_view key, int fallback) const {
+    std::string text;
+    if (!GetConfigValue(profile, key, text)) {
+        return fallback;
+    }
+    return ConfigTextToInt(text);
+}
+
+bool SettingsDatabase::SetConfigInt(int profile, std::string_view key, int value) {
+    return SetConfigValue(profile, key, ConfigIntToText(value));
+}
+
+void SettingsDatabase::WriteDefaultConfig(int profile) {
+    std::lock_guard hold(lock_);
+    // One commit for the forty rows; a row whose insert fails is left out as
+    // before, but a crash half-way leaves no half-filled profile.
+    TransactionGroup group(*this);
+    SQLiteStatement statement;
+    for (const auto& entry : ConfigKeys()) {
+        Prepare(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);");
+        statement.BindInt(1, profile);
+        statement.BindText(2, entry.key);
+        statement.BindText(3, entry.default_value);
+        statement.Step();
+    }
+    statement.Finalize();
+    group.Finish(true);
+}
+
+}  // namespace pointrix::store

@@ -1,0 +1,191 @@
+// The macro library of the model: t_macro_data and its events in t_macrorecord.
+#include "settings_database.h"
+#include "transaction_group.h"
+
+namespace pointrix::store {
+
+namespace {
+Macro ReadMacro(const SQLiteStatement& row) {
+    Macro m;
+    m.macro_id = row.ColumnInt(0);
+    m.name = row.ColumnString(1);
+    m.play_type = row.ColumnInt(2);
+    m.play_times = row.ColumnInt(3);
+    m.delay_type = row.ColumnInt(4);
+    m.delay_time = row.ColumnInt(5);
+    return m;
+}
+
+// The table keeps desc between record_index and value.
+MacroEvent ReadEvent(const SQLiteStatement& row) {
+    MacroEvent e;
+    e.record_id = row.ColumnInt(0);
+    e.macro_id = row.ColumnInt(1);
+    e.type = row.ColumnInt(2);
+    e.record_index = row.ColumnInt(3);
+    e.desc = row.ColumnString(4);
+    e.value = row.ColumnInt(5);
+    e.delay_time = row.ColumnInt(6);
+    return e;
+}
+}  // namespace
+
+int SettingsDatabase::CreateMacro(std::string_view name) {
+    Macro m;
+    m.name = std::string(name);
+    m.play_type = 0;
+    m.play_times = 1;
+    m.delay_type = 1;
+    m.delay_time = 0;
+    return AddMacro(m);
+}
+
+int SettingsDatabase::AddMacro(const Macro& m) {
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    Prepare(statement,
+            "INSERT INTO t_macro_data(name, play_type, play_times, delay_type, delay_time) "
+            "VALUES (?, ?, ?, ?, ?);");
+    statement.BindText(1, m.name);
+    statement.BindInt(2, m.play_type);
+    statement.BindInt(3, m.play_times);
+    statement.BindInt(4, m.delay_type);
+    statement.BindInt(5, m.delay_time);
+    return InsertedId(StepWrite(statement));
+}
+
+bool SettingsDatabase::RenameMacro(int macroId, std::string_view name) {
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
+    statement.BindText(1, name.data(), static_cast<int>(name.size()));
+    statement.BindInt(2, macroId);
+    return StepWrite(statement);
+}
+
+bool SettingsDatabase::UpdateMacro(const Macro& m) {
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    Prepare(statement,
+            "UPDATE t_macro_data SET name = ?, play_type = ?, play_times = ?, delay_type = ?, "
+            "delay_time = ? WHERE macro_id = ?");
+    statement.BindText(1, m.name);
+    statement.BindInt(2, m.play_type);
+    statement.BindInt(3, m.play_times);
+    statement.BindInt(4, m.delay_type);
+    statement.BindInt(5, m.delay_time);
+    statement.BindInt(6, m.macro_id);
+    return StepWrite(statement);
+}
+
+bool SettingsDatabase::GetMacro(int macroId, Macro& macro) const {
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?");
+    statement.BindInt(1, macroId);
+    if (statement.Step() != SQLITE_ROW) {
+        return false;
+    }
+    macro = ReadMacro(statement);
+    return true;
+}
+
+int SettingsDatabase::LoadMacros(std::vector<Macro>& macros) const {
+    std::lock_guard hold(lock_);
+    macros.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_macro_data");
+    while (statement.Step() == SQLITE_ROW) {
+        macros.push_back(ReadMacro(statement));
+    }
+    return static_cast<int>(macros.size());
+}
+
+bool SettingsDatabase::DeleteMacro(int macroId) {
+    std::lock_guard hold(lock_);
+    // Both deletes commit together: no events are left without their macro.
+    TransactionGroup group(*this);
+    SQLiteStatement statement;
+    Prepare(statement, "DELETE FROM t_macro_data WHERE macro_id = ?");
+    statement.BindInt(1, macroId);
+    bool ok = StepWrite(statement);
+    if (ok) {
+        Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?");
+        statement.BindInt(1, macroId);
+        ok = StepWrite(statement);
+    }
+    statement.Finalize();
+    return group.Finish(ok) && ok;
+}
+
+int SettingsDatabase::InsertMacroEvent(SQLiteStatement& statement, const MacroEvent& e) {
+    Prepare(statement,
+            "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
+            "VALUES (?, ?, ?, ?, ?, ?);");
+    statement.BindInt(1, e.macro_id);
+    statement.BindInt(2, e.type);
+    statement.BindInt(3, e.record_index);
+    statement.BindText(4, e.desc);
+    statement.BindInt(5, e.value);
+    statement.BindInt(6, e.delay_time);
+    return InsertedId(StepWrite(statement));
+}
+
+int SettingsDatabase::AddMacroEvent(const MacroEvent& event) {
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    return InsertMacroEvent(statement, event);
+}
+
+int SettingsDatabase::SaveMacroEventsLocked(const std::vector<MacroEvent>& events, int macroId) {
+    int stored = 0;
+    SQLiteStatement statement;
+    for (MacroEvent event : events) {
+        if (macroId != 0) {
+            event.macro_id = macroId;
+        }
+        if (InsertMacroEvent(statement, event) != 0) {
+            ++stored;
+        }
+    }
+    return stored;
+}
+
+int SettingsDatabase::SaveMacroEvents(const std::vector<MacroEvent>& events) {
+    std::lock_guard hold(lock_);
+    TransactionGroup group(*this);
+    const int stored = SaveMacroEventsLocked(events, 0);
+    return group.Finish(true) ? stored : 0;
+}
+
+int SettingsDatabase::LoadMacroEvents(int macroId, std::vector<MacroEvent>& events) const {
+    std::lock_guard hold(lock_);
+    events.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
+    statement.BindInt(1, macroId);
+    while (statement.Step() == SQLITE_ROW) {
+        events.push_back(ReadEvent(statement));
+    }
+    return static_cast<int>(events.size());
+}
+
+bool SettingsDatabase::DeleteMacroEvents(int macroId) {
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?");
+    statement.BindInt(1, macroId);
+    return StepWrite(statement);
+}
+
+bool SettingsDatabase::ReplaceMacroEvents(int macroId, const std::vector<MacroEvent>& events) {
+    std::lock_guard hold(lock_);
+    TransactionGroup group(*this);
+    if (!DeleteMacroEvents(macroId)) {
+        return group.Finish(false);
+    }
+    SaveMacroEventsLocked(events, macroId);
+    return group.Finish(true);
+}
+
+}  // namespace pointrix::store

@@ -1,0 +1,65 @@
+#include "profile_list.h"
+
+namespace pointrix::store {
+
+std::vector<std::string> DefaultProfileNames(const std::string& profileWord) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= kProfilesOfNewDatabase; ++n) {
+        names.push_back(profileWord + " " + std::to_string(n));
+    }
+    return names;
+}
+
+void ApplyFactoryValues(SettingsDatabase& db, int profile, const FactoryValues& values) {
+    db.RunInTransaction([&] {
+        for (const auto& [key, value] : values) {
+            db.SetConfigValue(profile, key, value);
+        }
+        return true;
+    });
+}
+
+int InitializeProfileList(SettingsDatabase& db, std::span<const std::string> names,
+                          const FactoryValues& factoryValues) {
+    std::vector<ProfileInfo> profiles;
+    if (db.LoadProfiles(profiles) < 1) {
+        db.RunInTransaction([&] {
+            int first = 0;
+            for (const std::string& name : names) {
+                ProfileInfo info;
+                info.name = name;
+                const int id = db.AddProfile(info);
+                if (id == 0) {
+                    continue;
+                }
+                if (first == 0) {
+                    first = id;
+                }
+                ApplyFactoryValues(db, id, factoryValues);
+            }
+            if (first != 0) {
+                db.SetActiveProfile(first);
+            }
+            return true;
+        });
+    }
+    int active = db.GetActiveProfile();
+    if (active < 1) {
+        db.SetActiveProfile(1);
+        active = db.GetActiveProfile();
+    }
+    return active;
+}
+
+std::string ProfileDisplayName(const std::string& storedName, const std::string& profileWord) {
+    static const std::string kLatinPrefix = "Profile";
+    static const std::string kChinesePrefix = "配置";
+    for (const std::string* prefix : {&kLatinPrefix, &kChinesePrefix}) {
+        if (storedName.compare(0, prefix->size(), *prefix) == 0) {
+            return profileWord + " " + storedName.substr(prefix->size());
+        }
+    }
+    return storedName;
+}
+
+}  // namespace pointrix::store

@@ -1,0 +1,91 @@
+// Profiles: t_profile_data.
+#include "settings_database.h"
+#include "transaction_group.h"
+
+namespace pointrix::store {
+
+int SettingsDatabase::AddProfile(const ProfileInfo& info) {
+    std::lock_guard hold(lock_);
+    TransactionGroup group(*this);
+    SQLiteStatement statement;
+    Prepare(statement, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);");
+    statement.BindText(1, info.name);
+    statement.BindInt(2, 0);
+    statement.BindText(3, info.app);
+    statement.BindInt(4, 0);
+    const int id = InsertedId(StepWrite(statement));
+    statement.Finalize();
+    if (id != 0) {
+        WriteDefaultConfig(id);
+    }
+    return group.Finish(true) ? id : 0;
+}
+
+bool SettingsDatabase::RenameProfile(int profile, std::string_view name) {
+    if (name.empty()) {
+        return false;
+    }
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "UPDATE t_profile_data SET name = ? WHERE profile = ?");
+    statement.BindText(1, name.data(), static_cast<int>(name.size()));
+    statement.BindInt(2, profile);
+    return StepWrite(statement);
+}
+
+bool SettingsDatabase::GetProfileName(int profile, std::string& name) const {
+    std::lock_guard hold(lock_);
+    name.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT name FROM t_profile_data WHERE profile = ?");
+    statement.BindInt(1, profile);
+    if (statement.Step() != SQLITE_ROW) {
+        return false;
+    }
+    name = statement.ColumnString(0);
+    return true;
+}
+
+int SettingsDatabase::LoadProfiles(std::vector<ProfileInfo>& profiles) const {
+    std::lock_guard hold(lock_);
+    profiles.clear();
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_profile_data");
+    while (statement.Step() == SQLITE_ROW) {
+        ProfileInfo info;
+        info.profile = statement.ColumnInt(0);
+        info.name = statement.ColumnString(1);
+        info.status = statement.ColumnInt(2);
+        info.app = statement.ColumnString(3);
+        info.type = statement.ColumnInt(4);
+        profiles.push_back(std::move(info));
+    }
+    return static_cast<int>(profiles.size());
+}
+
+bool SettingsDatabase::SetActiveProfile(int profile) {
+    std::lock_guard hold(lock_);
+    // One commit: nobody, not even another process, sees the moment without
+    // an active profile, and a crash there cannot leave it so.
+    TransactionGroup group(*this);
+    SQLiteStatement statement;
+    Prepare(statement, "UPDATE t_profile_data SET status = ?");
+    statement.BindInt(1, 0);
+    statement.Step();
+    Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?");
+    statement.BindInt(1, 1);
+    statement.BindInt(2, profile);
+    const bool ok = StepWrite(statement);
+    statement.Finalize();
+    return group.Finish(true) && ok;
+}
+
+int SettingsDatabase::GetActiveProfile() const {
+    std::lock_guard hold(lock_);
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT profile FROM t_profile_data WHERE status = ?");
+    statement.BindInt(1, 1);
+    return statement.Step() == SQLITE_ROW ? statement.ColumnInt(0) : 0;
+}
+
+}  // namespace pointrix::store

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records.h"
+#include "sqlite_db.h"
+
+namespace pointrix::store {
+
+class TransactionGroup;
+
+// The settings store of the current device model: one SQLite file per model,
+// "db/<device_attr>_data.db" in the data folder. Every operation holds the
+// lock for its whole statement sequence, so the UI thread and the worker
+// never interleave inside one.
+class SettingsDatabase {
+  public:
+    // The one store the program uses; created on first call.
+    static SettingsDatabase& Instance();
+
+    // Further stores are for tools and tests that need two files at once.
+    SettingsDatabase() = default;
+    ~SettingsDatabase();
+    SettingsDatabase(const SettingsDatabase&) = delete;
+    SettingsDatabase& operator=(const SettingsDatabase&) = delete;
+
+    enum TraceLevel { kTraceInfo = 0, kTraceError = 1 };
+    using TraceHook = std::function<void(int level, const std::string& message)>;
+    // Where the store reports what went wrong; nothing by default.
+    void SetTraceHook(TraceHook hook);
+
+    static std::filesystem::path DatabasePath(const std::filesystem::path& dataFolder,
+                                              std::string_view deviceAttr);
+
+    // Closes the current file and opens the model's one, creating it with the
+    // schema when it does not exist. A file that is read-only, not a database
+    // or damaged is refused and left exactly as it is.
+    bool OpenForDevice(const std::filesystem::path& dataFolder, std::string_view deviceAttr);
+    // Creates the tables on the open connection; false when any statement failed.
+    bool CreateSchema();
+    void Close();
+    // The open flag: the last OpenForDevice succeeded and the file is still open.
+    bool IsOpen() const;
+    std::filesystem::path path() const;
+
+    // Runs a group of operations as one transaction while holding the lock:
+    // committed when `work` returns true, undone when it returns false or when
+    // SQLite abandoned the transaction after a failure. Groups may nest.
+    bool RunInTransaction(const std::function<bool()>& work);
+
+    // --- Configuration keys (t_configdata) ---
+    bool GetConfigValue(int profile, std::string_view key, std::string& value) const;
+    // True also when no row matched (nothing is stored then).
+    bool SetConfigValue(int profile, std::string_view key, std::string_view value);
+    // The stored value as a number; `fallback` when the profile has no row
+    // for the key. Text that is not a number reads as 0.
+    int GetConfigInt(int profile, std::string_view key, int fallback = 0) const;
+    bool SetConfigInt(int profile, std::string_view key, int value);
+    // The forty rows of a new profile, in one transaction.
+    void WriteDefaultConfig(int profile);
+
+    // --- Profiles (t_profile_data) ---
+    int AddProfile(const ProfileInfo& info);
+    // An empty name is refused: false, and the row keeps its name.
+    bool RenameProfile(int profile, std::string_view name);
+    bool GetProfileName(int profile, std::string& name) const;
+    int LoadProfiles(std::vector<ProfileInfo>& profiles) const;
+    bool SetActiveProfile(int profile);
+    int GetActiveProfile() const;
+
+    // --- Button assignments (t_key_macro_data) ---
+    // Insert-or-replace keyed by (profile, layer, button); a record whose two
+    // first values are 0 only removes the row (default function) and gives 0.
+    int SaveButtonAssignment(const ButtonAssignment& assignment);
+    bool GetButtonAssignment(int profile, int keyCode, ButtonAssignment& assignment) const;
+    bool UpdateButtonDescription(int profile, int keyCode, std::string_view text);
+    int LoadButtonAssignments(int profile, std::vector<ButtonAssignment>& assignments) const;
+    bool DeleteButtonAssignments(int profile);
+
+    // --- Lighting (t_light_data) ---
+    int CountLights(int profile) const;
+    int AddLight(const LightSetting& light);
+    bool UpdateLight(int mode, const LightSetting& light);
+    bool SetActiveLight(int profile, int mode);
+    int GetActiveLightMode(int profile) const;
+    bool GetLight(int profile, int mode, LightSetting& light) const;
+    int LoadLights(int profile, std::vector<LightSetting>& lights) const;
+
+    // --- Macros (t_macro_data, t_macrorecord) ---
+    int CreateMacro(std::string_view name);
+    int AddMacro(const Macro& macro);
+    bool RenameMacro(int macroId, std::string_view name);
+    bool UpdateMacro(const Macro& macro);
+    bool GetMacro(int macroId, Macro& macro) const;
+    int LoadMacros(std::vector<Macro>& macros) const;
+    // Removes the macro and its events; button rows naming it stay.
+    bool DeleteMacro(int macroId);
+    int AddMacroEvent(const MacroEvent& event);
+    // Inserts the events in order in one transaction; an insert that fails is
+    // skipped. Returns how many were stored.
+    int SaveMacroEvents(const std::vector<MacroEvent>& events);
+    int LoadMacroEvents(int macroId, std::vector<MacroEvent>& events) const;
+    bool DeleteMacroEvents(int macroId);
+    // The macro's steps replaced by `events` (stored under `macroId`) in one
+    // transaction: after a failure or a crash the previous steps are still there.
+    bool ReplaceMacroEvents(int macroId, const std::vector<MacroEvent>& events);
+
+  private:
+    friend class TransactionGroup;
+
+    int Prepare(SQLiteStatement& statement, const char* sql) const;
+    // Steps a write statement once; true on success.
+    bool StepWrite(SQLiteStatement& statement) const;
+    int InsertedId(bool ok) const;
+    bool OpenValidated(const std::filesystem::path& file, bool create);
+    void Trace(int level, const std::string& message) const;
+    int InsertMacroEvent(SQLiteStatement& statement, const MacroEvent& event);
+    // A non-zero `macroId` replaces the events' own macro identifier.
+    int SaveMacroEventsLocked(const std::vector<MacroEvent>& events, int macroId);
+
+    mutable std::recursive_mutex lock_;
+    SQLiteDB db_;
+    bool open_ = false;
+    int groupDepth_ = 0;
+    std::filesystem::path path_;
+    TraceHook trace_;
+};
+
+}  // namespace pointrix::store
