@@ -20,6 +20,7 @@
 
 #include "app/gui/background_worker.h"
 #include "app/gui/gui_options.h"
+#include "app/gui/home_window.h"
 #include "app/gui/instance_path.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/tray_icon.h"
@@ -73,6 +74,34 @@ TEST(InstancePathTest, PerUserRuntimeFolderOrTmp) {
     unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(gui::InstanceSocketPath(), "/tmp/pointrix-" + std::to_string(getuid()) + ".sock");
     setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
+TEST(HomeListTest, CatalogModelsWithTheSimulatedOneOnline) {
+    DeviceCatalog catalog;
+    ASSERT_TRUE(catalog.Load(ProductDataDir()));
+    ASSERT_GE(catalog.Models().size(), 2u);
+    const DeviceModel& second = catalog.Models()[1];
+    const auto none = gui::ListedModels(catalog, std::nullopt);
+    ASSERT_EQ(none.size(), catalog.Models().size());
+    for (const auto& m : none) {
+        EXPECT_FALSE(m.online) << "without --simulate no device is invented";
+    }
+    for (const std::string& entry : {second.deviceAttr + ":receiver", second.devId}) {
+        const auto listed = gui::ListedModels(catalog, entry);
+        int online = 0;
+        for (const auto& m : listed) {
+            online += m.online ? 1 : 0;
+        }
+        EXPECT_EQ(online, 1) << entry;
+        EXPECT_TRUE(listed[1].online) << entry;
+        EXPECT_EQ(listed[1].name, second.name);
+        EXPECT_EQ(listed[1].code, second.modelNumber);
+    }
+    EXPECT_EQ(gui::ListedModels(catalog, "vireo:receiver")[0].linkKind, 1);
+    const auto unknown = gui::ListedModels(catalog, std::string("nosuchmodel"));
+    for (const auto& m : unknown) {
+        EXPECT_FALSE(m.online);
+    }
 }
 
 TEST(WorkerTest, RunsTasksInOrderAndStopsInTime) {

@@ -203,6 +203,8 @@ TEST(SkinTest, NamesResolveInsideTheSkinFolderSvgFirst) {
     EXPECT_FALSE(DUI::skin::Resolve("icon//tab_key.png").isEmpty());
     EXPECT_TRUE(DUI::skin::Resolve("..\\secret.png").isEmpty()) << "never outside the skin folder";
     EXPECT_TRUE(DUI::skin::Resolve("missing.png").isEmpty());
+    EXPECT_FALSE(DUI::skin::Resolve((dir / "secret.png").string()).isEmpty())
+        << "catalog pictures are full paths";
     // A strip of 4 states of 10 x 10.
     EXPECT_EQ(DUI::skin::ImageSize("img_button.png", 4), QSize(10, 10));
     // A single picture used for 4 states keeps its size.
