@@ -66,8 +66,8 @@ void MainWindowShell::CreateDpiPopup() {
         return;
     }
     ++dpiPopupCreations_;
-    // Shown once, so that it exists before its first use.
-    dpiPopup_->ShowWindow(true);
+    // It must exist before its first use; made without flashing on screen.
+    dpiPopup_->Realize();
     dpiPopup_->ShowWindow(false);
 }
 
