@@ -12,5 +12,7 @@ void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
 // text
 void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
+// profile list|switch|rename, get, set, buttons, macro list
+void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         return std::string("pointrixctl: ") + e.what() + " (see --help)\n";
     });
     pointrix::cli::RegisterUpdateCommands(app, ctx);
+    pointrix::cli::RegisterStoreCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
