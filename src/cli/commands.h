@@ -11,5 +11,7 @@ namespace pointrix::cli {
 void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
 // text
 void RegisterTextCommands(CLI::App& app, CliContext& ctx);
+// devices, info, read, write, reset
+void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli
