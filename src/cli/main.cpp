@@ -19,9 +19,7 @@ int main(int argc, char** argv) {
     app.add_option("--simulate", ctx.simulate,
                    "Use the built-in simulated mouse <device_attr|dev_id>[:cable|:receiver] "
                    "instead of real devices (repeatable)")
-        ->type_size(1)
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+        ->allow_extra_args(false);
     app.add_option("--sim-state", ctx.simState,
                    "File that keeps the simulated mouse's memory between runs");
     app.add_flag("--trace", ctx.trace, "Write every report sent or read to stderr");

@@ -111,6 +111,18 @@ TEST_F(DeviceCli, DevicesListsEverySimulatedInterface) {
     EXPECT_EQ(rows[0]["mode"], "cable");
 }
 
+TEST_F(DeviceCli, SimulateTakesOneEntryEachTime) {
+    // Also after the command, and never the command's own argument.
+    const auto r = Run({"devices", "--simulate", "vireo", "--simulate", "PT02"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).size(), 2u) << r.out;
+    const auto write = Run({"write", "--trace", "--simulate", "vireo", "rate"});
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const auto reports = Reports(write.err);
+    ASSERT_EQ(reports.size(), 4u) << write.err;
+    EXPECT_EQ(reports[2].substr(0, 8), "> 00 02 ");
+}
+
 TEST_F(DeviceCli, BadSimulateEntries) {
     ExpectCleanFailure(Run({"--simulate", "nothing", "devices"}), "nothing");
     ExpectCleanFailure(Run({"--simulate", "vireo:receiver", "devices"}), "receiver");
