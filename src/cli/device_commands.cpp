@@ -14,6 +14,7 @@
 #include "device/device_operations.h"
 #include "device/hidapi_backend.h"
 #include "device/profile_settings.h"
+#include "device/protocol/command_codes.h"
 #include "device/sim/simulator_backend.h"
 #include "model_choice.h"
 #include "platform/folders.h"
@@ -73,6 +74,15 @@ std::string LinkName(int state) {
         default:
             return "lost";
     }
+}
+
+// A receiver whose information reply says no mouse answers is shown so,
+// whatever link state the registry started the record with.
+int ShownLinkState(const HidDeviceInfo& r) {
+    if (r.information[0] == device::kCmdDeviceInfo && r.information[14] == 0) {
+        return device::kLinkNoMouse;
+    }
+    return r.linkState;
 }
 
 std::string ReleaseText(std::uint32_t release) {
@@ -269,7 +279,7 @@ void RunDevices(CliContext& ctx, bool quiet) {
             rows.push_back({{"vid", FormatUsbId(r.vendorId)},
                             {"pid", FormatUsbId(r.productId)},
                             {"mode", ModeName(r.connectionMode)},
-                            {"link", LinkName(r.linkState)},
+                            {"link", LinkName(ShownLinkState(r))},
                             {"model", r.modelNumber},
                             {"identity", Printable(r.identity)},
                             {"product", r.productString}});
@@ -278,7 +288,7 @@ void RunDevices(CliContext& ctx, bool quiet) {
     } else {
         for (const auto& r : records) {
             Print(FormatUsbId(r.vendorId) + ":" + FormatUsbId(r.productId) + "\t" +
-                  ModeName(r.connectionMode) + "\t" + LinkName(r.linkState) + "\t" +
+                  ModeName(r.connectionMode) + "\t" + LinkName(ShownLinkState(r)) + "\t" +
                   std::to_string(r.modelNumber) + "\t" + Printable(r.identity) + "\t" +
                   r.productString + "\n");
         }
