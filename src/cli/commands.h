@@ -14,5 +14,7 @@ void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 // profile list|switch|rename, get, set, buttons, macro list
 void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
+// devices, info, read, write, reset
+void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli
