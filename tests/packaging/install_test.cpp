@@ -91,9 +91,6 @@ TEST_F(InstallTree, InstalledDesktopEntryValidates) {
 }
 
 TEST_F(InstallTree, InstalledToolFindsItsProductFiles) {
-    if (!POINTRIX_HAS_PRODUCT_DATA) {
-        GTEST_SKIP() << "no product data in this tree yet";
-    }
     // Nothing may point the tool at the source tree: it has to find
     // <prefix>/share/pointrix from where it lies.
     unsetenv("POINTRIX_PRODUCT_DIR");

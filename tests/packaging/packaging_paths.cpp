@@ -134,9 +134,7 @@ std::set<std::string> ExpectedInstalledFiles() {
         "share/bash-completion/completions/pointrixctl",
     };
     const fs::path data = fs::path(POINTRIX_SOURCE_DIR) / "data";
-    if (fs::exists(data / "config.xml")) {
-        files.insert("share/pointrix/config.xml");
-    }
+    files.insert("share/pointrix/config.xml");
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(data / "language", ec)) {
         if (entry.is_regular_file() && entry.path().extension() == ".lan") {
