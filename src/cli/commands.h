@@ -11,5 +11,6 @@ namespace pointrix::cli {
 void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
 // text
 void RegisterTextCommands(CLI::App& app, CliContext& ctx);
+void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

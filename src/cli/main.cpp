@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string("pointrixctl: ") + e.what() + " (see --help)\n";
     });
+    pointrix::cli::RegisterUpdateCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
