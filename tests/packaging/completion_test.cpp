@@ -189,6 +189,12 @@ TEST(BashCompletion, AsksTheToolForItsOptionsAndModels) {
     EXPECT_EQ(Complete(ctl + " describe "), models);
     EXPECT_EQ(Complete(ctl + " --json describe "), models);
 
+    // Commands and sub-commands as the tool's help lists them.
+    const HelpNames help = FromHelp();
+    EXPECT_EQ(Complete(ctl + " "), help.commands);
+    EXPECT_EQ(Complete(ctl + " update "), (std::set<std::string>{"check", "download"}));
+    EXPECT_EQ(Complete(ctl + " no-such-command "), std::set<std::string>{});
+
     // Options are offered once each, global ones after a command too.
     const auto options = CompleteList(ctl + " catalog --");
     const std::set<std::string> unique(options.begin(), options.end());
