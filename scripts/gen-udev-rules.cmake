@@ -1,6 +1,6 @@
 # Builds the udev rules that let the logged-in user open the supported mice
-# through hidraw, one line per USB identifier pair of config.xml's <mode>
-# elements.
+# through hidraw: one line per USB identifier pair of the <mode> elements
+# of config.xml's (first) <device> list, in file order, each pair once.
 #
 #   cmake -DCONFIG=<config.xml> -DTEMPLATE=<69-pointrix.rules.in>
 #         -DOUTPUT=<69-pointrix.rules>
