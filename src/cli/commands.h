@@ -7,6 +7,10 @@
 namespace pointrix::cli {
 
 // Each command group adds its sub-commands; the callbacks set ctx.exitCode.
+// catalog, describe
 void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
+// text
+void RegisterTextCommands(CLI::App& app, CliContext& ctx);
+void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

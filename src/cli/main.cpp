@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     CLI::App app{"pointrixctl: configure Pointrix mice from the command line"};
     app.set_version_flag("--version", std::string("pointrixctl ") + POINTRIX_VERSION);
     app.require_subcommand(1);
+    app.fallthrough();  // global options also after the command
     app.add_option("--product-dir", ctx.productDir, "Folder with config.xml, device/, language/");
     app.add_option("--data-dir", ctx.dataDir, "Folder for databases and downloads");
     app.add_option("--config-dir", ctx.configDir, "Folder for settings.ini");
@@ -16,10 +17,22 @@ int main(int argc, char** argv) {
     app.add_option("--model", ctx.model, "Model to work on: device_attr or device_type");
     app.add_flag("--json", ctx.json, "Print tables as JSON");
     pointrix::cli::RegisterCatalogCommands(app, ctx);
+    pointrix::cli::RegisterTextCommands(app, ctx);
+    // Usage errors are one line, like every other failure.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("pointrixctl: ") + e.what() + " (see --help)\n";
+    });
+    pointrix::cli::RegisterUpdateCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        if (e.get_exit_code() != 0 && app.get_subcommands().empty() && !app.remaining().empty()) {
+            std::cerr << "pointrixctl: unknown command '" << app.remaining().front()
+                      << "' (see --help)\n";
+            return 2;
+        }
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
     return ctx.exitCode;
 }

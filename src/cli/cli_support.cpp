@@ -1,0 +1,51 @@
+#include "cli_support.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/startup.h"
+#include "platform/folders.h"
+#include "platform/trace.h"
+#include "ui/localization/lan_text.h"
+
+namespace pointrix::cli {
+
+void Fail(CliContext& ctx, std::string_view message, int exitCode) {
+    std::string line = "pointrixctl: ";
+    line.append(message);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    ctx.exitCode = exitCode;
+}
+
+CliProduct OpenProduct(const CliContext& ctx) {
+    if (ctx.trace) {
+        SetTraceSink(StderrTraceSink());
+    }
+    CliProduct product;
+    product.dir = ProductDir(ctx.productDir);
+    product.startup = ReadStartupProductInfo(product.dir);
+    product.settings = SettingsStore::ForProduct(product.startup.caption, ctx.configDir);
+    SetLanguageProductDir(product.dir);
+    if (ctx.lang != 0) {
+        product.language = ctx.lang;
+    } else {
+        product.language =
+            DecideLanguage(product.settings.ReadLanguage(),
+                           SystemLanguageId(CurrentLocaleEnvironment()), product.startup.languages)
+                .language;
+    }
+    SetCurrentLanguage(product.language);
+    return product;
+}
+
+bool LoadCatalog(CliContext& ctx, const CliProduct& product, DeviceCatalog& catalog) {
+    if (!catalog.Load(product.dir)) {
+        Fail(ctx, "cannot read the product configuration " + ConfigFilePath(product.dir).string() +
+                      " (missing or not well-formed)");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace pointrix::cli

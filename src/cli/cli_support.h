@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "app/device_catalog.h"
+#include "cli_context.h"
+#include "platform/settings_store.h"
+
+namespace pointrix::cli {
+
+// Prints "pointrixctl: <message>" as one line on stderr and sets the exit code.
+void Fail(CliContext& ctx, std::string_view message, int exitCode = 1);
+
+// The product as the global options select it. Opening it also routes the
+// trace to stderr when --trace is given, points text lookups at the product
+// folder and sets the language (--lang, else the start-up choice, which a
+// command-line run does not store).
+struct CliProduct {
+    std::filesystem::path dir;
+    StartupProductInfo startup;
+    SettingsStore settings;
+    int language = 0;
+};
+CliProduct OpenProduct(const CliContext& ctx);
+
+// Loads the catalog; on failure reports it (one line) and returns false.
+bool LoadCatalog(CliContext& ctx, const CliProduct& product, DeviceCatalog& catalog);
+
+}  // namespace pointrix::cli

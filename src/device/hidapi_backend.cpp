@@ -1,0 +1,212 @@
+#include "hidapi_backend.h"
+
+#include <hidapi.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace pointrix::device {
+
+namespace {
+
+std::string Narrow(const wchar_t* text) {
+    std::string out;
+    if (text == nullptr) {
+        return out;
+    }
+    for (; *text != 0; ++text) {
+        const auto c = static_cast<std::uint32_t>(*text);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x110000) {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// The report descriptor the kernel publishes for a /dev/hidrawN node.
+std::vector<std::uint8_t> ReadReportDescriptor(const std::string& path) {
+    const std::filesystem::path node(path);
+    const auto file = std::filesystem::path("/sys/class/hidraw") / node.filename() / "device" /
+                      "report_descriptor";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class HidapiHandle final : public HidHandle {
+  public:
+    HidapiHandle(hid_device* device, std::size_t outputLength)
+        : device_(device), outputLength_(outputLength) {}
+    ~HidapiHandle() override { hid_close(device_); }
+    HidapiHandle(const HidapiHandle&) = delete;
+    HidapiHandle& operator=(const HidapiHandle&) = delete;
+
+    int Write(std::span<const std::uint8_t> report) override {
+        if (report.size() >= outputLength_) {
+            return hid_write(device_, report.data(), report.size());
+        }
+        // The device takes whole output reports; pad a short one with zeros.
+        std::vector<std::uint8_t> padded(report.begin(), report.end());
+        padded.resize(outputLength_, 0);
+        return hid_write(device_, padded.data(), padded.size());
+    }
+
+    int Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
+        return hid_read_timeout(device_, buffer.data(), buffer.size(), timeoutMs);
+    }
+
+    std::string ProductString() override {
+        wchar_t text[512] = {};
+        if (hid_get_product_string(device_, text, std::size(text)) != 0) {
+            return {};
+        }
+        text[std::size(text) - 1] = 0;
+        return Narrow(text);
+    }
+
+  private:
+    hid_device* device_;
+    std::size_t outputLength_;
+};
+
+}  // namespace
+
+std::size_t OutputReportLength(std::span<const std::uint8_t> descriptor) {
+    struct Globals {
+        unsigned reportSize = 0;
+        unsigned reportCount = 0;
+        unsigned reportId = 0;
+    };
+    Globals globals;
+    std::vector<Globals> stack;
+    std::map<unsigned, unsigned> bitsById;
+    std::size_t i = 0;
+    while (i < descriptor.size()) {
+        const std::uint8_t prefix = descriptor[i];
+        if (prefix == 0xFE) {  // long item: size in the next byte
+            if (i + 1 >= descriptor.size()) {
+                break;
+            }
+            i += 3 + descriptor[i + 1];
+            continue;
+        }
+        const std::size_t size = (prefix & 0x03) == 3 ? 4 : (prefix & 0x03);
+        if (i + 1 + size > descriptor.size()) {
+            break;
+        }
+        unsigned data = 0;
+        for (std::size_t b = 0; b < size; ++b) {
+            data |= static_cast<unsigned>(descriptor[i + 1 + b]) << (8 * b);
+        }
+        const unsigned type = (prefix >> 2) & 0x03;
+        const unsigned tag = prefix >> 4;
+        if (type == 1) {  // global
+            switch (tag) {
+                case 7:
+                    globals.reportSize = data;
+                    break;
+                case 8:
+                    globals.reportId = data;
+                    break;
+                case 9:
+                    globals.reportCount = data;
+                    break;
+                case 10:
+                    stack.push_back(globals);
+                    break;
+                case 11:
+                    if (!stack.empty()) {
+                        globals = stack.back();
+                        stack.pop_back();
+                    }
+                    break;
+                default:
+                    break;
+            }
+        } else if (type == 0 && tag == 9) {  // main: output
+            bitsById[globals.reportId] += globals.reportSize * globals.reportCount;
+        }
+        i += 1 + size;
+    }
+    std::size_t longest = 0;
+    for (const auto& [id, bits] : bitsById) {
+        longest = std::max<std::size_t>(longest, (bits + 7) / 8 + 1);
+    }
+    return longest;
+}
+
+HidapiBackend::HidapiBackend() {
+    initialised_ = hid_init() == 0;
+}
+
+HidapiBackend::~HidapiBackend() = default;
+
+std::vector<HidInterfaceInfo> HidapiBackend::Enumerate() {
+    std::vector<HidInterfaceInfo> list;
+    if (!initialised_) {
+        return list;
+    }
+    hid_device_info* all = hid_enumerate(0, 0);
+    for (const hid_device_info* info = all; info != nullptr; info = info->next) {
+        HidInterfaceInfo entry;
+        entry.path = info->path != nullptr ? info->path : "";
+        entry.vendorId = info->vendor_id;
+        entry.productId = info->product_id;
+        entry.releaseNumber = info->release_number;
+        entry.usagePage = info->usage_page;
+        entry.usage = info->usage;
+        entry.productString = Narrow(info->product_string);
+        list.push_back(std::move(entry));
+    }
+    hid_free_enumeration(all);
+    return list;
+}
+
+std::unique_ptr<HidHandle> HidapiBackend::Open(const std::string& path, std::string* error) {
+    if (!initialised_) {
+        if (error != nullptr) {
+            *error = "the HID library could not be started";
+        }
+        return nullptr;
+    }
+    hid_device* device = hid_open_path(path.c_str());
+    if (device == nullptr) {
+        const int cause = errno;
+        if (error != nullptr) {
+            if (cause == EACCES || cause == EPERM ||
+                (access(path.c_str(), F_OK) == 0 && access(path.c_str(), R_OK | W_OK) != 0)) {
+                *error = "no permission to open " + path + ": install the udev rule " +
+                         kUdevRuleName +
+                         " (/lib/udev/rules.d/), run 'udevadm control --reload && udevadm "
+                         "trigger' as root and plug the mouse in again";
+            } else {
+                *error = "cannot open " + path + ": " + std::strerror(cause);
+            }
+        }
+        return nullptr;
+    }
+    return std::make_unique<HidapiHandle>(device, OutputReportLength(ReadReportDescriptor(path)));
+}
+
+}  // namespace pointrix::device

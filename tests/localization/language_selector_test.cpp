@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/localization/language_selector.h"
+
+namespace pointrix {
+namespace {
+
+std::vector<int> Ids(const std::vector<LanguageItem>& items) {
+    std::vector<int> ids;
+    for (const auto& i : items) {
+        ids.push_back(i.lcid);
+    }
+    return ids;
+}
+
+TEST(LanguageSelector, FixedOrderFilteredBySupportedSet) {
+    const struct {
+        std::vector<int> supported;
+        std::vector<int> offered;
+    } cases[] = {
+        {{1033, 2052}, {2052, 1033}},
+        {{1058, 1042, 1041, 1028, 1033, 2052}, {2052, 1033, 1028, 1041, 1042, 1058}},
+        {{1033}, {1033}},
+        {{1049, 1031}, {}},  // identifiers without a selector entry are not offered
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ids(LanguageSelectorItems(c.supported)), c.offered);
+    }
+}
+
+TEST(LanguageSelector, CaptionsAndSelection) {
+    const auto items = LanguageSelectorItems({1033, 2052, 1028, 1041, 1042, 1058});
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0].caption, "简体中文");
+    EXPECT_EQ(items[1].caption, "English");
+    EXPECT_EQ(items[2].caption, "繁体中文");
+    EXPECT_EQ(items[3].caption, "日本語にほんご");
+    EXPECT_EQ(items[4].caption, "한국어");
+    EXPECT_EQ(items[5].caption, "Українська Мова");
+    EXPECT_EQ(LanguageSelectorIndex(items, 1033), 1);
+    EXPECT_EQ(LanguageSelectorIndex(items, 9999), -1);
+}
+
+}  // namespace
+}  // namespace pointrix
