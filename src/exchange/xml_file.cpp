@@ -68,6 +68,19 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// The parser takes several elements at the top; a document has one.
+bool HasOneRootOnly(const pugi::xml_document& document) {
+    int elements = 0;
+    for (const pugi::xml_node node : document.children()) {
+        if (node.type() == pugi::node_element) {
+            ++elements;
+        } else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            return false;
+        }
+    }
+    return elements == 1;
+}
+
 class CFile {
   public:
     explicit CFile(const fs::path& path) : file_(std::fopen(path.c_str(), "rb")) {}
@@ -129,7 +142,7 @@ XmlLoadStatus LoadXmlFile(const fs::path& file, pugi::xml_document& document) {
     // five predefined ones and character references stay as written.
     const pugi::xml_parse_result result =
         document.load_buffer(text.data(), text.size(), pugi::parse_default, encoding);
-    if (!result || document.document_element().empty()) {
+    if (!result || !HasOneRootOnly(document)) {
         document.reset();
         return XmlLoadStatus::kMalformed;
     }
