@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 #include "cli_context.h"
 
 namespace pointrix::cli {
@@ -16,5 +18,9 @@ void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
 // devices, info, read, write, reset
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
+
+// A command with sub-commands that several files fill ("profile", "macro"):
+// the existing one of that name, else a new one that requires a sub-command.
+CLI::App* CommandGroup(CLI::App& app, const std::string& name, const std::string& description);
 
 }  // namespace pointrix::cli
