@@ -293,6 +293,27 @@ TEST_F(SingleInstanceTest, AStaleSocketIsTakenOver) {
     EXPECT_EQ(first.Wait(10s), 0);
 }
 
+TEST_F(SingleInstanceTest, AFileThatIsNotOurSocketIsNeverRemoved) {
+    const std::string path = gui::InstanceSocketPath();
+    ASSERT_TRUE(WriteFile(path, "keep me"));
+    const ProcessResult r = RunProcess(Pointrix(), ProductArgs());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot listen"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(path), "keep me");
+}
+
+TEST_F(SingleInstanceTest, TheSocketIsPrivateToItsUser) {
+    Child first(ProductArgs());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitForListener(20s));
+    struct stat st {};
+    ASSERT_EQ(lstat(gui::InstanceSocketPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u) << "no access for group or others";
+    EXPECT_EQ(RunProcess(Pointrix(), {"--quit"}).exitCode, 0);
+    EXPECT_EQ(first.Wait(10s), 0);
+}
+
 TEST(TeardownTest, AWorkerThatDoesNotStopInTimeDoesNotHoldTheProcess) {
     const auto start = std::chrono::steady_clock::now();
     const ProcessResult r = RunProcess((BinDir() / "pointrix_teardown_helper").string(), {});
