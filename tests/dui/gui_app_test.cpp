@@ -185,6 +185,7 @@ class Child {
         }
     }
     bool Started() const { return pid_ > 0; }
+    void Signal(int sig) const { kill(pid_, sig); }
     // Exit code, or -1 when it has not ended within the time.
     int Wait(std::chrono::milliseconds timeout) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -312,6 +313,15 @@ TEST_F(SingleInstanceTest, TheSocketIsPrivateToItsUser) {
     EXPECT_EQ(st.st_mode & 077, 0u) << "no access for group or others";
     EXPECT_EQ(RunProcess(Pointrix(), {"--quit"}).exitCode, 0);
     EXPECT_EQ(first.Wait(10s), 0);
+}
+
+TEST_F(SingleInstanceTest, TerminationGoesThroughTheTeardown) {
+    Child first(ProductArgs());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitForListener(20s));
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(10s), 0);
+    EXPECT_FALSE(fs::exists(gui::InstanceSocketPath())) << "nothing stale is left";
 }
 
 TEST(TeardownTest, AWorkerThatDoesNotStopInTimeDoesNotHoldTheProcess) {

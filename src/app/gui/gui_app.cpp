@@ -18,6 +18,7 @@
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
 #include "app/gui/home_window.h"
+#include "app/gui/quit_signals.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/instance/instance_path.h"
@@ -142,6 +143,8 @@ int RunGui(int argc, char** argv) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;
     }
+    QuitSignals quitSignals(
+        [&window] { window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode); });
     FirstPaintReport firstPaint;
     if (const char* report = std::getenv("POINTRIX_REPORT_MAPPED");
         report != nullptr && *report != '\0') {
