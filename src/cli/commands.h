@@ -13,5 +13,6 @@ void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
 void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 // devices, info, read, write, reset
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
+void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

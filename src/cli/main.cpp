@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     pointrix::cli::RegisterCatalogCommands(app, ctx);
     pointrix::cli::RegisterTextCommands(app, ctx);
     pointrix::cli::RegisterDeviceCommands(app, ctx);
+    pointrix::cli::RegisterUpdateCommands(app, ctx);
     // Usage errors are one line, like every other failure.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string("pointrixctl: ") + e.what() + " (see --help)\n";

@@ -215,6 +215,9 @@ bool Configure(CURL* curl, const std::string& url, curl_slist* headers, Session&
     ok = ok && Set(curl, CURLOPT_MAXREDIRS, options.maxRedirects);
     ok = ok && Set(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     ok = ok && Set(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) {
+        ok = ok && Set(curl, CURLOPT_CAINFO, options.caFile.c_str());
+    }
     ok = ok && Set(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
     ok = ok && Set(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytesPerSecond);
     ok = ok && Set(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);

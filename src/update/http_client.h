@@ -41,6 +41,8 @@ struct HttpOptions {
     long maxRedirects = 5;
     // HttpGetText fails for a longer reply; its callers expect a few bytes.
     std::size_t maxTextBytes = 64 * 1024;
+    // Certificates of the authorities to trust (PEM file); empty: the system's own.
+    std::string caFile;
     // Off: never use a proxy (the environment's http_proxy & co. are ignored).
     bool useSystemProxy = true;
 };

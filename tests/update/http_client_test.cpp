@@ -270,6 +270,63 @@ TEST_F(HttpTest, CancelAStalledDownloadFromAnotherThread) {
     EXPECT_FALSE(std::filesystem::exists(PartialDownloadPath(file)));
 }
 
+// Over TLS the server must prove who it is: a certificate nobody vouches for, or one for
+// another name, ends the transfer.
+TEST(HttpsTest, PeerAndHostAreVerified) {
+    const test::TempDir dir;
+    struct Case {
+        const char* altName;
+        bool trusted;
+        int expected;
+    };
+    const Case cases[] = {
+        {"IP:127.0.0.1", true, kHttpComplete},
+        {"IP:127.0.0.1", false, kHttpFailed},
+        {"DNS:other.invalid", true, kHttpFailed},
+    };
+    for (const auto& c : cases) {
+        const test::TlsIdentity identity = test::MakeTlsIdentity(c.altName);
+        ASSERT_FALSE(identity.certificatePem.empty());
+        TestHttpServer server(identity);
+        ASSERT_TRUE(server.Running());
+        server.Serve("/version", Body("1.0.10"));
+        HttpOptions options = FastOptions();
+        const auto ca = dir / "ca.pem";
+        ASSERT_TRUE(test::WriteFile(ca, identity.certificatePem));
+        if (c.trusted) {
+            options.caFile = ca.string();
+        }
+        HttpTransfer transfer;
+        std::string text;
+        EXPECT_EQ(HttpGetText(transfer, server.Url("/version"), text, options), c.expected)
+            << c.altName << " trusted=" << c.trusted;
+        EXPECT_EQ(text, c.expected == kHttpComplete ? "1.0.10" : "");
+    }
+}
+
+// Many servers hang up without the TLS close notice; the announced length shows the body came
+// whole.
+TEST(HttpsTest, NoCloseNoticeAfterTheWholeBody) {
+    const test::TempDir dir;
+    const test::TlsIdentity identity = test::MakeTlsIdentity("IP:127.0.0.1");
+    TestHttpServer server(identity);
+    ASSERT_TRUE(server.Running());
+    TestReply whole = Body(Pattern(20000));
+    whole.resetAfterBytes = whole.body.size();
+    server.Serve("/whole", whole);
+    TestReply cut = whole;
+    cut.declaredLength = 30000;
+    server.Serve("/cut", cut);
+    HttpOptions options = FastOptions();
+    ASSERT_TRUE(test::WriteFile(dir / "ca.pem", identity.certificatePem));
+    options.caFile = (dir / "ca.pem").string();
+    HttpTransfer transfer;
+    std::string text;
+    EXPECT_EQ(HttpGetText(transfer, server.Url("/whole"), text, options), kHttpComplete);
+    EXPECT_EQ(text, whole.body);
+    EXPECT_EQ(HttpGetText(transfer, server.Url("/cut"), text, options), kHttpFailed);
+}
+
 TEST(HttpTransfer, ReportsEachValueOnce) {
     HttpTransfer transfer;
     std::vector<int> seen;

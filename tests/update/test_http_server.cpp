@@ -2,8 +2,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +88,38 @@ std::string TestRequest::Header(const std::string& name) const {
 }
 
 TestHttpServer::TestHttpServer() {
+    Listen();
+}
+
+TestHttpServer::TestHttpServer(const TlsIdentity& identity) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    BIO* certBio = BIO_new_mem_buf(identity.certificatePem.data(),
+                                   static_cast<int>(identity.certificatePem.size()));
+    BIO* keyBio = BIO_new_mem_buf(identity.keyPem.data(), static_cast<int>(identity.keyPem.size()));
+    X509* cert =
+        certBio != nullptr ? PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr) : nullptr;
+    EVP_PKEY* key =
+        keyBio != nullptr ? PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr) : nullptr;
+    const bool ok = ctx != nullptr && cert != nullptr && key != nullptr &&
+                    SSL_CTX_use_certificate(ctx, cert) == 1 &&
+                    SSL_CTX_use_PrivateKey(ctx, key) == 1;
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    if (!ok) {
+        SSL_CTX_free(ctx);
+        return;
+    }
+    tls_ = ctx;
+    Listen();
+}
+
+TestHttpServer::~TestHttpServer() {
+    Stop();
+}
+
+void TestHttpServer::Listen() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return;
@@ -104,10 +141,6 @@ TestHttpServer::TestHttpServer() {
     acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
-TestHttpServer::~TestHttpServer() {
-    Stop();
-}
-
 void TestHttpServer::Stop() {
     stop_.store(true);
     if (acceptor_.joinable()) {
@@ -125,10 +158,13 @@ void TestHttpServer::Stop() {
         ::close(listenFd_);
         listenFd_ = -1;
     }
+    SSL_CTX_free(tls_);
+    tls_ = nullptr;
 }
 
 std::string TestHttpServer::Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return std::string(tls_ != nullptr ? "https" : "http") +
+           "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
 void TestHttpServer::Serve(const std::string& path, TestReply reply) {
@@ -180,10 +216,104 @@ void TestHttpServer::AcceptLoop() {
         }
         const std::lock_guard lock(mutex_);
         connections_.emplace_back([this, fd] {
-            Handle(fd);
+            if (tls_ != nullptr) {
+                HandleTls(fd);
+            } else {
+                Handle(fd);
+            }
             ::close(fd);
         });
     }
+}
+
+TestRequest TestHttpServer::ParseRequest(const std::string& raw) {
+    TestRequest request;
+    std::istringstream lines(raw.substr(0, raw.find("\r\n\r\n")));
+    std::string line;
+    std::getline(lines, line);
+    std::istringstream first(line);
+    first >> request.method >> request.path;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const auto colon = line.find(':');
+        if (colon == std::string::npos) {
+            continue;
+        }
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        request.headers.emplace_back(line.substr(0, colon), value);
+    }
+    return request;
+}
+
+TestReply TestHttpServer::ReplyFor(const TestRequest& request) {
+    {
+        const std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+    }
+    if (auto found = Find(request.path)) {
+        return *found;
+    }
+    TestReply missing;
+    missing.status = 404;
+    missing.body = "not here";
+    return missing;
+}
+
+std::string TestHttpServer::Head(const TestReply& reply) {
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + StatusText(reply.status) +
+                       "\r\nConnection: close\r\n";
+    if (reply.chunked) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else if (reply.sendLength) {
+        head +=
+            "Content-Length: " + std::to_string(reply.declaredLength.value_or(reply.body.size())) +
+            "\r\n";
+    }
+    for (const auto& h : reply.headers) {
+        head += h + "\r\n";
+    }
+    return head + "\r\n";
+}
+
+void TestHttpServer::HandleTls(int fd) {
+    // The TLS library writes without MSG_NOSIGNAL: a client that hangs up must not end the
+    // test program. The signal is thread-directed, so blocking it here is enough.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    // Blocking reads and writes, each bounded by the socket's time-outs.
+    const timeval limit{kRequestWaitMs / 1000, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    SSL* ssl = SSL_new(tls_);
+    if (ssl == nullptr) {
+        return;
+    }
+    std::string raw;
+    bool ok = SSL_set_fd(ssl, fd) == 1 && SSL_accept(ssl) == 1;
+    while (ok && raw.find("\r\n\r\n") == std::string::npos && raw.size() < kMaxRequestBytes) {
+        char buf[4096];
+        const int n = SSL_read(ssl, buf, sizeof buf);
+        ok = n > 0;
+        if (ok) {
+            raw.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    bool closeNotice = true;
+    if (ok) {
+        const TestReply reply = ReplyFor(ParseRequest(raw));
+        const std::string out = Head(reply) + reply.body;
+        ok = SSL_write(ssl, out.data(), static_cast<int>(out.size())) > 0;
+        closeNotice = !reply.resetAfterBytes;
+    }
+    if (ok && closeNotice) {
+        SSL_shutdown(ssl);
+    }
+    SSL_free(ssl);
 }
 
 void TestHttpServer::Handle(int fd) {
@@ -206,54 +336,10 @@ void TestHttpServer::Handle(int fd) {
         raw.append(buf, static_cast<std::size_t>(n));
     }
 
-    TestRequest request;
-    std::istringstream lines(raw.substr(0, raw.find("\r\n\r\n")));
-    std::string line;
-    std::getline(lines, line);
-    std::istringstream first(line);
-    first >> request.method >> request.path;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const auto colon = line.find(':');
-        if (colon == std::string::npos) {
-            continue;
-        }
-        std::string value = line.substr(colon + 1);
-        value.erase(0, value.find_first_not_of(' '));
-        request.headers.emplace_back(line.substr(0, colon), value);
-    }
-    {
-        const std::lock_guard lock(mutex_);
-        requests_.push_back(request);
-    }
-
-    TestReply reply;
-    if (auto found = Find(request.path)) {
-        reply = std::move(*found);
-    } else {
-        reply.status = 404;
-        reply.body = "not here";
-    }
-
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + StatusText(reply.status) +
-                       "\r\nConnection: close\r\n";
-    if (reply.chunked) {
-        head += "Transfer-Encoding: chunked\r\n";
-    } else if (reply.sendLength) {
-        head +=
-            "Content-Length: " + std::to_string(reply.declaredLength.value_or(reply.body.size())) +
-            "\r\n";
-    }
-    for (const auto& h : reply.headers) {
-        head += h + "\r\n";
-    }
-    head += "\r\n";
-    if (!SendText(fd, head)) {
+    const TestReply reply = ReplyFor(ParseRequest(raw));
+    if (!SendText(fd, Head(reply))) {
         return;
     }
-
     std::size_t limit = reply.body.size();
     if (reply.stallAfterBytes) {
         limit = std::min(limit, *reply.stallAfterBytes);

@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "update/test_keys.h"
+
+struct ssl_ctx_st;
+
 namespace pointrix::test {
 
 // What the server answers on one path, including the ways a bad server misbehaves.
@@ -39,13 +43,16 @@ struct TestRequest {
 class TestHttpServer {
   public:
     TestHttpServer();
+    // Speaks HTTPS with this identity. Of the misbehaviours of TestReply only resetAfterBytes
+    // is offered then: it closes after the whole reply without the TLS close notice.
+    explicit TestHttpServer(const TlsIdentity& identity);
     ~TestHttpServer();
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
     bool Running() const { return listenFd_ >= 0; }
     int Port() const { return port_; }
-    // "http://127.0.0.1:<port>" followed by path.
+    // "http://127.0.0.1:<port>" (or https) followed by path.
     std::string Url(const std::string& path) const;
 
     // Paths are matched with repeated slashes folded into one.
@@ -58,9 +65,15 @@ class TestHttpServer {
   private:
     void AcceptLoop();
     void Handle(int fd);
+    void HandleTls(int fd);
+    void Listen();
+    TestReply ReplyFor(const TestRequest& request);
+    static TestRequest ParseRequest(const std::string& raw);
+    static std::string Head(const TestReply& reply);
     std::optional<TestReply> Find(const std::string& path) const;
     bool SleepUnlessStopped(int milliseconds) const;
 
+    ssl_ctx_st* tls_ = nullptr;
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

@@ -22,6 +22,16 @@ class TestSigningKey {
     EVP_PKEY* key_ = nullptr;
 };
 
+// A certificate and its private key, both PEM.
+struct TlsIdentity {
+    std::string certificatePem;
+    std::string keyPem;
+};
+
+// A self-signed certificate for one subject alternative name ("IP:127.0.0.1",
+// "DNS:name"), valid from an hour ago for a day. Empty texts on failure.
+TlsIdentity MakeTlsIdentity(const std::string& subjectAltName);
+
 // The PEM public key of a fresh P-256 key: a valid key that is not Ed25519.
 std::string OtherKindPublicPem();
 

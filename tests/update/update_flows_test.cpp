@@ -9,6 +9,7 @@
 #include "update/test_http_server.h"
 #include "update/test_keys.h"
 #include "update/update_flows.h"
+#include "update/update_state.h"
 #include "update/version_compare.h"
 
 namespace pointrix::update {
@@ -112,6 +113,30 @@ TEST_F(UpdateFlowTest, FirmwareCheck) {
     const VersionCheck noLocal = CheckFirmwareVersion(FirmwareUrl(), "", transfer_, options_);
     EXPECT_EQ(noLocal.outcome, CheckOutcome::EndedQuietly);
     EXPECT_EQ(noLocal.remoteVersion, "106");
+}
+
+TEST(UpdateState, AQuietCheckForgetsTheVersionButKeepsTheState) {
+    UpdateState state;
+    VersionCheck newer;
+    newer.outcome = CheckOutcome::Newer;
+    newer.remoteVersion = "1.2.0";
+    ApplySoftwareCheck(state, newer);
+    EXPECT_EQ(state.software, kUpdateAvailable);
+    EXPECT_EQ(state.remoteSoftwareVersion, "1.2.0");
+    EXPECT_EQ(state.firmware, kUpdateUnchecked);
+
+    ApplySoftwareCheck(state, VersionCheck{});
+    EXPECT_EQ(state.software, kUpdateAvailable);
+    EXPECT_EQ(state.remoteSoftwareVersion, "");
+
+    VersionCheck remembered;  // a remote firmware version without a local one to compare
+    remembered.remoteVersion = "106";
+    ApplyFirmwareCheck(state, remembered);
+    EXPECT_EQ(state.firmware, kUpdateUnchecked);
+    EXPECT_EQ(state.remoteFirmwareVersion, "106");
+    remembered.outcome = CheckOutcome::NotNewer;
+    ApplyFirmwareCheck(state, remembered);
+    EXPECT_EQ(state.firmware, kUpdateNone);
 }
 
 TEST(VersionDisplayParts, FirstAndLastTwoCharacters) {

@@ -1,0 +1,130 @@
+#include "app/gui/gui_app.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/gui/gui_options.h"
+#include "app/gui/home_window.h"
+#include "app/gui/instance_path.h"
+#include "app/gui/single_instance.h"
+#include "app/gui/window_messages.h"
+#include "ui/dui/manager.h"
+#include "ui/dui/qt/native.h"
+
+namespace pointrix::gui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ExecutableDir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path(ec) : exe.parent_path();
+}
+
+// config.xml, device/, language/, skin/: beside the executable, else the installed share folder.
+fs::path ProductDir(const GuiOptions& options) {
+    if (options.productDir) {
+        return *options.productDir;
+    }
+    const fs::path beside = ExecutableDir();
+    std::error_code ec;
+    if (fs::exists(beside / "config.xml", ec) || fs::exists(beside / "skin", ec)) {
+        return beside;
+    }
+    return beside.parent_path() / "share" / "pointrix";
+}
+
+bool SaveScreenshot(DUI::MWindow& window, const std::string& file) {
+    QWidget* widget = DUI::detail::HostWidget(&window);
+    if (widget == nullptr) {
+        return false;
+    }
+    const QPixmap shot = widget->grab();
+    return !shot.isNull() && shot.save(QString::fromStdString(file), "PNG");
+}
+
+}  // namespace
+
+int RunGui(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const GuiOptions options = ParseGuiOptions(args);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "pointrix: %s\n", options.error.c_str());
+        return 2;
+    }
+    const std::string socketPath = InstanceSocketPath();
+
+    // Requests for a running instance; without one there is nothing to do.
+    if (options.quit || options.about) {
+        SingleInstance::Send(socketPath, options.quit ? "quit" : "about");
+        return 0;
+    }
+
+    const fs::path productDir = ProductDir(options);
+    DUI::Manager::SetTheme((productDir / "skin").string());
+    DUI::Manager::SetDeviceName("Pointrix");
+
+    // A second copy hands over and ends before it touches any setting.
+    if (SingleInstance::Send(socketPath, "activate")) {
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName("pointrix");
+    QApplication::setDesktopFileName("pointrix");
+
+    HomeWindow window;
+    SingleInstance instance(socketPath);
+    const bool listening = instance.Listen([&window](const std::string& command) {
+        if (command == "activate") {
+            window.BringToFront();
+        } else if (command == "quit") {
+            window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode);
+        } else if (command == "about") {
+            window.PostMessage(kWmCommand, kCommandAbout, 0);
+        }
+    });
+    if (!listening) {
+        // Another copy came up at the same moment: hand over to it.
+        if (SingleInstance::Send(socketPath, "activate")) {
+            return 0;
+        }
+        std::fprintf(stderr, "pointrix: cannot listen on %s\n", socketPath.c_str());
+        return 1;
+    }
+
+    if (!window.CreateMain()) {
+        std::fprintf(stderr, "pointrix: cannot create the main window\n");
+        return 1;
+    }
+    if (options.screenshot) {
+        const std::string file = *options.screenshot;
+        window.SetAfterShow([&window, file] {
+            // Give the first frame time to be painted and mapped.
+            QTimer::singleShot(400, [&window, file] {
+                if (!SaveScreenshot(window, file)) {
+                    std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
+                                 file.c_str());
+                }
+                window.Quit();
+            });
+        });
+    }
+    window.Run(options.startHidden);
+    return 0;
+}
+
+}  // namespace pointrix::gui

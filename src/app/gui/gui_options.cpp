@@ -1,0 +1,44 @@
+#include "app/gui/gui_options.h"
+
+namespace pointrix::gui {
+
+GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
+    GuiOptions options;
+    for (const std::string& arg : args) {
+        if (arg.find("-hide") != std::string::npos) {
+            options.startHidden = true;
+        }
+    }
+    auto takeValue = [&](std::size_t& i, const std::string& name) -> std::optional<std::string> {
+        const std::string& arg = args[i];
+        if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0) {
+            return arg.substr(name.size() + 1);
+        }
+        if (i + 1 < args.size()) {
+            return args[++i];
+        }
+        options.error = name + " needs a value";
+        return std::nullopt;
+    };
+    auto is = [](const std::string& arg, const std::string& name) {
+        return arg == name || arg.rfind(name + "=", 0) == 0;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--quit") {
+            options.quit = true;
+        } else if (arg == "--about") {
+            options.about = true;
+        } else if (is(arg, "--simulate")) {
+            options.simulate = takeValue(i, "--simulate");
+        } else if (is(arg, "--product-dir")) {
+            options.productDir = takeValue(i, "--product-dir");
+        } else if (is(arg, "--screenshot")) {
+            options.screenshot = takeValue(i, "--screenshot");
+        }
+        // Anything else ("-autorun", Qt's own options) is not ours to refuse.
+    }
+    return options;
+}
+
+}  // namespace pointrix::gui

@@ -1,0 +1,22 @@
+// What the command line of the GUI asks for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pointrix::gui {
+
+struct GuiOptions {
+    bool startHidden = false;               // "-hide" anywhere, also inside a longer argument
+    bool quit = false;                      // --quit: end a running instance
+    bool about = false;                     // --about: a running instance shows its about box
+    std::optional<std::string> simulate;    // --simulate <device_attr|dev_id>[:cable|:receiver]
+    std::optional<std::string> productDir;  // --product-dir DIR
+    std::optional<std::string> screenshot;  // --screenshot FILE: grab the shown window, then quit
+    std::string error;                      // set when an option lacks its value
+};
+
+GuiOptions ParseGuiOptions(const std::vector<std::string>& args);
+
+}  // namespace pointrix::gui

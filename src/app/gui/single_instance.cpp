@@ -1,0 +1,107 @@
+#include "app/gui/single_instance.h"
+
+#include <QLocalSocket>
+#include <QPointer>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/gui/instance_path.h"
+
+namespace pointrix::gui {
+
+namespace {
+constexpr qint64 kMaxCommand = 64;
+
+bool PeerIsSameUser(const QLocalSocket& socket) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    const auto fd = static_cast<int>(socket.socketDescriptor());
+    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 &&
+           cred.uid == getuid();
+}
+}  // namespace
+
+SingleInstance::SingleInstance(std::string socketPath, QObject* parent)
+    : QObject(parent), path_(std::move(socketPath)) {
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
+}
+
+SingleInstance::~SingleInstance() {
+    if (server_.isListening()) {
+        server_.close();  // removes the socket file
+    }
+}
+
+bool SingleInstance::Send(const std::string& socketPath, const std::string& command,
+                          int timeoutMs) {
+    struct stat st {};
+    // Only a socket of our own user is spoken to.
+    if (lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != getuid()) {
+        return false;
+    }
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(socketPath));
+    if (!socket.waitForConnected(timeoutMs)) {
+        return false;
+    }
+    socket.write(QByteArray::fromStdString(command + "\n"));
+    if (!socket.waitForBytesWritten(timeoutMs)) {
+        return false;
+    }
+    // The answer tells that the command was taken; a peer that dies first still counts as running.
+    socket.waitForReadyRead(timeoutMs);
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::Listen(Handler handler) {
+    handler_ = std::move(handler);
+    const QString path = QString::fromStdString(path_);
+    if (server_.listen(path)) {
+        return true;
+    }
+    if (server_.serverError() != QAbstractSocket::AddressInUseError) {
+        return false;
+    }
+    if (IsGuiInstanceRunning(path_)) {
+        return false;
+    }
+    struct stat st {};
+    if (lstat(path_.c_str(), &st) == 0 && (!S_ISSOCK(st.st_mode) || st.st_uid != getuid())) {
+        return false;  // not a socket of ours: never removed
+    }
+    // Nobody answers: a crashed instance left it behind.
+    QLocalServer::removeServer(path);
+    return server_.listen(path);
+}
+
+void SingleInstance::Accept() {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
+        if (!PeerIsSameUser(*socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > kMaxCommand) {
+                    socket->abort();
+                }
+                return;
+            }
+            const std::string command = socket->readLine(kMaxCommand).trimmed().toStdString();
+            socket->write("ok\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            if (handler_) {
+                handler_(command);
+            }
+        });
+    }
+}
+
+}  // namespace pointrix::gui

@@ -1,0 +1,38 @@
+// One GUI per user: the first one listens on the per-user socket; a later
+// start hands its request ("activate", "quit", "about") to it and ends.
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+namespace pointrix::gui {
+
+class SingleInstance : public QObject {
+  public:
+    using Handler = std::function<void(const std::string& command)>;
+
+    explicit SingleInstance(std::string socketPath, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Sends one command to a running instance and waits for its answer.
+    // false when none runs (nothing listens, or the socket is not ours).
+    static bool Send(const std::string& socketPath, const std::string& command,
+                     int timeoutMs = 2000);
+
+    // Starts listening; a stale socket left by a crashed instance is taken
+    // over. false when another instance answers on it, or listening fails.
+    bool Listen(Handler handler);
+    bool IsListening() const { return server_.isListening(); }
+    const std::string& SocketPath() const { return path_; }
+
+  private:
+    void Accept();
+    std::string path_;
+    QLocalServer server_;
+    Handler handler_;
+};
+
+}  // namespace pointrix::gui

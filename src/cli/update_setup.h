@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli_context.h"
+
+namespace pointrix::cli {
+
+// What the update commands take from the product data and the folders.
+struct UpdateSetup {
+    std::string localVersion;            // config.xml's software version
+    std::string upgradeUrl;              // --server, else config.xml's upgrade url
+    std::filesystem::path tempFolder;    // "temp" in the data folder
+    std::filesystem::path publisherKey;  // update/publisher.pub of the product data
+};
+
+// Empty with error set when the product configuration cannot be read.
+std::optional<UpdateSetup> LoadUpdateSetup(const CliContext& ctx, const std::string& server,
+                                           std::string& error);
+
+}  // namespace pointrix::cli

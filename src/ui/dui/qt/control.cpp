@@ -1,0 +1,200 @@
+// The common operations of every control.
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFocusEvent>
+
+#include "ui/dui/qt/native.h"
+#include "ui/dui/qt/skin.h"
+#include "ui/dui/window.h"
+
+namespace DUI {
+
+namespace detail {
+
+QWidget* HostWidget(ControlHost* host) {
+    NativeControl* native = host != nullptr ? host->HostNative() : nullptr;
+    return native != nullptr ? native->widget.data() : nullptr;
+}
+
+QWidget* WidgetOf(const MControl* control) {
+    NativeControl* native = control != nullptr ? control->Native() : nullptr;
+    return native != nullptr ? native->widget.data() : nullptr;
+}
+
+SkinWidget::SkinWidget(QWidget* parent, MControl* control, bool focusable)
+    : QWidget(parent), control_(control) {
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void SkinWidget::enterEvent(QEnterEvent* event) {
+    hover_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SkinWidget::leaveEvent(QEvent* event) {
+    hover_ = false;
+    pressed_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void SkinWidget::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason ||
+                     event->reason() == Qt::BacktabFocusReason ||
+                     event->reason() == Qt::ShortcutFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void SkinWidget::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+int SkinWidget::StateIndex() const {
+    if (!isEnabled()) {
+        return 3;
+    }
+    if (pressed_) {
+        return 2;
+    }
+    return hover_ ? 1 : 0;
+}
+
+}  // namespace detail
+
+MControl::MControl(ControlHost* host, int id, std::string className)
+    : window_(host != nullptr ? host->HostWindow() : nullptr),
+      id_(id),
+      className_(std::move(className)) {
+    skin::EnsureInstalled();
+}
+
+MControl::~MControl() = default;
+
+void MControl::AttachNative(std::unique_ptr<detail::NativeControl> native) {
+    native_ = std::move(native);
+    PropertyChanged();
+}
+
+void detail::Attach(MControl* control, QWidget* widget) {
+    control->AttachNative(std::make_unique<NativeControl>(widget));
+}
+
+int MControl::Notify(int event, std::intptr_t param) {
+    return window_ != nullptr ? window_->DispatchControlEvent(id_, event, param) : 0;
+}
+
+void MControl::PropertyChanged() {
+    QWidget* w = detail::WidgetOf(this);
+    if (w == nullptr) {
+        return;
+    }
+    w->setGeometry(rect_.left, rect_.top, std::max(0, rect_.Width()), std::max(0, rect_.Height()));
+    w->setEnabled(enabled_);
+    w->setToolTip(QString::fromStdString(tooltip_));
+    w->setFont(skin::FontOf(*this));
+    w->setVisible(visible_);
+    w->update();
+}
+
+void MControl::SetVisible(bool visible) {
+    visible_ = visible;
+    if (QWidget* w = detail::WidgetOf(this)) {
+        w->setVisible(visible);
+    }
+}
+
+void MControl::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (QWidget* w = detail::WidgetOf(this)) {
+        w->setEnabled(enabled);
+        w->update();
+    }
+}
+
+void MControl::SetRect(const Rect& rect) {
+    rect_ = rect;
+    if (QWidget* w = detail::WidgetOf(this)) {
+        w->setGeometry(rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+    }
+}
+
+void MControl::SetTooltip(const std::string& tip) {
+    tooltip_ = tip;
+    if (QWidget* w = detail::WidgetOf(this)) {
+        w->setToolTip(QString::fromStdString(tip));
+    }
+}
+
+void MControl::UpdateControl() {
+    if (QWidget* w = detail::WidgetOf(this)) {
+        w->update();
+    }
+}
+
+void MControl::SetFocus() {
+    if (QWidget* w = detail::WidgetOf(this)) {
+        w->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool MControl::HasFocus() const {
+    QWidget* w = detail::WidgetOf(this);
+    return w != nullptr && w->hasFocus();
+}
+
+void MControl::SetImage(const std::string& file, int states) {
+    image_ = file;
+    imageStates_ = std::max(states, 1);
+    UpdateControl();
+}
+
+Size MControl::GetImageSize() const {
+    const QSize s = skin::ImageSize(image_, imageStates_);
+    return Size{s.width(), s.height()};
+}
+
+void MControl::SetTextColor(Argb color) {
+    textColor_ = color;
+    UpdateControl();
+}
+
+void MControl::SetBkColor(Argb color) {
+    bkColor_ = color;
+    UpdateControl();
+}
+
+void MControl::SetTitle(const std::string& title) {
+    title_ = title;
+    UpdateControl();
+}
+
+void MControl::SetFont(const std::string& family) {
+    font_ = family;
+    PropertyChanged();
+}
+
+void MControl::SetFontWidth(int pixelSize) {
+    fontSize_ = pixelSize;
+    PropertyChanged();
+}
+
+void MControl::SetBold(bool bold) {
+    bold_ = bold;
+    PropertyChanged();
+}
+
+void MControl::SetAlignment(int alignment) {
+    alignment_ = alignment;
+    UpdateControl();
+}
+
+void MControl::SetWordWrap(bool wrap) {
+    wordWrap_ = wrap;
+    UpdateControl();
+}
+
+}  // namespace DUI

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <string>
+
+#include "packaging_paths.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+namespace pointrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kPackaging = fs::path(POINTRIX_SOURCE_DIR) / "data/packaging";
+const std::string kAppId = POINTRIX_APP_ID;
+
+std::string DesktopValue(const std::string& entry, const std::string& key) {
+    const std::string prefix = "\n" + key + "=";
+    const auto at = entry.find(prefix);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const auto begin = at + prefix.size();
+    return entry.substr(begin, entry.find('\n', begin) - begin);
+}
+
+TEST(DesktopFiles, DesktopEntryIsValidAndStartsTheProgram) {
+    const fs::path file = kPackaging / (kAppId + ".desktop");
+    const std::string entry = ReadFile(file);
+    ASSERT_FALSE(entry.empty());
+    EXPECT_EQ(DesktopValue(entry, "Exec"), "pointrix");
+    EXPECT_EQ(DesktopValue(entry, "Icon"), kAppId);
+    EXPECT_EQ(DesktopValue(entry, "Type"), "Application");
+
+    const std::string validate = FindTool("desktop-file-validate");
+    if (validate.empty()) {
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    }
+    const auto run = RunProcess(validate, {file.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+}
+
+TEST(DesktopFiles, MetainfoNamesTheDesktopEntryAndThisRelease) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(POINTRIX_METAINFO_FILE));
+    const auto component = doc.child("component");
+    EXPECT_STREQ(component.attribute("type").value(), "desktop-application");
+    EXPECT_EQ(std::string(component.child_value("id")), kAppId);
+    EXPECT_EQ(std::string(component.child("launchable").child_value()), kAppId + ".desktop");
+    // The newest release comes first and must be the version being built.
+    EXPECT_STREQ(component.child("releases").child("release").attribute("version").value(),
+                 POINTRIX_VERSION);
+
+    const std::string appstream = FindTool("appstreamcli");
+    if (appstream.empty()) {
+        GTEST_SKIP() << "appstreamcli is not installed";
+    }
+    const auto run = RunProcess(appstream, {"validate", "--no-net", POINTRIX_METAINFO_FILE});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+TEST(DesktopFiles, ManualsRenderWithoutWarnings) {
+    const std::string man = FindTool("man");
+    if (man.empty()) {
+        GTEST_SKIP() << "man is not installed";
+    }
+    for (const char* page : {"pointrix.1", "pointrixctl.1"}) {
+        SCOPED_TRACE(page);
+        const auto run = RunProcess(man, {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z",
+                                          (kPackaging / "man" / page).string()});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.err.empty()) << run.err;
+        EXPECT_FALSE(run.out.empty());
+    }
+}
+
+}  // namespace
+}  // namespace pointrix::test

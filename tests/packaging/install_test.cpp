@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "packaging_paths.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace pointrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One install into a fresh prefix, shared by the tests of this file.
+class InstallTree : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        prefix_ = new TempDir();
+        install_ = new ProcessResult(
+            RunProcess(POINTRIX_CMAKE_COMMAND,
+                       {"--install", POINTRIX_BUILD_DIR, "--prefix", (*prefix_ / "usr").string()}));
+    }
+    static void TearDownTestSuite() {
+        delete install_;
+        delete prefix_;
+    }
+    void SetUp() override { ASSERT_EQ(install_->exitCode, 0) << install_->out << install_->err; }
+
+    static fs::path Prefix() { return *prefix_ / "usr"; }
+
+    static TempDir* prefix_;
+    static ProcessResult* install_;
+};
+TempDir* InstallTree::prefix_ = nullptr;
+ProcessResult* InstallTree::install_ = nullptr;
+
+TEST_F(InstallTree, HoldsExactlyTheExpectedFiles) {
+    EXPECT_EQ(FilesBelow(Prefix()), ExpectedInstalledFiles());
+}
+
+TEST_F(InstallTree, ProgramsAreExecutableAndDataIsNot) {
+    for (const auto& rel : FilesBelow(Prefix())) {
+        SCOPED_TRACE(rel);
+        const auto perms = fs::status(Prefix() / rel).permissions();
+        const bool executable = (perms & fs::perms::others_exec) != fs::perms::none;
+        EXPECT_EQ(executable, rel.starts_with("bin/"));
+        EXPECT_NE(perms & fs::perms::others_read, fs::perms::none);
+    }
+}
+
+TEST_F(InstallTree, InstalledRuleIsTheGeneratedOne) {
+    const std::string installed =
+        ReadFile(Prefix() / POINTRIX_UDEV_RULES_DIR / "69-pointrix.rules");
+    EXPECT_EQ(installed, ReadFile(POINTRIX_UDEV_RULES_FILE));
+}
+
+TEST_F(InstallTree, IconsHaveTheSizeTheirFolderNames) {
+    const fs::path hicolor = Prefix() / "share/icons/hicolor";
+    if (!fs::exists(hicolor)) {
+        GTEST_SKIP() << "no icons in this build";
+    }
+    for (const auto& rel : FilesBelow(hicolor)) {
+        SCOPED_TRACE(rel);
+        const std::string folder = rel.substr(0, rel.find('/'));
+        if (folder == "scalable") {
+            EXPECT_EQ(rel, std::string("scalable/apps/") + POINTRIX_APP_ID + ".svg");
+            continue;
+        }
+        const auto size = SquarePngSize(hicolor / rel);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_EQ(folder, std::to_string(*size) + "x" + std::to_string(*size));
+    }
+}
+
+TEST_F(InstallTree, InstalledDesktopEntryValidates) {
+    if (!POINTRIX_HAS_GUI) {
+        GTEST_SKIP() << "built without the desktop program";
+    }
+    const std::string validate = FindTool("desktop-file-validate");
+    if (validate.empty()) {
+        GTEST_SKIP() << "desktop-file-validate is not installed";
+    }
+    const fs::path entry =
+        Prefix() / "share/applications" / (std::string(POINTRIX_APP_ID) + ".desktop");
+    const auto run = RunProcess(validate, {entry.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+TEST_F(InstallTree, InstalledToolFindsItsProductFiles) {
+    if (!POINTRIX_HAS_PRODUCT_DATA) {
+        GTEST_SKIP() << "no product data in this tree yet";
+    }
+    // Nothing may point the tool at the source tree: it has to find
+    // <prefix>/share/pointrix from where it lies.
+    unsetenv("POINTRIX_PRODUCT_DIR");
+    const auto run = RunProcess((Prefix() / "bin/pointrixctl").string(), {"catalog"});
+    setenv("POINTRIX_PRODUCT_DIR", (fs::path(POINTRIX_SOURCE_DIR) / "data").c_str(), 1);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string model = FirstModelName(POINTRIX_PRODUCT_CONFIG);
+    ASSERT_FALSE(model.empty());
+    EXPECT_NE(run.out.find(model), std::string::npos) << run.out;
+}
+
+TEST_F(InstallTree, InstalledToolRuns) {
+    const auto run = RunProcess((Prefix() / "bin/pointrixctl").string(), {"--version"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find(POINTRIX_VERSION), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace pointrix::test

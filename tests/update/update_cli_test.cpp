@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "update/test_archives.h"
+#include "update/test_http_server.h"
+#include "update/test_keys.h"
+
+namespace pointrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kNoProxy = {
+    "no_proxy=*", "NO_PROXY=*", "http_proxy=", "https_proxy=", "HTTP_PROXY=", "HTTPS_PROXY="};
+
+class UpdateCliTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(server_.Running());
+        ASSERT_TRUE(signer_.Valid());
+        WriteConfig(server_.Url("/upd/"));
+        ASSERT_TRUE(WriteFile(product_ / "update" / "publisher.pub", signer_.PublicPem()));
+    }
+
+    void WriteConfig(const std::string& upgradeUrl) {
+        const std::string upgrade =
+            upgradeUrl.empty() ? "" : "    <upgrade url=\"" + upgradeUrl + "\"/>\n";
+        ASSERT_TRUE(WriteFile(product_ / "config.xml",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
+                              "  <software caption=\"Pointrix\" version=\"1.0.3\">\n" +
+                                  upgrade + "  </software>\n</config>\n"));
+    }
+
+    ProcessResult Ctl(std::vector<std::string> args) {
+        std::vector<std::string> all = {"--product-dir", product_.string(), "--data-dir",
+                                        data_.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProcess((BinDir() / "pointrixctl").string(), all, kNoProxy);
+    }
+
+    void ServeInstaller(const std::string& version, const std::string& installer,
+                        const std::string& signature) {
+        const fs::path zip = work_ / "served.zip";
+        ASSERT_TRUE(WriteTestZip(zip, {{"Mouse-Setup-" + version + ".exe", installer},
+                                       {"Mouse-Setup-" + version + ".exe.sig", signature}}));
+        TestReply reply;
+        reply.body = ReadFile(zip);
+        server_.Serve("/upd/Mouse-Setup-" + version + ".zip", reply);
+    }
+
+    void ServeVersion(const std::string& version) {
+        TestReply reply;
+        reply.body = version;
+        server_.Serve("/upd/version", reply);
+    }
+
+    TestHttpServer server_;
+    TempDir work_;
+    fs::path product_ = work_ / "product";
+    fs::path data_ = work_ / "data";
+    TestSigningKey signer_;
+};
+
+TEST_F(UpdateCliTest, CheckReportsBothVersions) {
+    ServeVersion("1.0.10");
+    auto result = Ctl({"update", "check"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("local version:  1.0.3"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("remote version: 1.0.10"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("newer:          yes"), std::string::npos) << result.out;
+
+    ServeVersion("1.0.3");
+    result = Ctl({"--json", "update", "check"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto json = nlohmann::json::parse(result.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << result.out;
+    EXPECT_EQ(json["local"], "1.0.3");
+    EXPECT_EQ(json["remote"], "1.0.3");
+    EXPECT_EQ(json["newer"], false);
+}
+
+TEST_F(UpdateCliTest, ServerOptionOverridesTheConfiguredAddress) {
+    WriteConfig("");
+    auto result = Ctl({"update", "check"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("no update address"), std::string::npos) << result.err;
+
+    TestReply reply;
+    reply.body = "2.0.0";
+    server_.Serve("/other/version", reply);
+    result = Ctl({"update", "check", "--server", server_.Url("/other/")});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("remote version: 2.0.0"), std::string::npos) << result.out;
+}
+
+TEST_F(UpdateCliTest, CheckFailuresExitWithOneLine) {
+    for (const std::string body : {"", "../../etc", "1.0.3.123456"}) {
+        ServeVersion(body);
+        const auto result = Ctl({"update", "check"});
+        EXPECT_EQ(result.exitCode, 1) << body;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    const auto unreachable = Ctl({"update", "check", "--server", "http://127.0.0.1:1/"});
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_NE(unreachable.err.find("cannot read"), std::string::npos) << unreachable.err;
+}
+
+TEST_F(UpdateCliTest, DownloadKeepsAVerifiedInstallerAndRunsItOnlyWhenAsked) {
+    const fs::path marker = work_ / "installer-ran";
+    const std::string installer = "#!/bin/sh\necho ran > '" + marker.string() + "'\n";
+    ServeVersion("1.2.0");
+    ServeInstaller("1.2.0", installer, signer_.Sign(installer));
+
+    auto result = Ctl({"update", "download"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const fs::path kept = data_ / "temp" / "Mouse-Setup-1.2.0.exe";
+    EXPECT_EQ(ReadFile(kept), installer);
+    EXPECT_NE(result.out.find(kept.string()), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(marker));
+
+    result = Ctl({"update", "download", "--run"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    for (int i = 0; i < 200 && !fs::exists(marker); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ReadFile(marker), "ran\n");
+}
+
+TEST_F(UpdateCliTest, DownloadRefusesATamperedInstaller) {
+    const fs::path marker = work_ / "installer-ran";
+    const std::string installer = "#!/bin/sh\necho ran > '" + marker.string() + "'\n";
+    ServeVersion("1.2.0");
+    ServeInstaller("1.2.0", installer + "# changed\n", signer_.Sign(installer));
+    const auto result = Ctl({"update", "download", "--run"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("does not verify"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(data_ / "temp" / "Mouse-Setup-1.2.0.exe"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(UpdateCliTest, DownloadWithoutANewerVersionDoesNothing) {
+    ServeVersion("1.0.3");
+    const auto result = Ctl({"update", "download"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("no newer version"), std::string::npos) << result.out;
+    EXPECT_FALSE(fs::exists(data_ / "temp" / "Mouse-Setup-1.0.3.zip"));
+
+    const auto missing = Ctl({"update", "download", "--force"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("download failed"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace pointrix::test
