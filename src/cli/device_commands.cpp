@@ -16,6 +16,7 @@
 #include "device/profile_settings.h"
 #include "device/protocol/command_codes.h"
 #include "device/sim/simulator_backend.h"
+#include "gui_guard.h"
 #include "model_choice.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
@@ -368,6 +369,9 @@ std::vector<std::pair<std::string, std::string>> StoredSettings(const DeviceSess
 }
 
 void RunRead(CliContext& ctx) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {
@@ -425,6 +429,9 @@ bool SendBoundMacros(DeviceSession& s) {
 }
 
 void RunWrite(CliContext& ctx, const std::string& group) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {
@@ -467,6 +474,9 @@ void RunWrite(CliContext& ctx, const std::string& group) {
 }
 
 void RunReset(CliContext& ctx) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {
