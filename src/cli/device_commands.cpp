@@ -229,10 +229,7 @@ bool RequireMouse(CliContext& ctx, DeviceSession& s) {
 }
 
 bool OpenStore(CliContext& ctx, DeviceSession& s) {
-    fs::path data = DataFolder(s.product.startup.caption, ctx.dataDir);
-    if (ctx.dataDir.empty() && !ctx.simulate.empty()) {
-        data /= "simulated";  // a simulated mouse never touches a real one's profiles
-    }
+    const fs::path data = CliDataFolder(ctx, s.product.startup.caption);
     CreateFolders(DatabaseFolder(data));
     if (!s.db.OpenForDevice(data, s.model->deviceAttr)) {
         Fail(ctx, "cannot open the settings database " +

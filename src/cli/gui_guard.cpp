@@ -1,12 +1,12 @@
 #include "gui_guard.h"
 
-#include "app/gui/instance_path.h"
 #include "cli_support.h"
+#include "platform/running_instance.h"
 
 namespace pointrix::cli {
 
 bool RefuseWhileGuiRuns(CliContext& ctx) {
-    if (!gui::IsGuiInstanceRunning()) {
+    if (!platform::IsGuiRunning()) {
         return false;
     }
     Fail(ctx, "the Pointrix window is running and owns the settings and the mouse; close it first");

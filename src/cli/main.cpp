@@ -26,11 +26,12 @@ int main(int argc, char** argv) {
     pointrix::cli::RegisterCatalogCommands(app, ctx);
     pointrix::cli::RegisterTextCommands(app, ctx);
     pointrix::cli::RegisterDeviceCommands(app, ctx);
-    pointrix::cli::RegisterUpdateCommands(app, ctx);
     // Usage errors are one line, like every other failure.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string("pointrixctl: ") + e.what() + " (see --help)\n";
     });
+    pointrix::cli::RegisterUpdateCommands(app, ctx);
+    pointrix::cli::RegisterStoreCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/gui/instance_path.h"
+#include "platform/running_instance.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -19,7 +19,7 @@ namespace {
 // Listens where the window would, for the life of the object.
 class FakeWindow {
   public:
-    FakeWindow() : path_(gui::InstanceSocketPath()) {
+    FakeWindow() : path_(platform::RunningInstanceSocketPath()) {
         unlink(path_.c_str());
         fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
