@@ -16,6 +16,7 @@
 #include "device/profile_settings.h"
 #include "device/protocol/command_codes.h"
 #include "device/sim/simulator_backend.h"
+#include "gui_guard.h"
 #include "model_choice.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
@@ -228,10 +229,7 @@ bool RequireMouse(CliContext& ctx, DeviceSession& s) {
 }
 
 bool OpenStore(CliContext& ctx, DeviceSession& s) {
-    fs::path data = DataFolder(s.product.startup.caption, ctx.dataDir);
-    if (ctx.dataDir.empty() && !ctx.simulate.empty()) {
-        data /= "simulated";  // a simulated mouse never touches a real one's profiles
-    }
+    const fs::path data = CliDataFolder(ctx, s.product.startup.caption);
     CreateFolders(DatabaseFolder(data));
     if (!s.db.OpenForDevice(data, s.model->deviceAttr)) {
         Fail(ctx, "cannot open the settings database " +
@@ -368,6 +366,9 @@ std::vector<std::pair<std::string, std::string>> StoredSettings(const DeviceSess
 }
 
 void RunRead(CliContext& ctx) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {
@@ -425,6 +426,9 @@ bool SendBoundMacros(DeviceSession& s) {
 }
 
 void RunWrite(CliContext& ctx, const std::string& group) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {
@@ -467,6 +471,9 @@ void RunWrite(CliContext& ctx, const std::string& group) {
 }
 
 void RunReset(CliContext& ctx) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {
