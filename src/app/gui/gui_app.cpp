@@ -6,9 +6,11 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,9 +18,9 @@
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
 #include "app/gui/home_window.h"
-#include "app/gui/instance_path.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
+#include "app/instance/instance_path.h"
 #include "app/startup.h"
 #include "platform/folders.h"
 #include "ui/dui/manager.h"
@@ -29,6 +31,26 @@ namespace pointrix::gui {
 namespace {
 
 namespace fs = std::filesystem;
+
+// POINTRIX_REPORT_MAPPED set: one line with the wall-clock time of the main
+// window's first paint, for the start-up benchmark.
+class FirstPaintReport : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            timespec ts{};
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::printf("mapped_ns=%lld\n",
+                        static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+            std::fflush(stdout);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool reported_ = false;
+};
 
 bool SaveScreenshot(DUI::MWindow& window, const std::string& file) {
     QWidget* widget = DUI::detail::HostWidget(&window);
@@ -119,6 +141,13 @@ int RunGui(int argc, char** argv) {
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;
+    }
+    FirstPaintReport firstPaint;
+    if (const char* report = std::getenv("POINTRIX_REPORT_MAPPED");
+        report != nullptr && *report != '\0') {
+        if (QWidget* top = DUI::detail::HostWidget(&window)) {
+            top->installEventFilter(&firstPaint);
+        }
     }
     if (options.screenshot) {
         const std::string file = *options.screenshot;

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/gui/instance_path.h"
+#include "app/instance/instance_path.h"
 
 namespace pointrix::gui {
 
