@@ -88,7 +88,7 @@ class DeviceCatalog {
     const DeviceModel* FindModelByAttr(std::string_view deviceAttr) const;
     // By base name first, then, when the text is a decimal number, by model number.
     const DeviceModel* FindModelByAttrOrNumber(std::string_view text) const;
-    // Connection entries of one model, in file order.
+    // Connection entries of one model of Models(), in file order.
     std::vector<const ConnectionEntry*> ConnectionsOf(const DeviceModel& model) const;
 
     // The registry's supported-model list: one record per connection entry.

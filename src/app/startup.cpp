@@ -102,7 +102,7 @@ int32_t LanguageIdForLocale(std::string_view locale) {
 
 LocaleEnvironment CurrentLocaleEnvironment() {
     auto get = [](const char* name) {
-        const char* v = std::getenv(name);
+        const char* v = std::getenv(name);  // NOLINT(concurrency-mt-unsafe): never changed
         return std::string(v != nullptr ? v : "");
     };
     return LocaleEnvironment{get("LANGUAGE"), get("LC_ALL"), get("LC_MESSAGES"), get("LANG")};

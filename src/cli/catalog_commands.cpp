@@ -188,7 +188,7 @@ void RunDescribe(CliContext& ctx, const std::string& name) {
     }
     out += "factory values:\n";
     for (const auto& [key, value] : FactoryResetValues(*d)) {
-        out += "  " + key + "=" + value + "\n";
+        out.append("  ").append(key).append("=").append(value).append("\n");
     }
     Print(out);
     ctx.exitCode = 0;

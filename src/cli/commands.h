@@ -12,5 +12,9 @@ void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
 // text
 void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
+// profile list|switch|rename, get, set, buttons, macro list
+void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
+// devices, info, read, write, reset
+void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

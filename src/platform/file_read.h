@@ -8,7 +8,7 @@ namespace pointrix {
 
 // Product and settings files are small; anything larger is refused instead
 // of being read into memory.
-inline constexpr std::size_t kMaxProductFileBytes = 16u * 1024u * 1024u;
+inline constexpr std::size_t kMaxProductFileBytes = std::size_t{16} << 20;
 
 enum class FileReadStatus { Ok, Missing, TooLarge, Unreadable };
 

@@ -1,25 +1,36 @@
 #include "platform/folders.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace pointrix {
 
 namespace {
 
+// The program never changes its own environment, so reading it is safe.
 std::filesystem::path HomeFolder() {
-    const char* home = std::getenv("HOME");
+    const char* home = std::getenv("HOME");  // NOLINT(concurrency-mt-unsafe)
     if (home != nullptr && *home != '\0') {
         return home;
     }
-    return "/tmp";
+    std::vector<char> buf(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buf.data(), buf.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && *found->pw_dir == '/') {
+        return found->pw_dir;
+    }
+    return "/";
 }
 
 std::filesystem::path XdgFolder(const char* var, const char* homeRelative) {
-    const char* v = std::getenv(var);
+    const char* v = std::getenv(var);  // NOLINT(concurrency-mt-unsafe)
     // The XDG rules ignore relative values.
     if (v != nullptr && *v == '/') {
         return v;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kSection = "settings";
 // A settings file is a few lines; anything near this is not ours.
-constexpr std::size_t kMaxSettingsBytes = 1024u * 1024u;
+constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {

@@ -13,11 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
 #include "app/gui/home_window.h"
 #include "app/gui/instance_path.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
+#include "app/startup.h"
+#include "platform/folders.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 
@@ -26,25 +29,6 @@ namespace pointrix::gui {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ExecutableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : exe.parent_path();
-}
-
-// config.xml, device/, language/, skin/: beside the executable, else the installed share folder.
-fs::path ProductDir(const GuiOptions& options) {
-    if (options.productDir) {
-        return *options.productDir;
-    }
-    const fs::path beside = ExecutableDir();
-    std::error_code ec;
-    if (fs::exists(beside / "config.xml", ec) || fs::exists(beside / "skin", ec)) {
-        return beside;
-    }
-    return beside.parent_path() / "share" / "pointrix";
-}
 
 bool SaveScreenshot(DUI::MWindow& window, const std::string& file) {
     QWidget* widget = DUI::detail::HostWidget(&window);
@@ -72,9 +56,12 @@ int RunGui(int argc, char** argv) {
         return 0;
     }
 
-    const fs::path productDir = ProductDir(options);
+    // The product's caption names the window, the tray tip and the folders.
+    const fs::path productDir =
+        ProductDir(options.productDir ? fs::path(*options.productDir) : fs::path());
+    const StartupProductInfo product = ReadStartupProductInfo(productDir);
+    DUI::Manager::SetDeviceName(product.caption);
     DUI::Manager::SetTheme((productDir / "skin").string());
-    DUI::Manager::SetDeviceName("Pointrix");
 
     // A second copy hands over and ends before it touches any setting.
     if (SingleInstance::Send(socketPath, "activate")) {
@@ -85,17 +72,23 @@ int RunGui(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
     QApplication::setDesktopFileName("pointrix");
+    DUI::Manager::SetInstance(&app);
 
     HomeWindow window;
     SingleInstance instance(socketPath);
-    const bool listening = instance.Listen([&window](const std::string& command) {
+    const bool listening = instance.Listen([&window](const std::string& command) -> std::string {
         if (command == "activate") {
             window.BringToFront();
         } else if (command == "quit") {
             window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode);
         } else if (command == "about") {
             window.PostMessage(kWmCommand, kCommandAbout, 0);
+        } else if (command == "state") {
+            return window.IsWindowVisible() ? "visible" : "hidden";
+        } else {
+            return "unknown";
         }
+        return {};
     });
     if (!listening) {
         // Another copy came up at the same moment: hand over to it.
@@ -106,6 +99,23 @@ int RunGui(int argc, char** argv) {
         return 1;
     }
 
+    StartupInputs in;
+    in.productDir = productDir;
+    in.arguments = args;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const qreal ratio = screen->devicePixelRatio();
+        in.screenWidth = qRound(screen->size().width() * ratio);
+        in.screenHeight = qRound(screen->size().height() * ratio);
+        in.monitorDpi = qRound(screen->logicalDotsPerInchX() * ratio);
+    }
+    if (options.simulate) {
+        // A simulated mouse never shares a real one's profiles.
+        in.dataDirOverride = DataFolder(product.caption) / "simulated";
+    }
+    // Qt scales for high DPI by itself; the decision is kept for the record.
+    StartupState state = PrepareStartup(in);
+
+    window.SetProduct(state.productDir, &state.settings, options.simulate);
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;
@@ -123,7 +133,7 @@ int RunGui(int argc, char** argv) {
             });
         });
     }
-    window.Run(options.startHidden);
+    window.Run(state.hidden);
     return 0;
 }
 

@@ -5,10 +5,10 @@
 #include "app/gui/tray_icon.h"
 #include "app/gui/window_messages.h"
 #include "ui/dialogs/about_dialog.h"
-#include "ui/dialogs/dialog_text.h"
 #include "ui/dialogs/save_wait_dialog.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/manager.h"
+#include "ui/localization/lan_text.h"
 
 namespace pointrix::gui {
 
@@ -136,7 +136,7 @@ void MainWindowShell::OnTrayNotify(std::intptr_t mouseMessage) {
         BringToFront();
     } else if (mouseMessage == kTrayRightUp) {
         if (trayMenu_.Create(this, DUI::GetCursorPos(), kWmCommand, 120)) {
-            trayMenu_.AddMenu(ui::GetLanText(12), kCommandQuit);
+            trayMenu_.AddMenu(GetLanText(12), kCommandQuit);
             trayMenu_.Popup();
         }
     }

@@ -142,6 +142,7 @@ class MWindow : public ControlHost {
     class DispatcherImpl;
     void DestroyNative();
     MWindow* owner_ = nullptr;
+    std::vector<MWindow*> owned_;  // windows created with this one as owner
     std::string className_;
     std::uint32_t style_ = 0;
     std::uint32_t exStyle_ = 0;

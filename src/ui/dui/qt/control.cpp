@@ -80,6 +80,9 @@ void MControl::AttachNative(std::unique_ptr<detail::NativeControl> native) {
 }
 
 void detail::Attach(MControl* control, QWidget* widget) {
+    // "MButton_33": found by tests and accessibility tools.
+    widget->setObjectName(QString::fromStdString(control->GetClassName()) + '_' +
+                          QString::number(control->GetID()));
     control->AttachNative(std::make_unique<NativeControl>(widget));
 }
 
@@ -154,7 +157,7 @@ void MControl::SetImage(const std::string& file, int states) {
 
 Size MControl::GetImageSize() const {
     const QSize s = skin::ImageSize(image_, imageStates_);
-    return Size{s.width(), s.height()};
+    return s.isValid() ? Size{s.width(), s.height()} : Size{};
 }
 
 void MControl::SetTextColor(Argb color) {
