@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
         return std::string("pointrixctl: ") + e.what() + " (see --help)\n";
     });
     pointrix::cli::RegisterUpdateCommands(app, ctx);
+    pointrix::cli::RegisterMacroCommands(app, ctx);
+    pointrix::cli::RegisterExchangeCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
