@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/gui/instance_path.h"
+#include "app/instance/instance_path.h"
 
 namespace pointrix::gui {
 
@@ -35,8 +35,8 @@ SingleInstance::~SingleInstance() {
     }
 }
 
-bool SingleInstance::Send(const std::string& socketPath, const std::string& command,
-                          int timeoutMs) {
+bool SingleInstance::Send(const std::string& socketPath, const std::string& command, int timeoutMs,
+                          std::string* answer) {
     struct stat st {};
     // Only a socket of our own user is spoken to.
     if (lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != getuid()) {
@@ -52,7 +52,11 @@ bool SingleInstance::Send(const std::string& socketPath, const std::string& comm
         return false;
     }
     // The answer tells that the command was taken; a peer that dies first still counts as running.
-    socket.waitForReadyRead(timeoutMs);
+    while (!socket.canReadLine() && socket.waitForReadyRead(timeoutMs)) {
+    }
+    if (answer != nullptr) {
+        *answer = socket.readLine(kMaxCommand).trimmed().toStdString();
+    }
     socket.disconnectFromServer();
     return true;
 }
@@ -94,12 +98,13 @@ void SingleInstance::Accept() {
                 return;
             }
             const std::string command = socket->readLine(kMaxCommand).trimmed().toStdString();
-            socket->write("ok\n");
+            std::string reply = handler_ ? handler_(command) : std::string();
+            if (reply.empty()) {
+                reply = "ok";
+            }
+            socket->write(QByteArray::fromStdString(reply + "\n"));
             socket->flush();
             socket->disconnectFromServer();
-            if (handler_) {
-                handler_(command);
-            }
         });
     }
 }

@@ -1,4 +1,4 @@
-#include "app/gui/instance_path.h"
+#include "app/instance/instance_path.h"
 
 #include <pwd.h>
 #include <sys/socket.h>
