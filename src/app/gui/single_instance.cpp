@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/instance/instance_path.h"
+#include "platform/running_instance.h"
 
 namespace pointrix::gui {
 
@@ -79,7 +79,7 @@ bool SingleInstance::Listen(Handler handler) {
     if (server_.serverError() != QAbstractSocket::AddressInUseError) {
         return false;
     }
-    if (IsGuiInstanceRunning(path_)) {
+    if (platform::IsInstanceListening(path_)) {
         return false;
     }
     struct stat st {};
