@@ -16,5 +16,7 @@ void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
 // devices, info, read, write, reset
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
+// firmware upgrade
+void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

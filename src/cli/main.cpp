@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     });
     pointrix::cli::RegisterUpdateCommands(app, ctx);
     pointrix::cli::RegisterStoreCommands(app, ctx);
+    pointrix::cli::RegisterFirmwareCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
