@@ -62,7 +62,7 @@ SimulatedUpgrade::WriteOutcome SimulatedUpgrade::Refuse(SimUpgradeStatus why) {
 
 SimulatedUpgrade::WriteOutcome SimulatedUpgrade::HandleWrite(std::span<const std::uint8_t> report) {
     if (report_.writes.size() >= kMaxLoggedWrites) {
-        report_.writes.erase(report_.writes.begin());
+        report_.writes.pop_front();
     }
     report_.writes.emplace_back(report.begin(), report.end());
     return Take(report);

@@ -50,7 +50,7 @@ struct SimUpgradeReport {
     std::size_t imagePackets = 0;  // taken since the last enter
     int refusedWrites = 0;
     std::optional<std::uint16_t> installedRelease;  // of the last good image
-    std::vector<std::vector<std::uint8_t>> writes;  // every write, taken or not (bounded)
+    std::deque<std::vector<std::uint8_t>> writes;   // every write, taken or not (the last 4096)
 };
 
 // The device side of the upgrade interface. Not thread safe: the mouse calls it under its lock.
