@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "cli_support.h"
 #include "commands.h"
@@ -48,6 +49,11 @@ void RunUpgrade(CliContext& ctx, const FirmwareOptions& options) {
     }
     if (platform::IsGuiRunning()) {
         FailFirmware(ctx, "the Pointrix window is running and owns the mouse; close it first");
+        return;
+    }
+    std::error_code ec;
+    if (!options.archive.empty() && !fs::is_regular_file(options.archive, ec)) {
+        FailFirmware(ctx, "the firmware archive " + options.archive + " does not exist");
         return;
     }
     std::string version = options.version;

@@ -26,11 +26,11 @@ class FirmwareCli : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(server_.Running()); }
 
-    ProcessResult Ctl(std::vector<std::string> args) {
+    ProcessResult Ctl(std::vector<std::string> args, const std::string& simulate = "vireo") {
         std::vector<std::string> all = {"--config-dir",  (tmp_ / "cfg").string(),
                                         "--product-dir", ProductDataDir().string(),
                                         "--data-dir",    (tmp_ / "data").string(),
-                                        "--simulate",    "vireo",
+                                        "--simulate",    simulate,
                                         "--sim-state",   (tmp_ / "mouse.state").string()};
         all.insert(all.end(), args.begin(), args.end());
         return RunProcess((BinDir() / "pointrixctl").string(), all, kNoProxy);
@@ -109,6 +109,30 @@ TEST_F(FirmwareCli, UpdateCheckShowsBothFirmwareVersions) {
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("firmware newer:  unknown"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("cannot read"), std::string::npos) << text.out;
+}
+
+TEST_F(FirmwareCli, AReceiverComparesItsOwnVersion) {
+    const std::string receiver = "talon_wireless:receiver";
+    ServeFirmware("108", 0x0108);
+    TestReply software;
+    software.body = "0.0.1";
+    server_.Serve("/sw/version", software);
+    auto check = [&] {
+        const auto r = Ctl({"--json", "update", "check", "--server", server_.Url("/sw/"),
+                            "--firmware-server", server_.Url("/fw")},
+                           receiver);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return nlohmann::json::parse(r.out, nullptr, false)["firmware"];
+    };
+    const auto before = check();
+    EXPECT_EQ(before["local"], "107");  // the receiver's two version bytes 01 07
+    EXPECT_EQ(before["newer"], true);
+    const auto r = Ctl(
+        {"firmware", "upgrade", "--download", "--firmware-server", server_.Url("/fw")}, receiver);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto after = check();
+    EXPECT_EQ(after["local"], "108");
+    EXPECT_EQ(after["newer"], false);
 }
 
 TEST_F(FirmwareCli, FailuresExitOneWithOneLine) {

@@ -166,6 +166,16 @@ TEST_F(FirmwareUpgradeTest, PercentagesFollowTheFullPackets) {
     }
 }
 
+TEST_F(FirmwareUpgradeTest, AClimbingImageEntryStaysInTheTemporaryFolder) {
+    ServeArchive(ZipWith("../../" + FirmwareImageName(kVersion),
+                         BuildSimulatedFirmwareImage(kNewRelease, 200)));
+    const auto result = Run();
+    ASSERT_TRUE(result.Succeeded()) << FirmwareFailureText(result.failure);
+    EXPECT_FALSE(fs::exists(work_ / FirmwareImageName(kVersion)));
+    EXPECT_FALSE(fs::exists(work_ / "data" / FirmwareImageName(kVersion)));
+    EXPECT_EQ(mouse_->ReleaseNumber(), kNewRelease);
+}
+
 TEST_F(FirmwareUpgradeTest, ALateAnswerStillCountsAsSent) {
     SimUpgradeFaults faults;
     faults.latePacket = 1;
