@@ -68,9 +68,9 @@ using PauseHook = std::function<void(int milliseconds)>;
 // stream the image over the model's upgrade interface. Runs on the calling thread (the device
 // worker); only the running flag of Transfer() may be touched from elsewhere.
 //
-// Unlike the plain sequence it follows, a run that does not get the whole image to the mouse
-// ends with text 594 at the percentage reached, never with 100 % and text 593; the
-// leave-upgrade packet is still sent whenever the enter-upgrade packet was.
+// A run that does not get the whole image to the mouse ends with text 594 at the percentage
+// reached, never with 100 % and text 593; the leave-upgrade packet is still sent whenever the
+// enter-upgrade packet was, so the mouse is never left in upgrade mode.
 class FirmwareUpgrade {
   public:
     FirmwareUpgrade(DeviceManager& devices, std::filesystem::path tempFolder);
