@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     pointrix::cli::RegisterMacroCommands(app, ctx);
     pointrix::cli::RegisterExchangeCommands(app, ctx);
     pointrix::cli::RegisterMonitorCommands(app, ctx);
+    pointrix::cli::RegisterFirmwareCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
