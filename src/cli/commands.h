@@ -12,5 +12,7 @@ void RegisterCatalogCommands(CLI::App& app, CliContext& ctx);
 // text
 void RegisterTextCommands(CLI::App& app, CliContext& ctx);
 void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
+// button, dpi, rate, sensor, power, light, options, mouse-settings
+void RegisterFeatureCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "feature_session.h"
 
 int main(int argc, char** argv) {
     using pointrix::cli::CliContext;
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
         return std::string("pointrixctl: ") + e.what() + " (see --help)\n";
     });
     pointrix::cli::RegisterUpdateCommands(app, ctx);
+    pointrix::cli::AddDeviceOptions(app, ctx);
+    pointrix::cli::RegisterFeatureCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
