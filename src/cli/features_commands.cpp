@@ -689,6 +689,22 @@ void RunLightSet(CliContext& ctx, const std::string& modeText, const std::vector
     RunLightShow(ctx);
 }
 
+// Asks the mouse for its own lighting defaults: without a mouse nothing
+// changes.
+void RunLightReset(CliContext& ctx) {
+    FeatureSession s;
+    ApplyDevice device;
+    if (!OpenFeatureSession(ctx, s, true) || !PrepareLighting(ctx, s) ||
+        !OpenApplyDevice(ctx, s, device)) {
+        return;
+    }
+    if (!features::RunReadLightingTask(*device.devices, s.db, s.profile)) {
+        Fail(ctx, "the mouse did not report its lighting");
+        return;
+    }
+    RunLightShow(ctx);
+}
+
 // --- application options ---
 
 void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
@@ -889,6 +905,8 @@ void RegisterFeatureCommands(CLI::App& app, CliContext& ctx) {
         set->callback(
             [&ctx, mode, args, options] { RunLightSet(ctx, *mode, *args, options->apply); });
     }
+    light->add_subcommand("reset", "The mouse's own lighting defaults (needs the mouse)")
+        ->callback([&ctx] { RunLightReset(ctx); });
     // options, mouse-settings
     {
         auto* options = app.add_subcommand("options", "Show or set autorun and the close button");

@@ -2,6 +2,7 @@
 
 #include "dpi_stages.h"
 #include "feature_change.h"
+#include "lighting.h"
 #include "store/settings_database.h"
 
 namespace pointrix::features {
@@ -144,6 +145,25 @@ bool RunWriteTask(int task, device::DeviceManager& devices, const store::Setting
         default:
             return false;
     }
+}
+
+bool RunDpiResetTask(device::DeviceManager& devices, store::SettingsDatabase& db, int profile,
+                     const DeviceDescription& description, const device::SensorContext& sensor) {
+    if (!ReloadDpiDefaults(db, profile, description)) {
+        return false;
+    }
+    const bool stages = device::WriteDpiStages(devices, StoredDpiStages(db, profile), sensor);
+    const bool colours = device::WriteDpiColours(devices, StoredDpiColours(db, profile));
+    return stages && colours;
+}
+
+bool RunReadLightingTask(device::DeviceManager& devices, store::SettingsDatabase& db, int profile,
+                         int pauseMs) {
+    const std::optional<device::LightingState> state = device::ReadLighting(devices, pauseMs);
+    if (!state) {
+        return false;
+    }
+    return StoreLightingReadBack(db, profile, state->mode, state->brightness, state->speed);
 }
 
 }  // namespace pointrix::features

@@ -37,4 +37,15 @@ bool RunWriteTask(int task, device::DeviceManager& devices, const store::Setting
                   int profile, const device::SensorContext& sensor,
                   MacroHandOver* handOver = nullptr);
 
+// Task 18: the description's stages stored, then stages and colours sent.
+// False when the store did not take them or the mouse did not confirm.
+bool RunDpiResetTask(device::DeviceManager& devices, store::SettingsDatabase& db, int profile,
+                     const DeviceDescription& description, const device::SensorContext& sensor);
+
+// Task 17: the mouse returns to its lighting defaults and reports its mode,
+// brightness and speed, which become the profile's active row (colours kept).
+// False when the mouse did not answer or the profile has no row for the mode.
+bool RunReadLightingTask(device::DeviceManager& devices, store::SettingsDatabase& db, int profile,
+                         int pauseMs = 100);
+
 }  // namespace pointrix::features

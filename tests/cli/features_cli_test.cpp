@@ -169,6 +169,22 @@ TEST_F(FeatureCommands, ApplyReachesTheSimulatedMouse) {
     EXPECT_EQ(MousePayload(0x05, 5), (std::vector<int>{3, 0x12, 0x10, 0x20, 0x30}));
 }
 
+TEST_F(FeatureCommands, LightResetTakesTheMousesLighting) {
+    ASSERT_EQ(Run({"light", "set", "flow", "brightness", "0"}).exitCode, 0);
+    ExpectFailure(Run({"light", "reset"}), "is connected");
+    const auto r = Run({"--simulate", "talon_wireless", "light", "reset"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The simulated mouse's own lighting is mode 3, brightness 3.
+    bool found = false;
+    for (const std::string& line : Lines(r.out)) {
+        if (line.rfind("3\t", 0) == 0) {
+            found = true;
+            EXPECT_NE(line.find("\tactive\tbrightness 3"), std::string::npos) << line;
+        }
+    }
+    EXPECT_TRUE(found) << r.out;
+}
+
 TEST_F(FeatureCommands, ApplyWithoutAMouseChangesNothing) {
     const auto r = Run({"rate", "250", "--apply"});
     ExpectFailure(r, "is connected");

@@ -125,6 +125,32 @@ TEST_F(DeviceWrites, MacroGoesOutBeforeTheButtonMapOnce) {
     EXPECT_EQ(frames[0][1], 0x09);
 }
 
+TEST_F(DeviceWrites, DpiResetStoresTheDescriptionAndSendsStagesAndColours) {
+    ASSERT_TRUE(EditDpiStageValue(db_, kProfile, 0, "5000", 17).Accepted());
+    mouse_->ClearReceivedFrames();
+    ASSERT_TRUE(RunDpiResetTask(devices_, db_, kProfile, FixtureDescription(), sensor_));
+    EXPECT_EQ(Key("dpi_group0_value"), "400");
+    const auto frames = mouse_->ReceivedFrames();
+    ASSERT_EQ(frames.size(), 2U);
+    EXPECT_EQ(frames[0][1], 0x03);
+    EXPECT_EQ(frames[0][5], 0x24);
+    EXPECT_EQ(frames[1][1], 0x04);
+    EXPECT_EQ(frames[1][5], 0xFF);
+}
+
+TEST_F(DeviceWrites, LightingReadBackBecomesTheActiveRow) {
+    ASSERT_TRUE(EnsureLightRows(db_, kProfile, {true, true, true, true, true, true}));
+    ASSERT_TRUE(ApplyLightColour(db_, kProfile, 3, 0x00FF00).Accepted());
+    // The simulated mouse reports its factory lighting: mode 3, brightness 3, speed 2.
+    ASSERT_TRUE(RunReadLightingTask(devices_, db_, kProfile, 0));
+    EXPECT_EQ(db_.GetActiveLightMode(kProfile), 3);
+    store::LightSetting row;
+    ASSERT_TRUE(db_.GetLight(kProfile, 3, row));
+    EXPECT_EQ(row.brightness, 3);
+    EXPECT_EQ(row.speed, 2);
+    EXPECT_EQ(row.color_value[0], 0x00FF00);
+}
+
 TEST_F(DeviceWrites, NotAWriteTask) {
     EXPECT_FALSE(RunWriteTask(kTaskDpiReset, devices_, db_, kProfile, sensor_));
     EXPECT_FALSE(RunWriteTask(kTaskNone, devices_, db_, kProfile, sensor_));

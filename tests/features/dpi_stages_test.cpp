@@ -202,5 +202,22 @@ TEST_F(DpiStages, ResetReloadsTheDescriptionsStages) {
     EXPECT_EQ(colours.bytes[7], 0x00);
 }
 
+TEST_F(DpiStages, StageReportsOfTheMouseAreStoredWhenTheyMakeSense) {
+    DpiStageReportResult r = StoreDpiStageReport(db_, kProfile, 2, 4);
+    EXPECT_TRUE(r.countChanged);
+    EXPECT_TRUE(r.indexChanged);
+    EXPECT_EQ(Key("dpi_count"), "4");
+    EXPECT_EQ(Key("dpi_index"), "2");
+    r = StoreDpiStageReport(db_, kProfile, 3, 4);
+    EXPECT_FALSE(r.countChanged);
+    EXPECT_TRUE(r.indexChanged);
+    for (auto [index, count] : {std::pair{0, 0}, {0, 7}, {4, 4}, {-1, 3}}) {
+        r = StoreDpiStageReport(db_, kProfile, index, count);
+        EXPECT_FALSE(r.countChanged || r.indexChanged) << index << "/" << count;
+    }
+    EXPECT_EQ(Key("dpi_count"), "4");
+    EXPECT_EQ(Key("dpi_index"), "3");
+}
+
 }  // namespace
 }  // namespace pointrix::features
