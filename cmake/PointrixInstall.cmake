@@ -20,11 +20,10 @@ set(POINTRIX_METAINFO ${POINTRIX_PACKAGING_BUILD_DIR}/${POINTRIX_APP_ID}.metainf
 # Product data folders that appear later re-run the configure step.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/data/config.xml)
-    set(POINTRIX_PRODUCT_CONFIG ${CMAKE_SOURCE_DIR}/data/config.xml)
-else()
-    set(POINTRIX_PRODUCT_CONFIG ${CMAKE_SOURCE_DIR}/tests/data/packaging/config.xml)
-    message(STATUS "Pointrix: no data/config.xml yet; the udev rule is built from a test catalog")
+# The catalog names the mice the udev rule opens up.
+set(POINTRIX_PRODUCT_CONFIG ${CMAKE_SOURCE_DIR}/data/config.xml)
+if(NOT EXISTS ${POINTRIX_PRODUCT_CONFIG})
+    message(FATAL_ERROR "Pointrix: ${POINTRIX_PRODUCT_CONFIG} is missing")
 endif()
 
 # --- Programs ---------------------------------------------------------------
@@ -34,9 +33,7 @@ if(TARGET pointrix)
 endif()
 
 # --- Product data -----------------------------------------------------------
-if(EXISTS ${CMAKE_SOURCE_DIR}/data/config.xml)
-    install(FILES ${CMAKE_SOURCE_DIR}/data/config.xml DESTINATION ${POINTRIX_SHARE_DIR})
-endif()
+install(FILES ${POINTRIX_PRODUCT_CONFIG} DESTINATION ${POINTRIX_SHARE_DIR})
 # The program reads language/<id>.lan only; what the files are made from
 # stays in the source tree.
 file(GLOB _pointrix_language_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/language/*.lan)

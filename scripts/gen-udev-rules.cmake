@@ -1,6 +1,6 @@
 # Builds the udev rules that let the logged-in user open the supported mice
-# through hidraw, one line per USB identifier pair of config.xml's <mode>
-# elements.
+# through hidraw: one line per USB identifier pair of the <mode> elements
+# of config.xml's (first) <device> list, in file order, each pair once.
 #
 #   cmake -DCONFIG=<config.xml> -DTEMPLATE=<69-pointrix.rules.in>
 #         -DOUTPUT=<69-pointrix.rules>
@@ -90,7 +90,23 @@ set(rules "")
 set(modaliases "")
 set(seen "")
 set(skipped 0)
-string(REGEX MATCHALL "<mode([ \t\r\n][^>]*)?/?>" elements "${xml}")
+# The program takes its connections from the first <device> element only.
+set(devices "")
+if(xml MATCHES "<device([ \t\r\n][^>]*)?>")
+    set(open_tag "${CMAKE_MATCH_0}")
+    if(NOT open_tag MATCHES "/>$")
+        string(FIND "${xml}" "${open_tag}" start)
+        string(LENGTH "${open_tag}" length)
+        math(EXPR start "${start} + ${length}")
+        string(SUBSTRING "${xml}" ${start} -1 rest)
+        string(FIND "${rest}" "</device>" end)
+        if(end LESS 0)
+            message(FATAL_ERROR "gen-udev-rules: ${CONFIG}: <device> is not closed")
+        endif()
+        string(SUBSTRING "${rest}" 0 ${end} devices)
+    endif()
+endif()
+string(REGEX MATCHALL "<mode([ \t\r\n][^>]*)?/?>" elements "${devices}")
 foreach(element IN LISTS elements)
     read_attribute("${element}" vid vid_text)
     read_attribute("${element}" pid pid_text)

@@ -2,72 +2,44 @@
 
 #include "device/hidapi_backend.h"
 #include "device/sim/simulator_backend.h"
+#include "gui_guard.h"
 #include "model_choice.h"
 #include "platform/folders.h"
+#include "platform/running_instance.h"
+#include "simulated_models.h"
 #include "store/profile_list.h"
 #include "ui/localization/lan_text.h"
-#ifdef POINTRIX_CLI_GUI_CHECK
-#include "app/gui/instance_path.h"
-#endif
 
 namespace pointrix::cli {
 
 namespace {
 
-bool GuiRuns() {
-#ifdef POINTRIX_CLI_GUI_CHECK
-    return gui::IsGuiInstanceRunning();
-#else
-    return false;
-#endif
-}
-
-std::vector<device::SupportedModel> RegistryModels(const DeviceCatalog& catalog) {
-    std::vector<device::SupportedModel> out;
-    for (const SupportedModel& m : catalog.SupportedModels()) {
-        out.push_back({m.vid, m.pid, m.name, m.modelNumber, m.mode, m.devId});
-    }
-    return out;
-}
-
-// "<device_attr|dev_id>[:cable|:receiver]" as a simulated mouse of the catalog.
-bool AddSimulatedMouse(CliContext& ctx, const DeviceCatalog& catalog, const std::string& entry,
-                       device::SimulatorBackend& backend) {
-    const DeviceModel* model = FindSimulatedModel(catalog, entry);
-    if (model == nullptr) {
-        Fail(ctx, "--simulate " + entry + ": no such model in the catalog");
-        return false;
-    }
-    int mode = -1;
-    if (entry.ends_with(":cable")) {
-        mode = kModeCable;
-    } else if (entry.ends_with(":receiver")) {
-        mode = kModeReceiver;
-    }
-    for (const ConnectionEntry* c : catalog.ConnectionsOf(*model)) {
-        if (mode >= 0 && c->mode != mode) {
-            continue;
+std::shared_ptr<device::HidBackend> SimulatedBackend(CliContext& ctx, const FeatureSession& s) {
+    auto simulator = std::make_shared<device::SimulatorBackend>();
+    for (const std::string& entry : ctx.simulate) {
+        const SimulatedEntry resolved = ResolveSimulatedEntry(s.catalog, entry);
+        if (!resolved.error.empty()) {
+            Fail(ctx, "--simulate " + entry + ": " + resolved.error);
+            return nullptr;
         }
-        device::SimulatedModel sim;
-        sim.name = model->name;
-        sim.devId = c->devId;
-        sim.vendorId = static_cast<std::uint16_t>(c->vid);
-        sim.productId = static_cast<std::uint16_t>(c->pid);
-        backend.AddMouse(sim, c->mode == kModeReceiver ? device::ConnectionMode::kReceiver
-                                                       : device::ConnectionMode::kCable);
-        return true;
+        const auto description =
+            ReadDeviceDescription(DescriptionFilePath(s.product.dir, resolved.model->deviceAttr));
+        simulator->AddMouse(SimulatedModelFor(s.catalog, *resolved.connection, description),
+                            resolved.connection->mode == kModeReceiver
+                                ? device::ConnectionMode::kReceiver
+                                : device::ConnectionMode::kCable);
     }
-    Fail(ctx, "--simulate " + entry + ": the model has no such connection");
-    return false;
+    if (!ctx.simState.empty()) {
+        std::string error;
+        if (!simulator->UseStateFile(ctx.simState, &error)) {
+            Fail(ctx, error);
+            return nullptr;
+        }
+    }
+    return simulator;
 }
 
 }  // namespace
-
-void AddDeviceOptions(CLI::App& app, CliContext& ctx) {
-    app.add_option("--simulate", ctx.simulate,
-                   "Use a simulated mouse: <device_attr|dev_id>[:cable|:receiver]");
-    app.add_option("--sim-state", ctx.simState, "File that keeps the simulated mouse's memory");
-}
 
 bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
     s.product = OpenProduct(ctx);
@@ -80,8 +52,7 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
         return false;
     }
     s.model = choice.model;
-    if (forChange && GuiRuns()) {
-        Fail(ctx, "the Pointrix window is running and owns the settings; close it first");
+    if (forChange && RefuseWhileGuiRuns(ctx)) {
         return false;
     }
     s.device.name = s.model->name;
@@ -90,7 +61,15 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
     if (s.description) {
         ApplyDeviceDescription(*s.description, s.product.dir, s.device);
     }
-    const auto dataFolder = DataFolder(s.product.startup.caption, ctx.dataDir);
+    const auto dataFolder = CliDataFolder(ctx, s.product.startup.caption);
+    const auto file = store::SettingsDatabase::DatabasePath(dataFolder, s.model->deviceAttr);
+    // While the window runs it owns the store: reading takes what is there.
+    s.guiRunning = platform::IsGuiRunning();
+    std::error_code ec;
+    if (s.guiRunning && !std::filesystem::exists(file, ec)) {
+        Fail(ctx, "no settings stored for the " + s.model->name + " yet (" + file.string() + ")");
+        return false;
+    }
     if (!CreateFolders(DatabaseFolder(dataFolder)) ||
         !s.db.OpenForDevice(dataFolder, s.model->deviceAttr)) {
         Fail(ctx,
@@ -105,7 +84,8 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
         const auto rate = ReportRateResetValues(*s.description);
         factory.insert(factory.end(), rate.begin(), rate.end());
     }
-    s.profile = store::InitializeProfileList(s.db, names, factory);
+    s.profile =
+        s.guiRunning ? s.db.GetActiveProfile() : store::InitializeProfileList(s.db, names, factory);
     if (s.profile <= 0) {
         Fail(ctx, "the settings database has no active profile");
         return false;
@@ -115,22 +95,16 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
 
 bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out) {
     if (ctx.simulate.empty()) {
+        if (!ctx.simState.empty()) {
+            Fail(ctx, "--sim-state needs --simulate");
+            return false;
+        }
         out.backend = std::make_shared<device::HidapiBackend>();
     } else {
-        auto sim = std::make_shared<device::SimulatorBackend>();
-        for (const std::string& entry : ctx.simulate) {
-            if (!AddSimulatedMouse(ctx, s.catalog, entry, *sim)) {
-                return false;
-            }
+        out.backend = SimulatedBackend(ctx, s);
+        if (!out.backend) {
+            return false;
         }
-        if (!ctx.simState.empty()) {
-            std::string error;
-            if (!sim->UseStateFile(ctx.simState, &error)) {
-                Fail(ctx, "--sim-state: " + error);
-                return false;
-            }
-        }
-        out.backend = sim;
     }
     out.devices = std::make_unique<device::DeviceManager>(out.backend);
     out.devices->SetSupportedModels(RegistryModels(s.catalog));

@@ -4,8 +4,6 @@
 #include <optional>
 #include <string>
 
-#include <CLI/CLI.hpp>
-
 #include "app/device_catalog.h"
 #include "app/device_description.h"
 #include "cli_context.h"
@@ -27,6 +25,7 @@ struct FeatureSession {
     CurrentDevice device;
     store::SettingsDatabase db;
     int profile = 0;
+    bool guiRunning = false;  // then nothing is written, not even a missing profile's rows
 };
 
 // False (one line on stderr, exit code set) when the product, the model or
@@ -44,8 +43,5 @@ struct ApplyDevice {
     std::shared_ptr<device::HidBackend> backend;
 };
 bool OpenApplyDevice(CliContext& ctx, const FeatureSession& session, ApplyDevice& out);
-
-// Registers --simulate and --sim-state on the tool.
-void AddDeviceOptions(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

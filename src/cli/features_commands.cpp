@@ -381,7 +381,7 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
         return;
     }
     if (hzText.empty()) {
-        const int code = features::StoredReportRate(s.db, s.profile);
+        const int code = device::LoadReportRate(s.db, s.profile);
         const auto* item = features::FindReportRateByCode(code);
         if (ctx.json) {
             PrintJson({{"report_rate", code}, {"hz", item ? item->hertz : 0}});
@@ -415,7 +415,7 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     if (!RunChanges(ctx, s, apply, &device, {step})) {
         return;
     }
-    const auto* now = features::FindReportRateByCode(features::StoredReportRate(s.db, s.profile));
+    const auto* now = features::FindReportRateByCode(device::LoadReportRate(s.db, s.profile));
     Print((now ? std::string(now->caption) : std::string("?")) + "\n");
     ctx.exitCode = 0;
 }
@@ -577,7 +577,7 @@ bool PrepareLighting(CliContext& ctx, FeatureSession& s) {
         Fail(ctx, "the " + s.model->name + " has no lighting");
         return false;
     }
-    if (!features::EnsureLightRows(s.db, s.profile, s.device.lightModes)) {
+    if (!s.guiRunning && !features::EnsureLightRows(s.db, s.profile, s.device.lightModes)) {
         Fail(ctx, "the lighting rows could not be created");
         return false;
     }

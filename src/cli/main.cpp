@@ -17,14 +17,25 @@ int main(int argc, char** argv) {
     app.add_option("--lang", ctx.lang, "Language identifier (1033, 2052, ...)");
     app.add_option("--model", ctx.model, "Model to work on: device_attr or device_type");
     app.add_flag("--json", ctx.json, "Print tables as JSON");
+    app.add_option("--simulate", ctx.simulate,
+                   "Use the built-in simulated mouse <device_attr|dev_id>[:cable|:receiver] "
+                   "instead of real devices (repeatable)")
+        ->allow_extra_args(false);
+    app.add_option("--sim-state", ctx.simState,
+                   "File that keeps the simulated mouse's memory between runs");
+    app.add_flag("--trace", ctx.trace, "Write every report sent or read to stderr");
     pointrix::cli::RegisterCatalogCommands(app, ctx);
     pointrix::cli::RegisterTextCommands(app, ctx);
+    pointrix::cli::RegisterDeviceCommands(app, ctx);
     // Usage errors are one line, like every other failure.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string("pointrixctl: ") + e.what() + " (see --help)\n";
     });
     pointrix::cli::RegisterUpdateCommands(app, ctx);
-    pointrix::cli::AddDeviceOptions(app, ctx);
+    pointrix::cli::RegisterStoreCommands(app, ctx);
+    pointrix::cli::RegisterMacroCommands(app, ctx);
+    pointrix::cli::RegisterExchangeCommands(app, ctx);
+    pointrix::cli::RegisterMonitorCommands(app, ctx);
     pointrix::cli::RegisterFeatureCommands(app, ctx);
     try {
         app.parse(argc, argv);

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "cli_support.h"
 #include "commands.h"
 #include "update/installer_launcher.h"
 #include "update/update_flows.h"
@@ -110,26 +111,29 @@ class InterruptToStop {
     std::thread watcher_;
 };
 
-void Fail(CliContext& ctx, const std::string& message) {
-    std::cerr << "pointrixctl update: " << message << "\n";
-    ctx.exitCode = 1;
+void FailUpdate(CliContext& ctx, const std::string& message, int exitCode = 1) {
+    Fail(ctx, "update: " + message, exitCode);
 }
 
 // The software check shared by both commands; empty (with the error told) when it failed.
 std::optional<update::VersionCheck> Check(CliContext& ctx, const UpdateSetup& setup,
                                           update::HttpTransfer& transfer) {
     if (setup.upgradeUrl.empty()) {
-        Fail(ctx, "no update address: config.xml has no upgrade url (use --server URL)");
+        FailUpdate(ctx, "no update address: config.xml has no upgrade url (use --server URL)");
+        return std::nullopt;
+    }
+    if (setup.localVersion.empty()) {
+        FailUpdate(ctx, "config.xml gives no software version to compare with");
         return std::nullopt;
     }
     update::VersionCheck check =
         update::CheckSoftwareVersion(setup.upgradeUrl, setup.localVersion, transfer);
     if (check.outcome == CheckOutcome::EndedQuietly) {
         if (check.httpResult != update::kHttpComplete) {
-            Fail(ctx, "cannot read " + update::SoftwareVersionUrl(setup.upgradeUrl));
+            FailUpdate(ctx, "cannot read " + update::SoftwareVersionUrl(setup.upgradeUrl));
         } else {
-            Fail(ctx, "the server's version text is not a usable version: " +
-                          update::SoftwareVersionUrl(setup.upgradeUrl));
+            FailUpdate(ctx, "the server's version text is not a usable version: " +
+                                update::SoftwareVersionUrl(setup.upgradeUrl));
         }
         return std::nullopt;
     }
@@ -137,10 +141,8 @@ std::optional<update::VersionCheck> Check(CliContext& ctx, const UpdateSetup& se
 }
 
 void RunCheck(CliContext& ctx, const UpdateOptions& options) {
-    std::string error;
-    const auto setup = LoadUpdateSetup(ctx, options.server, error);
+    const auto setup = LoadUpdateSetup(ctx, options.server);
     if (!setup) {
-        Fail(ctx, error);
         return;
     }
     update::HttpTransfer transfer;
@@ -164,10 +166,8 @@ void RunCheck(CliContext& ctx, const UpdateOptions& options) {
 }
 
 void RunDownload(CliContext& ctx, const UpdateOptions& options) {
-    std::string error;
-    const auto setup = LoadUpdateSetup(ctx, options.server, error);
+    const auto setup = LoadUpdateSetup(ctx, options.server);
     if (!setup) {
-        Fail(ctx, error);
         return;
     }
     update::HttpTransfer transfer;
@@ -195,27 +195,26 @@ void RunDownload(CliContext& ctx, const UpdateOptions& options) {
     const std::string url = update::InstallerArchiveUrl(setup->upgradeUrl, check->remoteVersion);
     const std::string name = update::InstallerFileName(check->remoteVersion);
     if (interrupted || result.httpResult == update::kHttpStopped) {
-        Fail(ctx, "download stopped");
-        ctx.exitCode = 130;
+        FailUpdate(ctx, "download stopped", 130);
         return;
     }
     if (!result.archiveDownloaded) {
-        Fail(ctx, "download failed: " + url);
+        FailUpdate(ctx, "download failed: " + url);
         return;
     }
     if (!result.installerFound) {
-        Fail(ctx, result.extracted ? "the archive holds no " + name
-                                   : "the downloaded archive cannot be opened");
+        FailUpdate(ctx, result.extracted ? "the archive holds no " + name
+                                         : "the downloaded archive cannot be opened");
         return;
     }
     if (!result.verified) {
-        Fail(ctx, "the signature of " + name + " does not verify; the installer was deleted");
+        FailUpdate(ctx, "the signature of " + name + " does not verify; the installer was deleted");
         return;
     }
     std::cout << "installer: " << result.installer.string() << " (signature verified)\n";
     if (options.run) {
         if (!update::StartInstaller(result.installer)) {
-            Fail(ctx, "cannot start " + result.installer.string());
+            FailUpdate(ctx, "cannot start " + result.installer.string());
             return;
         }
         std::cout << "installer started\n";

@@ -1,66 +1,23 @@
 #include "update_setup.h"
 
-#include <unistd.h>
-#include <pugixml.hpp>
-
-#include <cstdlib>
-#include <system_error>
+#include "app/device_catalog.h"
+#include "cli_support.h"
+#include "platform/folders.h"
 
 namespace pointrix::cli {
 
-namespace {
-
-namespace fs = std::filesystem;
-
-fs::path ExecutableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : exe.parent_path();
-}
-
-fs::path ProductDir(const CliContext& ctx) {
-    if (!ctx.productDir.empty()) {
-        return ctx.productDir;
-    }
-    const fs::path beside = ExecutableDir();
-    std::error_code ec;
-    if (!beside.empty() && fs::exists(beside / "config.xml", ec)) {
-        return beside;
-    }
-    return beside.parent_path() / "share" / "pointrix";
-}
-
-fs::path DataDir(const CliContext& ctx, const std::string& caption) {
-    if (!ctx.dataDir.empty()) {
-        return ctx.dataDir;
-    }
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    fs::path base = xdg != nullptr && *xdg != '\0' ? fs::path(xdg)
-                    : home != nullptr              ? fs::path(home) / ".local" / "share"
-                                                   : fs::path();
-    return base / (caption + " Files");
-}
-
-}  // namespace
-
-std::optional<UpdateSetup> LoadUpdateSetup(const CliContext& ctx, const std::string& server,
-                                           std::string& error) {
-    const fs::path productDir = ProductDir(ctx);
-    const fs::path configFile = productDir / "config.xml";
-    pugi::xml_document doc;
-    if (!doc.load_file(configFile.c_str())) {
-        error = "cannot read " + configFile.string();
+std::optional<UpdateSetup> LoadUpdateSetup(CliContext& ctx, const std::string& server) {
+    const CliProduct product = OpenProduct(ctx);
+    DeviceCatalog catalog;
+    if (!LoadCatalog(ctx, product, catalog)) {
         return std::nullopt;
     }
-    const pugi::xml_node software = doc.child("config").child("software");
+    const SoftwareInfo& software = catalog.Software();
     UpdateSetup setup;
-    setup.localVersion = software.attribute("version").as_string();
-    setup.upgradeUrl = server.empty()
-                           ? std::string(software.child("upgrade").attribute("url").as_string())
-                           : server;
-    setup.tempFolder = DataDir(ctx, software.attribute("caption").as_string()) / "temp";
-    setup.publisherKey = productDir / "update" / "publisher.pub";
+    setup.localVersion = software.version;
+    setup.upgradeUrl = server.empty() ? software.upgrade : server;
+    setup.tempFolder = TempFolder(DataFolder(software.caption, ctx.dataDir));
+    setup.publisherKey = product.dir / "update" / "publisher.pub";
     return setup;
 }
 

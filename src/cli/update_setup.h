@@ -16,8 +16,7 @@ struct UpdateSetup {
     std::filesystem::path publisherKey;  // update/publisher.pub of the product data
 };
 
-// Empty with error set when the product configuration cannot be read.
-std::optional<UpdateSetup> LoadUpdateSetup(const CliContext& ctx, const std::string& server,
-                                           std::string& error);
+// Empty (with the failure reported) when the product configuration cannot be read.
+std::optional<UpdateSetup> LoadUpdateSetup(CliContext& ctx, const std::string& server);
 
 }  // namespace pointrix::cli

@@ -92,6 +92,15 @@ class HidapiHandle final : public HidHandle {
 
 }  // namespace
 
+std::string DescribeOpenFailure(const std::string& path, int error) {
+    if (error == EACCES || error == EPERM) {
+        return "no permission to open " + path + ": install the udev rule " + kUdevRuleName +
+               " (in /lib/udev/rules.d/), then run 'udevadm control --reload && udevadm "
+               "trigger' as root and plug the mouse in again";
+    }
+    return "cannot open " + path + ": " + (error != 0 ? std::strerror(error) : "unknown error");
+}
+
 std::size_t OutputReportLength(std::span<const std::uint8_t> descriptor) {
     struct Globals {
         unsigned reportSize = 0;
@@ -190,19 +199,16 @@ std::unique_ptr<HidHandle> HidapiBackend::Open(const std::string& path, std::str
         }
         return nullptr;
     }
+    errno = 0;
     hid_device* device = hid_open_path(path.c_str());
     if (device == nullptr) {
-        const int cause = errno;
+        int cause = errno;
+        if (cause == 0 && access(path.c_str(), F_OK) == 0 &&
+            access(path.c_str(), R_OK | W_OK) != 0) {
+            cause = EACCES;
+        }
         if (error != nullptr) {
-            if (cause == EACCES || cause == EPERM ||
-                (access(path.c_str(), F_OK) == 0 && access(path.c_str(), R_OK | W_OK) != 0)) {
-                *error = "no permission to open " + path + ": install the udev rule " +
-                         kUdevRuleName +
-                         " (/lib/udev/rules.d/), run 'udevadm control --reload && udevadm "
-                         "trigger' as root and plug the mouse in again";
-            } else {
-                *error = "cannot open " + path + ": " + std::strerror(cause);
-            }
+            *error = DescribeOpenFailure(path, cause);
         }
         return nullptr;
     }

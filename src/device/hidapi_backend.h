@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "hid_backend.h"
 
 namespace pointrix::device {
@@ -18,6 +20,10 @@ class HidapiBackend final : public HidBackend {
   private:
     bool initialised_ = false;
 };
+
+// Why an interface could not be opened, from the error the open gave; a
+// refused permission names the udev rule that grants it.
+std::string DescribeOpenFailure(const std::string& path, int error);
 
 // Length of the longest output report (report number included) a HID
 // report descriptor declares; 0 when it declares none.

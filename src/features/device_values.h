@@ -6,23 +6,13 @@
 #include "button_functions.h"
 #include "device/device_manager.h"
 #include "device/device_operations.h"
+#include "device/profile_settings.h"
 
 namespace pointrix::store {
 class SettingsDatabase;
 }
 
 namespace pointrix::features {
-
-// What each write sends, read from the active profile's rows and keys.
-std::vector<device::ButtonRow> StoredButtonRows(const store::SettingsDatabase& db, int profile);
-device::DpiStages StoredDpiStages(const store::SettingsDatabase& db, int profile);
-device::DpiColours StoredDpiColours(const store::SettingsDatabase& db, int profile);
-int StoredReportRate(const store::SettingsDatabase& db, int profile);
-device::SensorOptions StoredSensorOptions(const store::SettingsDatabase& db, int profile);
-device::PowerOptions StoredPowerOptions(const store::SettingsDatabase& db, int profile);
-// The row of the active mode; none when the profile has no active row.
-std::optional<device::LightingRow> StoredLighting(const store::SettingsDatabase& db, int profile);
-device::DeviceSettings StoredDeviceSettings(const store::SettingsDatabase& db, int profile);
 
 // The macro of the hand-over's button, taken once: the hand-over is cleared
 // whatever is found. None when nothing is pending or the button has no

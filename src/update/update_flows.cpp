@@ -28,7 +28,7 @@ std::string FirmwareVersionUrl(const std::string& firmwareUrl) {
 VersionCheck CheckSoftwareVersion(const std::string& upgradeUrl, const std::string& localVersion,
                                   HttpTransfer& transfer, const HttpOptions& options) {
     VersionCheck check;
-    if (upgradeUrl.empty()) {
+    if (upgradeUrl.empty() || localVersion.empty()) {
         return check;
     }
     std::string text;

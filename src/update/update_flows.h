@@ -31,7 +31,8 @@ std::string SoftwareVersionUrl(const std::string& upgradeUrl);
 // "/mouse/version" after the model's firmware address.
 std::string FirmwareVersionUrl(const std::string& firmwareUrl);
 
-// Asks the update server for its software version and compares it with localVersion.
+// Asks the update server for its software version and compares it with localVersion; without
+// an address or a local version there is nothing to ask.
 VersionCheck CheckSoftwareVersion(const std::string& upgradeUrl, const std::string& localVersion,
                                   HttpTransfer& transfer, const HttpOptions& options = {});
 

@@ -1,5 +1,6 @@
 #include "update/version_compare.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -41,17 +42,19 @@ std::uint64_t LeadingNumber(std::string_view part) {
 int CompareVersions(std::string_view a, std::string_view b) {
     const auto partsA = SplitAtDots(a);
     const auto partsB = SplitAtDots(b);
-    if (partsA.size() != partsB.size()) {
-        return 2;
-    }
-    for (std::size_t i = 0; i < partsA.size(); ++i) {
-        const std::uint64_t x = LeadingNumber(partsA[i]);
-        const std::uint64_t y = LeadingNumber(partsB[i]);
+    // Texts of different lengths compare with the missing parts as 0: taking
+    // any length difference as "newer" would offer 1.0.9 to a user of 1.1.
+    // A newer one of a different length still gives 2, as callers expect.
+    const bool sameLength = partsA.size() == partsB.size();
+    const std::size_t count = std::max(partsA.size(), partsB.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t x = i < partsA.size() ? LeadingNumber(partsA[i]) : 0;
+        const std::uint64_t y = i < partsB.size() ? LeadingNumber(partsB[i]) : 0;
         if (x > y) {
             return -1;
         }
         if (x < y) {
-            return 1;
+            return sameLength ? 1 : 2;
         }
     }
     return 0;

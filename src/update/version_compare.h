@@ -7,8 +7,8 @@
 namespace pointrix::update {
 
 // Compares two dotted version texts part by part as decimal numbers (a part's leading
-// digits; anything else reads as 0). 1: b is newer, -1: a is newer, 0: equal, 2: the texts
-// have different numbers of parts (callers count that as newer, too).
+// digits; anything else reads as 0; a missing part as 0). 1: b is newer, -1: a is newer,
+// 0: equal, 2: b is newer and the texts have different numbers of parts.
 int CompareVersions(std::string_view a, std::string_view b);
 
 // The longest server version text that may become part of a file name or an address.

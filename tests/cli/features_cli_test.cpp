@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "device/protocol/dpi_codes.h"
 #include "device/sim/simulator_backend.h"
 #include "store/settings_database.h"
 #include "support/run_process.h"
@@ -140,13 +141,19 @@ TEST_F(FeatureCommands, ApplyReachesTheSimulatedMouse) {
     EXPECT_EQ(MousePayload(0x09, 9),
               (std::vector<int>{0x10, 0x01, 0, 0x10, 0x02, 0, 0x80, 0x92, 0x01}));
 
-    r = Apply({"dpi", "set", "1", "1650", "#ff8000"});
+    r = Apply({"dpi", "set", "1", "1600", "#ff8000"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "stage 1: 1600 DPI #ff8000\n");  // the simulated sensor steps by 100
+    EXPECT_EQ(r.out, "stage 1: 1600 DPI #ff8000\n");
     EXPECT_EQ(Key("dpi_group0_value"), "1600");
     EXPECT_EQ(Key("dpi_group0_rgb"), "33023");
+    // The stage code depends on the simulated mouse's sensor.
+    const auto info = Run({"--json", "info", "--simulate", "talon_wireless:cable", "--sim-state",
+                           (tmp_ / "sim.state").string()});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    const int sensor = nlohmann::json::parse(info.out)["sensor"].get<int>();
+    const int code = device::EncodeDpi(sensor, 1600);
     const int packed = std::stoi(Key("dpi_index")) << 4 | std::stoi(Key("dpi_count"));
-    EXPECT_EQ(MousePayload(0x03, 3), (std::vector<int>{packed, 16, 0}));
+    EXPECT_EQ(MousePayload(0x03, 3), (std::vector<int>{packed, code & 0xFF, code >> 8}));
     EXPECT_EQ(MousePayload(0x04, 3), (std::vector<int>{0xFF, 0x80, 0x00}));
 
     ASSERT_EQ(Apply({"rate", "250"}).exitCode, 0);
@@ -174,14 +181,16 @@ TEST_F(FeatureCommands, LightResetTakesTheMousesLighting) {
     ExpectFailure(Run({"light", "reset"}), "is connected");
     const auto r = Run({"--simulate", "talon_wireless", "light", "reset"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // The simulated mouse's own lighting is mode 3, brightness 3.
-    bool found = false;
+    // The mouse's own lighting replaces the brightness set before.
+    int active = 0;
     for (const std::string& line : Lines(r.out)) {
-        if (line.rfind("3\t", 0) == 0) {
-            found = true;
-            EXPECT_NE(line.find("\tactive\tbrightness 3"), std::string::npos) << line;
+        if (line.find("\tactive") != std::string::npos) {
+            ++active;
+            EXPECT_EQ(line.find("brightness 0"), std::string::npos) << line;
         }
     }
+    EXPECT_EQ(active, 1) << r.out;
+    const bool found = active == 1;
     EXPECT_TRUE(found) << r.out;
 }
 

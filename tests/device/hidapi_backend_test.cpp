@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "device/device_manager.h"
 #include "device/hidapi_backend.h"
 
@@ -22,6 +24,15 @@ TEST(OutputReportLength, FromTheReportDescriptor) {
               0u);
     EXPECT_EQ(OutputReportLength(std::vector<std::uint8_t>{0x75, 0x08, 0x97, 0x40}), 0u);
     EXPECT_EQ(OutputReportLength(std::vector<std::uint8_t>{0xFE}), 0u);
+}
+
+TEST(HidapiBackend, RefusedPermissionNamesTheUdevRule) {
+    const auto refused = DescribeOpenFailure("/dev/hidraw3", EACCES);
+    EXPECT_NE(refused.find("69-pointrix.rules"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("/dev/hidraw3"), std::string::npos);
+    const auto missing = DescribeOpenFailure("/dev/hidraw3", ENOENT);
+    EXPECT_EQ(missing.find("69-pointrix.rules"), std::string::npos) << missing;
+    EXPECT_NE(missing.find("cannot open /dev/hidraw3"), std::string::npos);
 }
 
 // This machine has no supported mouse: enumeration finds none of ours and

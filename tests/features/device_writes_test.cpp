@@ -64,7 +64,7 @@ TEST_F(DeviceWrites, EveryGroupReachesTheMouse) {
     const auto key = ParseButtonFunctionText("key:ctrl+shift+F5", nullptr);
     ASSERT_TRUE(key);
     std::vector<std::uint8_t> sent = Send(AssignButtonFunction(db_, kProfile, 2, key->function));
-    const auto map = device::BuildButtonMapFrame(StoredButtonRows(db_, kProfile));
+    const auto map = device::BuildButtonMapFrame(device::LoadButtonRows(db_, kProfile));
     ASSERT_GE(sent.size(), map.length);
     EXPECT_EQ(Head(sent, map.length), Bytes(map));
     EXPECT_EQ(sent[5 + 6], 0x70);
@@ -73,7 +73,7 @@ TEST_F(DeviceWrites, EveryGroupReachesTheMouse) {
 
     sent = Send(EditDpiStageValue(db_, kProfile, 0, "12000", 17));
     const auto stages =
-        device::BuildDpiStagesFrame(StoredDpiStages(db_, kProfile), 17, sensor_.limits);
+        device::BuildDpiStagesFrame(device::LoadDpiStages(db_, kProfile), 17, sensor_.limits);
     EXPECT_EQ(Head(sent, stages.length), Bytes(stages));
     EXPECT_EQ(sent[6], 220);  // 12000 DPI on sensor 17
 

@@ -192,11 +192,11 @@ TEST_F(DpiStages, ResetReloadsTheDescriptionsStages) {
     EXPECT_EQ(Key("dpi_group4_value"), "6400");  // no dpi_5: kept
     // What the worker then sends.
     const auto frame =
-        device::BuildDpiStagesFrame(StoredDpiStages(db_, kProfile), 4,
+        device::BuildDpiStagesFrame(device::LoadDpiStages(db_, kProfile), 4,
                                     device::LookupSensorLimits(4, SensorTableVariant::kRefresh));
     EXPECT_EQ(frame.bytes[5], 0x24);
     EXPECT_EQ(frame.bytes[6], 4);  // 400 DPI on sensor 4
-    const auto colours = device::BuildDpiColoursFrame(StoredDpiColours(db_, kProfile));
+    const auto colours = device::BuildDpiColoursFrame(device::LoadDpiColours(db_, kProfile));
     EXPECT_EQ(colours.bytes[5], 0xFF);
     EXPECT_EQ(colours.bytes[6], 0x80);
     EXPECT_EQ(colours.bytes[7], 0x00);

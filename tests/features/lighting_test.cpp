@@ -91,7 +91,7 @@ TEST_F(LightingTest, EachModeTakesItsParametersOnly) {
 
         ASSERT_TRUE(SelectLightMode(db_, kProfile, c.mode).Accepted());
         EXPECT_EQ(db_.GetActiveLightMode(kProfile), c.mode);
-        const auto lighting = StoredLighting(db_, kProfile);
+        const auto lighting = device::LoadActiveLighting(db_, kProfile);
         ASSERT_TRUE(lighting);
         const device::Frame frame = device::BuildLightingFrame(*lighting);
         EXPECT_EQ(frame.bytes[4], c.lengthByte);
@@ -152,7 +152,7 @@ TEST_F(LightingTest, ReadBackKeepsColours) {
 }
 
 TEST_F(LightingTest, ProfileWithoutActiveRowSendsNothing) {
-    EXPECT_FALSE(StoredLighting(db_, kProfile));
+    EXPECT_FALSE(device::LoadActiveLighting(db_, kProfile));
 }
 
 }  // namespace

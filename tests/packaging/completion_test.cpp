@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,18 +21,9 @@ namespace fs = std::filesystem;
 
 const fs::path kPackaging = fs::path(POINTRIX_SOURCE_DIR) / "data/packaging";
 
-std::set<std::string> Words(const std::string& text) {
-    std::set<std::string> words;
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word) {
-        words.insert(word);
-    }
-    return words;
-}
-
-// What bash offers for the command line `line` (the cursor at its end).
-std::set<std::string> Complete(const std::string& line, const fs::path& cwd = {}) {
+// What bash offers for the command line `line` (the cursor at its end), in
+// its order, repeats kept.
+std::vector<std::string> CompleteList(const std::string& line, const fs::path& cwd = {}) {
     const std::string bash = FindTool("bash");
     const std::string script =
         (cwd.empty() ? std::string() : "cd '" + cwd.string() + "' || exit 1\n") + "source '" +
@@ -43,7 +37,18 @@ std::set<std::string> Complete(const std::string& line, const fs::path& cwd = {}
     const auto run = RunProcess(bash, {"-c", script, "bash", line});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
-    return Words(run.out);
+    std::vector<std::string> words;
+    std::istringstream in(run.out);
+    std::string word;
+    while (in >> word) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+std::set<std::string> Complete(const std::string& line, const fs::path& cwd = {}) {
+    const auto words = CompleteList(line, cwd);
+    return {words.begin(), words.end()};
 }
 
 // The sub-commands and long options `pointrixctl --help` lists.
@@ -141,7 +146,7 @@ TEST(BashCompletion, CompletesCommandsSubCommandsAndOptions) {
         {"pointrixctl d", {"describe", "devices", "dpi"}},
         {"pointrixctl profile ", {"list", "switch", "rename", "export", "import"}},
         {"pointrixctl profile sw", {"switch"}},
-        {"pointrixctl --json macro ex", {"export"}},
+        {"pointrixctl --json macro ex", {"export", "export-all"}},
         // An option's value is not taken for the command.
         {"pointrixctl --data-dir /tmp fir", {"firmware"}},
         {"pointrixctl firmware ", {"upgrade"}},
@@ -170,6 +175,54 @@ TEST(BashCompletion, OffersFilesWhereACommandTakesOne) {
     EXPECT_EQ(Complete("pointrixctl profile import wo", dir.path()),
               (std::set<std::string>{"work.xml"}));
     EXPECT_EQ(Complete("pointrixctl --config-dir f", dir.path()), (std::set<std::string>{"fwdir"}));
+}
+
+// With the real tool, options and models come from the tool itself.
+TEST(BashCompletion, AsksTheToolForItsOptionsAndModels) {
+    if (FindTool("bash").empty()) {
+        GTEST_SKIP() << "bash is not installed";
+    }
+    const std::string ctl = (BinDir() / "pointrixctl").string();
+    std::set<std::string> models;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(POINTRIX_PRODUCT_CONFIG));
+    for (const auto& mouse : doc.child("config").child("device").children("mouse")) {
+        models.insert(mouse.attribute("device_attr").value());
+    }
+    ASSERT_FALSE(models.empty());
+    EXPECT_EQ(Complete(ctl + " --model "), models);
+    EXPECT_EQ(Complete(ctl + " describe "), models);
+    EXPECT_EQ(Complete(ctl + " --json describe "), models);
+
+    // Commands and sub-commands as the tool's help lists them.
+    const HelpNames help = FromHelp();
+    EXPECT_EQ(Complete(ctl + " "), help.commands);
+    EXPECT_EQ(Complete(ctl + " update "), (std::set<std::string>{"check", "download"}));
+    EXPECT_EQ(Complete(ctl + " no-such-command "), std::set<std::string>{});
+
+    // A first argument with a fixed set of values offers them.
+    if (help.commands.contains("write")) {
+        const auto writeHelp = RunProcess(ctl, {"write", "--help"});
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(writeHelp.out, m, std::regex(R"(:\{([^}]*)\})")))
+            << writeHelp.out;
+        std::set<std::string> groups;
+        std::istringstream list(m[1].str());
+        std::string group;
+        while (std::getline(list, group, ',')) {
+            groups.insert(group);
+        }
+        EXPECT_EQ(Complete(ctl + " write "), groups);
+        EXPECT_EQ(Complete(ctl + " write " + *groups.begin() + " "), std::set<std::string>{});
+    }
+
+    // Options are offered once each, global ones after a command too.
+    const auto options = CompleteList(ctl + " catalog --");
+    const std::set<std::string> unique(options.begin(), options.end());
+    EXPECT_EQ(unique.size(), options.size());
+    EXPECT_TRUE(unique.contains("--json"));
+    EXPECT_TRUE(unique.contains("--first-model"));
+    EXPECT_EQ(Complete(ctl + " catalog --fi"), (std::set<std::string>{"--first-model"}));
 }
 
 // A command or option added to the tool must reach the completion and the

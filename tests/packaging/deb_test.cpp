@@ -101,9 +101,6 @@ TEST_F(DebPackage, ControlFieldsAndMaintainerScripts) {
 }
 
 TEST_F(DebPackage, UnpackedToolFindsItsProductFiles) {
-    if (!POINTRIX_HAS_PRODUCT_DATA) {
-        GTEST_SKIP() << "no product data in this tree yet";
-    }
     const fs::path root = dir_ / "root";
     const auto extract = RunProcess(dpkgDeb_, {"-x", deb_.string(), root.string()});
     ASSERT_EQ(extract.exitCode, 0) << extract.err;

@@ -91,9 +91,6 @@ TEST_F(InstallTree, InstalledDesktopEntryValidates) {
 }
 
 TEST_F(InstallTree, InstalledToolFindsItsProductFiles) {
-    if (!POINTRIX_HAS_PRODUCT_DATA) {
-        GTEST_SKIP() << "no product data in this tree yet";
-    }
     // Nothing may point the tool at the source tree: it has to find
     // <prefix>/share/pointrix from where it lies.
     unsetenv("POINTRIX_PRODUCT_DIR");
@@ -103,6 +100,21 @@ TEST_F(InstallTree, InstalledToolFindsItsProductFiles) {
     const std::string model = FirstModelName(POINTRIX_PRODUCT_CONFIG);
     ASSERT_FALSE(model.empty());
     EXPECT_NE(run.out.find(model), std::string::npos) << run.out;
+}
+
+TEST_F(InstallTree, InstalledDesktopProgramStartsFromThePrefix) {
+    if (!POINTRIX_HAS_GUI) {
+        GTEST_SKIP() << "built without the desktop program";
+    }
+    // This test program does not start Qt itself; the window needs no display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    unsetenv("POINTRIX_PRODUCT_DIR");
+    const fs::path shot = *prefix_ / "shot.png";
+    const auto run =
+        RunProcess((Prefix() / "bin/pointrix").string(), {"--screenshot", shot.string()});
+    setenv("POINTRIX_PRODUCT_DIR", (fs::path(POINTRIX_SOURCE_DIR) / "data").c_str(), 1);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(ReadFile(shot).starts_with("\x89PNG\r\n")) << run.err;
 }
 
 TEST_F(InstallTree, InstalledToolRuns) {

@@ -49,15 +49,18 @@ std::vector<UsbPair> CatalogPairs(const fs::path& config) {
     if (!doc.load_file(config.c_str())) {
         return pairs;
     }
-    for (const auto& node : doc.select_nodes("/config/device/mouse/mode")) {
-        const auto vid = UsbId(node.node().attribute("vid").value());
-        const auto pid = UsbId(node.node().attribute("pid").value());
-        if (!vid || !pid) {
-            continue;
-        }
-        UsbPair pair{*vid, *pid};
-        if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) {
-            pairs.push_back(pair);
+    // The first <device> only, as the program reads it.
+    for (const auto& mouse : doc.child("config").child("device").children("mouse")) {
+        for (const auto& mode : mouse.children("mode")) {
+            const auto vid = UsbId(mode.attribute("vid").value());
+            const auto pid = UsbId(mode.attribute("pid").value());
+            if (!vid || !pid) {
+                continue;
+            }
+            UsbPair pair{*vid, *pid};
+            if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end()) {
+                pairs.push_back(pair);
+            }
         }
     }
     return pairs;
@@ -134,9 +137,7 @@ std::set<std::string> ExpectedInstalledFiles() {
         "share/bash-completion/completions/pointrixctl",
     };
     const fs::path data = fs::path(POINTRIX_SOURCE_DIR) / "data";
-    if (fs::exists(data / "config.xml")) {
-        files.insert("share/pointrix/config.xml");
-    }
+    files.insert("share/pointrix/config.xml");
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(data / "language", ec)) {
         if (entry.is_regular_file() && entry.path().extension() == ".lan") {

@@ -107,6 +107,7 @@ TEST(UdevRules, FileThatIsNoCatalogFailsWithoutOutput) {
         {"missing", ""},
         {"html", "<html><body>not found</body></html>"},
         {"empty", ""},
+        {"unclosed", "<config><device><mouse name=\"x\"><mode vid=\"1209\" pid=\"0001\"/>"},
     };
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);

@@ -32,13 +32,13 @@ class UpdateCliTest : public testing::Test {
         ASSERT_TRUE(WriteFile(product_ / "update" / "publisher.pub", signer_.PublicPem()));
     }
 
-    void WriteConfig(const std::string& upgradeUrl) {
+    void WriteConfig(const std::string& upgradeUrl, const std::string& version = "1.0.3") {
         const std::string upgrade =
             upgradeUrl.empty() ? "" : "    <upgrade url=\"" + upgradeUrl + "\"/>\n";
         ASSERT_TRUE(WriteFile(product_ / "config.xml",
                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n"
-                              "  <software caption=\"Pointrix\" version=\"1.0.3\">\n" +
-                                  upgrade + "  </software>\n</config>\n"));
+                              "  <software caption=\"Pointrix\" version=\"" +
+                                  version + "\">\n" + upgrade + "  </software>\n</config>\n"));
     }
 
     ProcessResult Ctl(std::vector<std::string> args) {
@@ -110,6 +110,12 @@ TEST_F(UpdateCliTest, CheckFailuresExitWithOneLine) {
         EXPECT_EQ(result.exitCode, 1) << body;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
+    WriteConfig(server_.Url("/upd/"), "");
+    const auto noLocal = Ctl({"update", "check"});
+    EXPECT_EQ(noLocal.exitCode, 1);
+    EXPECT_NE(noLocal.err.find("no software version"), std::string::npos) << noLocal.err;
+
+    WriteConfig(server_.Url("/upd/"));
     const auto unreachable = Ctl({"update", "check", "--server", "http://127.0.0.1:1/"});
     EXPECT_EQ(unreachable.exitCode, 1);
     EXPECT_NE(unreachable.err.find("cannot read"), std::string::npos) << unreachable.err;
@@ -159,6 +165,28 @@ TEST_F(UpdateCliTest, DownloadWithoutANewerVersionDoesNothing) {
     const auto missing = Ctl({"update", "download", "--force"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("download failed"), std::string::npos) << missing.err;
+}
+
+// The shipped product data: its version is compared, and only the publisher's own signature,
+// whose private half is nowhere in this repository, would let an installer through.
+TEST_F(UpdateCliTest, ShippedProductDataAndKey) {
+    ServeVersion("9.0.0");
+    const std::string installer = "#!/bin/sh\nexit 0\n";
+    ServeInstaller("9.0.0", installer, signer_.Sign(installer));
+    const auto run = [this](std::vector<std::string> args) {
+        std::vector<std::string> all = {"--data-dir", data_.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProcess((BinDir() / "pointrixctl").string(), all, kNoProxy);
+    };
+    const auto check = run({"update", "check", "--server", server_.Url("/upd/")});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_NE(check.out.find("local version:  1.0.0"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("newer:          yes"), std::string::npos) << check.out;
+
+    const auto download = run({"update", "download", "--server", server_.Url("/upd/")});
+    EXPECT_EQ(download.exitCode, 1);
+    EXPECT_NE(download.err.find("does not verify"), std::string::npos) << download.err;
+    EXPECT_FALSE(fs::exists(data_ / "temp" / "Mouse-Setup-9.0.0.exe"));
 }
 
 }  // namespace

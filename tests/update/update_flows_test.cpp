@@ -82,6 +82,11 @@ TEST_F(UpdateFlowTest, SoftwareCheckEndsQuietlyWithoutAServer) {
               CheckOutcome::EndedQuietly);  // 404
     EXPECT_EQ(CheckSoftwareVersion("", "1.0.3", transfer_, options_).outcome,
               CheckOutcome::EndedQuietly);
+    server_.Serve("/upd/version", Text("1.0.9"));
+    const std::size_t asked = server_.Requests().size();
+    EXPECT_EQ(CheckSoftwareVersion(UpgradeUrl(), "", transfer_, options_).outcome,
+              CheckOutcome::EndedQuietly);
+    EXPECT_EQ(server_.Requests().size(), asked);
     EXPECT_EQ(CheckSoftwareVersion("http://127.0.0.1:1/", "1.0.3", transfer_, options_).outcome,
               CheckOutcome::EndedQuietly);
     TestReply stall = Text("1.0.9");

@@ -16,9 +16,11 @@ struct CompareCase {
 TEST(CompareVersions, PartsCompareAsNumbers) {
     const CompareCase cases[] = {
         {"1.0.3", "1.0.10", 1},   // 10 > 3 as numbers, not as text
-        {"1.0.3", "1.0.3.1", 2},  // a different number of parts
-        {"1.0.3.1", "1.0.3", 2},
-        {"1.1", "1.0.9", 2},  // the part count decides before any number
+        {"1.0.3", "1.0.3.1", 2},  // newer with a different number of parts
+        {"1.0.3.1", "1.0.3", -1},
+        {"1.1", "1.0.9", -1},  // fewer parts but larger: not newer
+        {"1.0", "1.0.0", 0},   // missing parts read as 0
+        {"1.0", "1.0.0.5", 2},
         {"1.1", "1.0", -1},
         {"1.0.3", "1.0.3", 0},
         {"2.0.0", "1.9.9", -1},

@@ -6,18 +6,24 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
 #include "app/gui/home_window.h"
-#include "app/gui/instance_path.h"
+#include "app/gui/quit_signals.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
+#include "app/startup.h"
+#include "platform/folders.h"
+#include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 
@@ -27,24 +33,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ExecutableDir() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path(ec) : exe.parent_path();
-}
+// POINTRIX_REPORT_MAPPED set: one line with the wall-clock time of the main
+// window's first paint, for the start-up benchmark.
+class FirstPaintReport : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            timespec ts{};
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::printf("mapped_ns=%lld\n",
+                        static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+            std::fflush(stdout);
+        }
+        return QObject::eventFilter(watched, event);
+    }
 
-// config.xml, device/, language/, skin/: beside the executable, else the installed share folder.
-fs::path ProductDir(const GuiOptions& options) {
-    if (options.productDir) {
-        return *options.productDir;
-    }
-    const fs::path beside = ExecutableDir();
-    std::error_code ec;
-    if (fs::exists(beside / "config.xml", ec) || fs::exists(beside / "skin", ec)) {
-        return beside;
-    }
-    return beside.parent_path() / "share" / "pointrix";
-}
+  private:
+    bool reported_ = false;
+};
 
 bool SaveScreenshot(DUI::MWindow& window, const std::string& file) {
     QWidget* widget = DUI::detail::HostWidget(&window);
@@ -64,7 +71,7 @@ int RunGui(int argc, char** argv) {
         std::fprintf(stderr, "pointrix: %s\n", options.error.c_str());
         return 2;
     }
-    const std::string socketPath = InstanceSocketPath();
+    const std::string socketPath = platform::RunningInstanceSocketPath();
 
     // Requests for a running instance; without one there is nothing to do.
     if (options.quit || options.about) {
@@ -72,9 +79,12 @@ int RunGui(int argc, char** argv) {
         return 0;
     }
 
-    const fs::path productDir = ProductDir(options);
+    // The product's caption names the window, the tray tip and the folders.
+    const fs::path productDir =
+        ProductDir(options.productDir ? fs::path(*options.productDir) : fs::path());
+    const StartupProductInfo product = ReadStartupProductInfo(productDir);
+    DUI::Manager::SetDeviceName(product.caption);
     DUI::Manager::SetTheme((productDir / "skin").string());
-    DUI::Manager::SetDeviceName("Pointrix");
 
     // A second copy hands over and ends before it touches any setting.
     if (SingleInstance::Send(socketPath, "activate")) {
@@ -85,17 +95,26 @@ int RunGui(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
     QApplication::setDesktopFileName("pointrix");
+    DUI::Manager::SetInstance(&app);
 
     HomeWindow window;
+    // Installed before anyone can find us; a signal is handled once the window's loop runs.
+    QuitSignals quitSignals(
+        [&window] { window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode); });
     SingleInstance instance(socketPath);
-    const bool listening = instance.Listen([&window](const std::string& command) {
+    const bool listening = instance.Listen([&window](const std::string& command) -> std::string {
         if (command == "activate") {
             window.BringToFront();
         } else if (command == "quit") {
             window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode);
         } else if (command == "about") {
             window.PostMessage(kWmCommand, kCommandAbout, 0);
+        } else if (command == "state") {
+            return window.IsWindowVisible() ? "visible" : "hidden";
+        } else {
+            return "unknown";
         }
+        return {};
     });
     if (!listening) {
         // Another copy came up at the same moment: hand over to it.
@@ -106,9 +125,33 @@ int RunGui(int argc, char** argv) {
         return 1;
     }
 
+    StartupInputs in;
+    in.productDir = productDir;
+    in.arguments = args;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const qreal ratio = screen->devicePixelRatio();
+        in.screenWidth = qRound(screen->size().width() * ratio);
+        in.screenHeight = qRound(screen->size().height() * ratio);
+        in.monitorDpi = qRound(screen->logicalDotsPerInchX() * ratio);
+    }
+    if (options.simulate) {
+        // A simulated mouse never shares a real one's profiles.
+        in.dataDirOverride = DataFolder(product.caption) / "simulated";
+    }
+    // Qt scales for high DPI by itself; the decision is kept for the record.
+    StartupState state = PrepareStartup(in);
+
+    window.SetProduct(state.productDir, &state.settings, options.simulate);
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;
+    }
+    FirstPaintReport firstPaint;
+    if (const char* report = std::getenv("POINTRIX_REPORT_MAPPED");
+        report != nullptr && *report != '\0') {
+        if (QWidget* top = DUI::detail::HostWidget(&window)) {
+            top->installEventFilter(&firstPaint);
+        }
     }
     if (options.screenshot) {
         const std::string file = *options.screenshot;
@@ -123,7 +166,7 @@ int RunGui(int argc, char** argv) {
             });
         });
     }
-    window.Run(options.startHidden);
+    window.Run(state.hidden);
     return 0;
 }
 

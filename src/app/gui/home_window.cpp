@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ui/dialogs/dialog_text.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dui/dui.h"
+#include "ui/localization/lan_text.h"
 
 namespace pointrix::gui {
 
@@ -42,17 +42,17 @@ void HomeWindow::InitUI() {
         title->SetBold(true);
         title->SetAlignment(1);
     }
-    if (auto* version = CreateControl("MText", kVersion, none, versionLine_)) {
+    if (auto* version = CreateControl("MText", kVersion, none)) {
         version->SetTextColor(0xFF969CA8u);
         version->SetFontWidth(13);
     }
     if (auto* close = CreateControl("CImageButton", kClose, none)) {
         close->SetImage("sysbtn_close.png", 4);
-        close->SetTooltip(ui::GetLanText(5));
+        close->SetTooltip(GetLanText(5));
     }
     if (auto* min = CreateControl("CImageButton", kMinimise, none)) {
         min->SetImage("sysbtn_min.png", 4);
-        min->SetTooltip(ui::GetLanText(6));
+        min->SetTooltip(GetLanText(6));
     }
     if (auto* logo = CreateControl("MPicture", kLogo, none)) {
         logo->SetImage("logo.png");
@@ -61,14 +61,14 @@ void HomeWindow::InitUI() {
     if (page != nullptr) {
         if (auto* list = page->Create<DUI::CDeviceList>("CDeviceList", kDeviceList, none)) {
             list->SetImage("area_device.png");
-            list->SetVersionCaption(ui::GetLanText(15));
-            list->SetTooltip(ui::GetLanText(71));
+            list->SetVersionCaption(GetLanText(15));
+            list->SetTooltip(GetLanText(71));
         }
         if (auto* pic = page->CreateControl("MPicture", kNoDevicePicture, none)) {
             pic->SetImage("img_area3.png");
             pic->SetVisible(false);
         }
-        if (auto* text = page->CreateControl("MText", kNoDeviceText, none, ui::GetLanText(56))) {
+        if (auto* text = page->CreateControl("MText", kNoDeviceText, none, GetLanText(56))) {
             text->SetAlignment(1);
             text->SetFontWidth(18);
             text->SetWordWrap(true);
@@ -109,7 +109,73 @@ void HomeWindow::UISize(const DUI::Rect& client) {
     place(kNoDeviceText, {(pageW - noW) / 2, top, (pageW + noW) / 2, top + noH});
 }
 
+std::vector<ListedModel> ListedModels(const DeviceCatalog& catalog,
+                                      const std::optional<std::string>& simulate) {
+    std::string id;
+    int linkKind = kModeCable;
+    if (simulate) {
+        id = *simulate;
+        const auto colon = id.rfind(':');
+        if (colon != std::string::npos) {
+            const std::string link = id.substr(colon + 1);
+            if (link == "cable" || link == "receiver") {
+                linkKind = link == "receiver" ? kModeReceiver : kModeCable;
+                id.resize(colon);
+            }
+        }
+    }
+    std::string simulatedAttr;
+    if (!id.empty()) {
+        if (const DeviceModel* m = catalog.FindModelByAttr(id)) {
+            simulatedAttr = m->deviceAttr;
+        } else {
+            for (const ConnectionEntry& c : catalog.Connections()) {
+                if (c.devId == id) {
+                    simulatedAttr = c.deviceAttr;
+                    break;
+                }
+            }
+        }
+    }
+    std::vector<ListedModel> out;
+    for (const DeviceModel& m : catalog.Models()) {
+        ListedModel listed;
+        listed.name = m.name;
+        listed.code = m.modelNumber;
+        listed.picture = m.image.string();
+        listed.online = !simulatedAttr.empty() && m.deviceAttr == simulatedAttr;
+        listed.linkKind = listed.online ? linkKind : m.mode;
+        out.push_back(std::move(listed));
+    }
+    return out;
+}
+
+void HomeWindow::SetProduct(std::filesystem::path productDir, SettingsStore* settings,
+                            std::optional<std::string> simulate) {
+    productDir_ = std::move(productDir);
+    settings_ = settings;
+    simulate_ = std::move(simulate);
+}
+
+void HomeWindow::StoreDeviceType() {
+    if (settings_ != nullptr) {
+        settings_->WriteText(kSettingDeviceType, "101");
+    }
+}
+
+void HomeWindow::ReleaseCatalog() {
+    catalog_.Clear();
+}
+
 void HomeWindow::LoadCatalog() {
+    if (productDir_) {
+        catalog_.Load(*productDir_);
+        models_ = ListedModels(catalog_, simulate_);
+        if (auto* version = FindControl(kVersion);
+            version != nullptr && catalog_.Software().versionSet) {
+            version->SetTitle(GetLanText(17) + ": v" + catalog_.Software().version);
+        }
+    }
     auto* list = Get<DUI::CDeviceList>(kDeviceList);
     if (list == nullptr) {
         return;
@@ -149,7 +215,7 @@ int HomeWindow::OnMessage(int id, int event, std::intptr_t param) {
                 return m.code == static_cast<int>(param) && m.online;
             });
             if (it == models_.end()) {
-                ui::ShowMessageBox(ui::GetLanText(56), this, ui::GetLanText(57), ui::kMessageBoxOk);
+                ui::ShowMessageBox(GetLanText(56), this, GetLanText(57), ui::kMessageBoxOk);
             }
             return 1;
         }

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/gui/instance_path.h"
+#include "platform/running_instance.h"
 
 namespace pointrix::gui {
 
@@ -25,7 +25,9 @@ bool PeerIsSameUser(const QLocalSocket& socket) {
 
 SingleInstance::SingleInstance(std::string socketPath, QObject* parent)
     : QObject(parent), path_(std::move(socketPath)) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    // No socket options: with them the toolkit binds elsewhere and renames
+    // the socket into place, which would replace a file (or a live socket)
+    // instead of failing on it. The umask around listen() keeps it private.
     QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
 }
 
@@ -35,8 +37,8 @@ SingleInstance::~SingleInstance() {
     }
 }
 
-bool SingleInstance::Send(const std::string& socketPath, const std::string& command,
-                          int timeoutMs) {
+bool SingleInstance::Send(const std::string& socketPath, const std::string& command, int timeoutMs,
+                          std::string* answer) {
     struct stat st {};
     // Only a socket of our own user is spoken to.
     if (lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != getuid()) {
@@ -52,21 +54,32 @@ bool SingleInstance::Send(const std::string& socketPath, const std::string& comm
         return false;
     }
     // The answer tells that the command was taken; a peer that dies first still counts as running.
-    socket.waitForReadyRead(timeoutMs);
+    while (!socket.canReadLine() && socket.waitForReadyRead(timeoutMs)) {
+    }
+    if (answer != nullptr) {
+        *answer = socket.readLine(kMaxCommand).trimmed().toStdString();
+    }
     socket.disconnectFromServer();
     return true;
+}
+
+bool SingleInstance::ListenPrivately() {
+    const mode_t old = umask(077);
+    const bool ok = server_.listen(QString::fromStdString(path_));
+    umask(old);
+    return ok;
 }
 
 bool SingleInstance::Listen(Handler handler) {
     handler_ = std::move(handler);
     const QString path = QString::fromStdString(path_);
-    if (server_.listen(path)) {
+    if (ListenPrivately()) {
         return true;
     }
     if (server_.serverError() != QAbstractSocket::AddressInUseError) {
         return false;
     }
-    if (IsGuiInstanceRunning(path_)) {
+    if (platform::IsInstanceListening(path_)) {
         return false;
     }
     struct stat st {};
@@ -75,7 +88,7 @@ bool SingleInstance::Listen(Handler handler) {
     }
     // Nobody answers: a crashed instance left it behind.
     QLocalServer::removeServer(path);
-    return server_.listen(path);
+    return ListenPrivately();
 }
 
 void SingleInstance::Accept() {
@@ -94,12 +107,13 @@ void SingleInstance::Accept() {
                 return;
             }
             const std::string command = socket->readLine(kMaxCommand).trimmed().toStdString();
-            socket->write("ok\n");
+            std::string reply = handler_ ? handler_(command) : std::string();
+            if (reply.empty()) {
+                reply = "ok";
+            }
+            socket->write(QByteArray::fromStdString(reply + "\n"));
             socket->flush();
             socket->disconnectFromServer();
-            if (handler_) {
-                handler_(command);
-            }
         });
     }
 }

@@ -12,7 +12,8 @@ namespace pointrix::gui {
 
 class SingleInstance : public QObject {
   public:
-    using Handler = std::function<void(const std::string& command)>;
+    // Returns the answer line ("ok" when empty).
+    using Handler = std::function<std::string(const std::string& command)>;
 
     explicit SingleInstance(std::string socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -20,7 +21,7 @@ class SingleInstance : public QObject {
     // Sends one command to a running instance and waits for its answer.
     // false when none runs (nothing listens, or the socket is not ours).
     static bool Send(const std::string& socketPath, const std::string& command,
-                     int timeoutMs = 2000);
+                     int timeoutMs = 2000, std::string* answer = nullptr);
 
     // Starts listening; a stale socket left by a crashed instance is taken
     // over. false when another instance answers on it, or listening fails.
@@ -30,6 +31,7 @@ class SingleInstance : public QObject {
 
   private:
     void Accept();
+    bool ListenPrivately();
     std::string path_;
     QLocalServer server_;
     Handler handler_;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "device/protocol/setting_values.h"
 
@@ -31,6 +32,8 @@ struct SimulatedModel {
     SensorOptions sensor{1, 0};
     PowerOptions power{1, 1, 1, 8};
     LightingRow lighting{3, 3, 2, {0x0000FF, 0, 0, 0, 0, 0, 0}};
+    // Functions differing from the button map's factory block.
+    std::vector<ButtonRow> buttons;
 };
 
 }  // namespace pointrix::device

@@ -38,7 +38,7 @@ MouseMemory SimulatedMouse::FactoryMemory(const SimulatedModel& model) {
     memory.blocks[kCmdWriteLighting] = PayloadOf(BuildLightingFrame(model.lighting));
     memory.blocks[kCmdWriteSensorOptions] = PayloadOf(BuildSensorOptionsFrame(model.sensor));
     memory.blocks[kCmdWritePowerOptions] = PayloadOf(BuildPowerOptionsFrame(model.power));
-    memory.blocks[kCmdWriteButtonMap] = PayloadOf(BuildButtonMapFrame({}));
+    memory.blocks[kCmdWriteButtonMap] = PayloadOf(BuildButtonMapFrame(model.buttons));
     return memory;
 }
 

@@ -80,6 +80,9 @@ void MControl::AttachNative(std::unique_ptr<detail::NativeControl> native) {
 }
 
 void detail::Attach(MControl* control, QWidget* widget) {
+    // "MButton_33": found by tests and accessibility tools.
+    widget->setObjectName(QString::fromStdString(control->GetClassName()) + '_' +
+                          QString::number(control->GetID()));
     control->AttachNative(std::make_unique<NativeControl>(widget));
 }
 
@@ -95,6 +98,7 @@ void MControl::PropertyChanged() {
     w->setGeometry(rect_.left, rect_.top, std::max(0, rect_.Width()), std::max(0, rect_.Height()));
     w->setEnabled(enabled_);
     w->setToolTip(QString::fromStdString(tooltip_));
+    w->setAccessibleName(QString::fromStdString(title_.empty() ? tooltip_ : title_));
     w->setFont(skin::FontOf(*this));
     w->setVisible(visible_);
     w->update();
@@ -126,6 +130,9 @@ void MControl::SetTooltip(const std::string& tip) {
     tooltip_ = tip;
     if (QWidget* w = detail::WidgetOf(this)) {
         w->setToolTip(QString::fromStdString(tip));
+        if (title_.empty()) {
+            w->setAccessibleName(QString::fromStdString(tip));
+        }
     }
 }
 
@@ -154,7 +161,7 @@ void MControl::SetImage(const std::string& file, int states) {
 
 Size MControl::GetImageSize() const {
     const QSize s = skin::ImageSize(image_, imageStates_);
-    return Size{s.width(), s.height()};
+    return s.isValid() ? Size{s.width(), s.height()} : Size{};
 }
 
 void MControl::SetTextColor(Argb color) {
@@ -169,6 +176,9 @@ void MControl::SetBkColor(Argb color) {
 
 void MControl::SetTitle(const std::string& title) {
     title_ = title;
+    if (QWidget* w = detail::WidgetOf(this)) {
+        w->setAccessibleName(QString::fromStdString(title));
+    }
     UpdateControl();
 }
 

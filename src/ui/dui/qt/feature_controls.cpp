@@ -138,20 +138,24 @@ class StageRowWidget : public SkinWidget {
   public:
     StageRowWidget(QWidget* parent, DPIControl* c) : SkinWidget(parent, c, false), dpi_(c) {}
 
+    // Keeps one value field per stage; fields of removed stages go later,
+    // since one of them may be reporting its end of editing right now.
     void Rebuild() {
-        for (StageEdit* e : edits_) {
-            e->deleteLater();
+        const int count = dpi_->GetItemCount();
+        while (static_cast<int>(edits_.size()) > count) {
+            StageEdit* e = edits_.back();
+            edits_.pop_back();
             e->hide();
+            e->setParent(nullptr);
+            e->deleteLater();
         }
-        edits_.clear();
-        for (int i = 0; i < dpi_->GetItemCount(); ++i) {
-            auto* e = new StageEdit(this, dpi_, i);
-            e->setText(Q(dpi_->GetEditText(i)));
+        while (static_cast<int>(edits_.size()) < count) {
+            auto* e = new StageEdit(this, dpi_, static_cast<int>(edits_.size()));
             e->show();
             edits_.push_back(e);
         }
+        SyncTexts();
         Place();
-        update();
     }
     void SyncTexts() {
         for (int i = 0; i < static_cast<int>(edits_.size()); ++i) {

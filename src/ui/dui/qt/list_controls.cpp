@@ -139,7 +139,7 @@ void DeviceListWidget::paintEvent(QPaintEvent*) {
             skin::PaintFocusRing(p, r, 12);
         }
         const QRectF pic(r.left() + 30, r.top() + 24, r.width() - 60, 160);
-        if (!skin::DrawImage(p, pic, d.picture, 1)) {
+        if (!skin::DrawImageFitted(p, pic, d.picture)) {
             skin::PaintPictureFallback(p, pic, "device");
         }
         QFont f = font();

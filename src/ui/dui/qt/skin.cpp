@@ -172,20 +172,25 @@ QString Resolve(const std::string& name) {
     if (name.empty()) {
         return {};
     }
+    // Device pictures come from the catalog as full paths; skin names are
+    // relative and must stay inside the skin folder.
+    const QString raw = QString::fromStdString(name);
+    const bool absolute = raw.startsWith('/');
     const QString folder = QString::fromStdString(Manager::GetTheme());
-    if (folder.isEmpty()) {
+    if (!absolute && folder.isEmpty()) {
         return {};
     }
-    const QString rel = NormalisedName(name);
-    if (rel.contains("..")) {
-        return {};  // names come from product data: stay inside the skin folder
+    const QString rel = absolute ? raw : NormalisedName(name);
+    if (!absolute && rel.split('/').contains("..")) {
+        return {};
     }
-    const QDir dir(folder);
+    const QDir dir(absolute ? QString("/") : folder);
     QString svg = rel;
     const int dot = svg.lastIndexOf('.');
-    svg = (dot > 0 ? svg.left(dot) : svg) + ".svg";
+    const int slash = svg.lastIndexOf('/');
+    svg = (dot > slash + 1 ? svg.left(dot) : svg) + ".svg";
     for (const QString& candidate : {svg, rel}) {
-        const QFileInfo info(dir.filePath(candidate));
+        const QFileInfo info(absolute ? candidate : dir.filePath(candidate));
         if (info.isFile() && info.isReadable()) {
             return info.filePath();
         }
@@ -228,6 +233,17 @@ bool DrawImage(QPainter& p, const QRectF& target, const std::string& name, int s
     }
     p.restore();
     return true;
+}
+
+bool DrawImageFitted(QPainter& p, const QRectF& target, const std::string& name) {
+    const QSize size = ImageSize(name, 1);
+    if (!size.isValid() || size.isEmpty()) {
+        return false;
+    }
+    const QSizeF fitted = QSizeF(size).scaled(target.size(), Qt::KeepAspectRatio);
+    QRectF r(QPointF(0, 0), fitted);
+    r.moveCenter(target.center());
+    return DrawImage(p, r, name, 1, 0);
 }
 
 QFont FontOf(const MControl& control) {

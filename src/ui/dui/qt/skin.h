@@ -43,6 +43,9 @@ QSize ImageSize(const std::string& name, int states = 1);
 bool DrawImage(QPainter& p, const QRectF& target, const std::string& name, int states = 1,
                int state = 0, int mode = 0, int corner = 0);
 
+// Same, scaled to fit inside target keeping its proportions, centred.
+bool DrawImageFitted(QPainter& p, const QRectF& target, const std::string& name);
+
 // The control's font: the system family unless one was set, its pixel size and weight.
 QFont FontOf(const MControl& control);
 // Qt alignment flags of a control's alignment number.

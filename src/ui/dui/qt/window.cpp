@@ -12,6 +12,7 @@
 #include <QTimerEvent>
 #include <QWindow>
 
+#include <algorithm>
 #include <mutex>
 
 #include "ui/dui/input_controls.h"
@@ -159,6 +160,12 @@ detail::WindowWidget* TopWidget(const detail::NativeControl* native) {
 MWindow::MWindow() : dispatcher_(std::make_shared<DispatcherImpl>()) {}
 
 MWindow::~MWindow() {
+    for (MWindow* w : owned_) {
+        w->owner_ = nullptr;
+    }
+    if (owner_ != nullptr) {
+        std::erase(owner_->owned_, this);
+    }
     dispatcher_->SetReceiver(nullptr);
     if (auto* w = TopWidget(native_.get())) {
         w->Detach();
@@ -177,6 +184,10 @@ bool MWindow::Create(MWindow* owner, const std::string& className, std::uint32_t
     }
     skin::EnsureInstalled();
     owner_ = owner;
+    if (owner != nullptr &&
+        std::find(owner->owned_.begin(), owner->owned_.end(), this) == owner->owned_.end()) {
+        owner->owned_.push_back(this);
+    }
     className_ = className;
     style_ = style;
     exStyle_ = exStyle;
@@ -243,6 +254,16 @@ void MWindow::CenterWindow() {
     QRect frame = w->frameGeometry();
     frame.moveCenter(area.center());
     w->move(frame.topLeft());
+}
+
+void MWindow::Realize() {
+    if (!initDone_ && IsCreated()) {
+        initDone_ = true;
+        OnInitDialog();
+    }
+    if (QWidget* w = TopWidget(native_.get())) {
+        w->winId();
+    }
 }
 
 void MWindow::ShowWindow(bool show) {
@@ -419,6 +440,11 @@ void MWindow::DestroyWindow() {
         return;
     }
     OnDestroy();
+    // Owned windows go first; this also ends a modal loop running in one of them.
+    const std::vector<MWindow*> owned = owned_;
+    for (MWindow* child : owned) {
+        child->DestroyWindow();
+    }
     for (const auto& [id, nativeId] : timers_) {
         w->killTimer(nativeId);
     }

@@ -1,0 +1,381 @@
+// pointrixctl profile list|switch|rename, get, set, buttons, macro list: the
+// settings store of the chosen model.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/device_catalog.h"
+#include "app/device_description.h"
+#include "cli_support.h"
+#include "commands.h"
+#include "model_choice.h"
+#include "platform/folders.h"
+#include "platform/running_instance.h"
+#include "platform/trace.h"
+#include "store/config_keys.h"
+#include "store/profile_list.h"
+#include "store/settings_database.h"
+#include "ui/localization/lan_text.h"
+
+namespace pointrix::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using store::SettingsDatabase;
+
+void Print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void PrintJson(const nlohmann::json& j) {
+    Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+}
+
+// A field of a tab-separated line: no tab or line break may split it.
+std::string Field(std::string text) {
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+// A decimal integer of 32 bits: an optional sign and digits, nothing else.
+bool ParseDecimal(const std::string& text, int& value) {
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    if (first == last || (*first == '-' && first + 1 == last)) {
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && end == last;
+}
+
+enum class Access { kRead, kChange };
+
+// The chosen model's store, opened the way the window's settings load opens
+// it: a new database gets its tables, the four profiles named in the chosen
+// language and the model's factory values.
+struct StoreSession {
+    SettingsDatabase& db = SettingsDatabase::Instance();
+    std::string deviceAttr;
+    fs::path file;
+    int profile = 0;  // the active one; 0 when there is none
+    std::string lastTrace;
+
+    ~StoreSession() {
+        db.Close();
+        db.SetTraceHook(nullptr);
+    }
+};
+
+bool OpenStore(CliContext& ctx, Access access, StoreSession& s) {
+    // The window owns the store while it runs; the lock is only in-process.
+    const bool guiRunning = platform::IsGuiRunning();
+    if (access == Access::kChange && guiRunning) {
+        Fail(ctx,
+             "the Pointrix window is running and owns the settings; close it to change them "
+             "(reading commands still work)");
+        return false;
+    }
+    const CliProduct product = OpenProduct(ctx);
+    DeviceCatalog catalog;
+    if (!LoadCatalog(ctx, product, catalog)) {
+        return false;
+    }
+    const ModelChoice choice = ChooseModel(catalog, ctx, product.settings);
+    if (choice.model == nullptr) {
+        Fail(ctx, choice.error);
+        return false;
+    }
+    s.deviceAttr = choice.model->deviceAttr;
+    const fs::path data = CliDataFolder(ctx, product.startup.caption);
+    s.file = SettingsDatabase::DatabasePath(data, s.deviceAttr);
+    std::error_code ec;
+    const bool exists = fs::exists(s.file, ec);
+    if (!exists && guiRunning) {
+        Fail(ctx,
+             "no settings stored for model '" + s.deviceAttr + "' yet (" + s.file.string() + ")");
+        return false;
+    }
+    if (!exists && !CreateFolders(DatabaseFolder(data))) {
+        Fail(ctx, "cannot create the folder " + DatabaseFolder(data).string());
+        return false;
+    }
+    s.db.SetTraceHook([&s](int level, const std::string& message) {
+        s.lastTrace = message;
+        Trace(level == SettingsDatabase::kTraceError ? TraceLevel::Error : TraceLevel::Info,
+              message);
+    });
+    if (!s.db.OpenForDevice(data, s.deviceAttr)) {
+        Fail(ctx, s.lastTrace.empty() ? "cannot open the settings database " + s.file.string()
+                                      : s.lastTrace);
+        return false;
+    }
+    if (guiRunning) {
+        s.profile = s.db.GetActiveProfile();
+        return true;
+    }
+    store::FactoryValues factory;
+    if (const auto d = ReadDeviceDescription(DescriptionFilePath(product.dir, s.deviceAttr))) {
+        factory = FactoryResetValues(*d);
+    }
+    s.profile =
+        store::InitializeProfileList(s.db, store::DefaultProfileNames(GetLanText(61)), factory);
+    return true;
+}
+
+bool RequireProfile(CliContext& ctx, const StoreSession& s) {
+    if (s.profile < 1) {
+        Fail(ctx, "the settings database has no active profile: " + s.file.string());
+        return false;
+    }
+    return true;
+}
+
+bool FindProfile(CliContext& ctx, StoreSession& s, int index, store::ProfileInfo& found) {
+    std::vector<store::ProfileInfo> profiles;
+    s.db.LoadProfiles(profiles);
+    for (const auto& p : profiles) {
+        if (p.profile == index) {
+            found = p;
+            return true;
+        }
+    }
+    Fail(ctx, "no profile " + std::to_string(index) + " (see pointrixctl profile list)");
+    return false;
+}
+
+void RunProfileList(CliContext& ctx) {
+    StoreSession s;
+    if (!OpenStore(ctx, Access::kRead, s)) {
+        return;
+    }
+    std::vector<store::ProfileInfo> profiles;
+    s.db.LoadProfiles(profiles);
+    if (ctx.json) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (const auto& p : profiles) {
+            rows.push_back(
+                {{"index", p.profile}, {"name", p.name}, {"active", p.profile == s.profile}});
+        }
+        PrintJson(rows);
+    } else {
+        std::string out;
+        for (const auto& p : profiles) {
+            out += (p.profile == s.profile ? "* " : "  ") + std::to_string(p.profile) + "\t" +
+                   Field(p.name) + "\n";
+        }
+        Print(out);
+    }
+    ctx.exitCode = 0;
+}
+
+void RunProfileSwitch(CliContext& ctx, int index) {
+    StoreSession s;
+    store::ProfileInfo target;
+    if (!OpenStore(ctx, Access::kChange, s) || !FindProfile(ctx, s, index, target)) {
+        return;
+    }
+    if (!s.db.SetActiveProfile(index) || s.db.GetActiveProfile() != index) {
+        Fail(ctx, "cannot switch to profile " + std::to_string(index) + ": " + s.lastTrace);
+        return;
+    }
+    ctx.exitCode = 0;
+}
+
+void RunProfileRename(CliContext& ctx, int index, const std::string& name) {
+    if (name.empty()) {
+        Fail(ctx, "a profile name cannot be empty");
+        return;
+    }
+    StoreSession s;
+    store::ProfileInfo target;
+    if (!OpenStore(ctx, Access::kChange, s) || !FindProfile(ctx, s, index, target)) {
+        return;
+    }
+    if (!s.db.RenameProfile(index, name)) {
+        Fail(ctx, "cannot rename profile " + std::to_string(index));
+        return;
+    }
+    ctx.exitCode = 0;
+}
+
+bool CheckKey(CliContext& ctx, const std::string& key) {
+    if (!store::IsConfigKey(key)) {
+        Fail(ctx, "unknown configuration key '" + key + "'");
+        return false;
+    }
+    return true;
+}
+
+void RunGet(CliContext& ctx, const std::string& key) {
+    StoreSession s;
+    if (!CheckKey(ctx, key) || !OpenStore(ctx, Access::kRead, s) || !RequireProfile(ctx, s)) {
+        return;
+    }
+    std::string value;
+    const bool stored = s.db.GetConfigValue(s.profile, key, value);
+    if (!stored) {
+        value = store::DefaultConfigValue(key).value_or("");
+    }
+    if (ctx.json) {
+        PrintJson({{"profile", s.profile}, {"key", key}, {"value", value}, {"stored", stored}});
+    } else {
+        Print(value + "\n");
+    }
+    ctx.exitCode = 0;
+}
+
+void RunSet(CliContext& ctx, const std::string& key, const std::string& text) {
+    if (!CheckKey(ctx, key)) {
+        return;
+    }
+    int value = 0;
+    if (!ParseDecimal(text, value)) {
+        Fail(ctx, "the value of " + key + " must be a decimal integer, not '" + text + "'");
+        return;
+    }
+    StoreSession s;
+    if (!OpenStore(ctx, Access::kChange, s) || !RequireProfile(ctx, s)) {
+        return;
+    }
+    std::string old;
+    if (!s.db.GetConfigValue(s.profile, key, old)) {
+        Fail(ctx, "profile " + std::to_string(s.profile) + " has no stored " + key +
+                      "; nothing was changed");
+        return;
+    }
+    if (!s.db.SetConfigInt(s.profile, key, value)) {
+        Fail(ctx, "cannot store " + key + ": " + s.lastTrace);
+        return;
+    }
+    ctx.exitCode = 0;
+}
+
+void RunButtons(CliContext& ctx) {
+    StoreSession s;
+    if (!OpenStore(ctx, Access::kRead, s) || !RequireProfile(ctx, s)) {
+        return;
+    }
+    std::vector<store::ButtonAssignment> rows;
+    s.db.LoadButtonAssignments(s.profile, rows);
+    if (ctx.json) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& b : rows) {
+            out.push_back({{"key_code", b.key_code},
+                           {"macro_type", b.macro_type},
+                           {"macro_value", b.macro_value},
+                           {"macro_value2", b.macro_value2},
+                           {"macro_value3", b.macro_value3},
+                           {"macro_desc", b.macro_desc}});
+        }
+        PrintJson({{"profile", s.profile}, {"buttons", out}});
+    } else {
+        std::string out;
+        for (const auto& b : rows) {
+            out += std::to_string(b.key_code) + "\t" + std::to_string(b.macro_type) + "\t" +
+                   std::to_string(b.macro_value) + "\t" + std::to_string(b.macro_value2) + "\t" +
+                   std::to_string(b.macro_value3) + "\t" + Field(b.macro_desc) + "\n";
+        }
+        Print(out);
+    }
+    ctx.exitCode = 0;
+}
+
+void RunMacroList(CliContext& ctx) {
+    StoreSession s;
+    if (!OpenStore(ctx, Access::kRead, s)) {
+        return;
+    }
+    std::vector<store::Macro> macros;
+    s.db.LoadMacros(macros);
+    std::vector<store::MacroEvent> events;
+    if (ctx.json) {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& m : macros) {
+            out.push_back({{"macro_id", m.macro_id},
+                           {"name", m.name},
+                           {"play_type", m.play_type},
+                           {"play_times", m.play_times},
+                           {"delay_type", m.delay_type},
+                           {"delay_time", m.delay_time},
+                           {"events", s.db.LoadMacroEvents(m.macro_id, events)}});
+        }
+        PrintJson(out);
+    } else {
+        std::string out;
+        for (const auto& m : macros) {
+            out += std::to_string(m.macro_id) + "\t" + Field(m.name) + "\t" +
+                   std::to_string(m.play_type) + "\t" + std::to_string(m.play_times) + "\t" +
+                   std::to_string(m.delay_type) + "\t" + std::to_string(m.delay_time) + "\t" +
+                   std::to_string(s.db.LoadMacroEvents(m.macro_id, events)) + " events\n";
+        }
+        Print(out);
+    }
+    ctx.exitCode = 0;
+}
+
+}  // namespace
+
+CLI::App* CommandGroup(CLI::App& app, const std::string& name, const std::string& description) {
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
+        if (sub->get_name() == name) {
+            return sub;
+        }
+    }
+    CLI::App* group = app.add_subcommand(name, description);
+    group->require_subcommand(1);
+    return group;
+}
+
+void RegisterStoreCommands(CLI::App& app, CliContext& ctx) {
+    CLI::App* profile = CommandGroup(app, "profile", "Profiles of the chosen model");
+    auto* list = profile->add_subcommand("list", "List the profiles; * marks the active one");
+    list->add_option("--model", ctx.model, "Model to work on: device_attr or device_type");
+    list->callback([&ctx] { RunProfileList(ctx); });
+
+    auto* switchTo = profile->add_subcommand("switch", "Make a profile the active one");
+    auto switchIndex = std::make_shared<int>(0);
+    switchTo->add_option("index", *switchIndex, "Profile number")->required();
+    switchTo->callback([&ctx, switchIndex] { RunProfileSwitch(ctx, *switchIndex); });
+
+    auto* rename = profile->add_subcommand("rename", "Rename a profile");
+    auto renameIndex = std::make_shared<int>(0);
+    auto renameName = std::make_shared<std::string>();
+    rename->add_option("index", *renameIndex, "Profile number")->required();
+    rename->add_option("name", *renameName, "New name")->required();
+    rename->callback(
+        [&ctx, renameIndex, renameName] { RunProfileRename(ctx, *renameIndex, *renameName); });
+
+    auto* get = app.add_subcommand("get", "Print a configuration value of the active profile");
+    auto getKey = std::make_shared<std::string>();
+    get->add_option("key", *getKey, "Configuration key")->required();
+    get->callback([&ctx, getKey] { RunGet(ctx, *getKey); });
+
+    auto* set = app.add_subcommand("set", "Store a configuration value in the active profile");
+    auto setKey = std::make_shared<std::string>();
+    auto setValue = std::make_shared<std::string>();
+    set->add_option("key", *setKey, "Configuration key")->required();
+    set->add_option("value", *setValue, "Decimal integer")->required();
+    set->callback([&ctx, setKey, setValue] { RunSet(ctx, *setKey, *setValue); });
+
+    auto* buttons = app.add_subcommand("buttons", "Button assignments of the active profile");
+    buttons->callback([&ctx] { RunButtons(ctx); });
+
+    CLI::App* macro = CommandGroup(app, "macro", "The model's macros");
+    auto* macroList = macro->add_subcommand("list", "List the macros");
+    macroList->callback([&ctx] { RunMacroList(ctx); });
+}
+
+}  // namespace pointrix::cli

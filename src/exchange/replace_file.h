@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace pointrix::exchange {
+
+// Puts `bytes` under `target`: written and flushed to a new file beside it
+// first, then renamed over it, so the chosen name holds either its old content
+// or the whole new one, never a torn file. False (and no temp file left
+// behind) when any step fails.
+bool ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace pointrix::exchange

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace pointrix::exchange {
+
+enum class XmlLoadStatus {
+    kOk,
+    kMissing,     // no such file, or not a regular file
+    kUnreadable,  // could not be opened or read
+    kTooLarge,
+    kNotUtf8,  // neither UTF-8 nor a text with a byte-order mark
+    kMalformed,
+};
+
+// Reads an exchange file. The parser keeps entity references it does not
+// know as plain text and never opens anything a document names; document
+// type declarations are skipped.
+XmlLoadStatus LoadXmlFile(const std::filesystem::path& file, pugi::xml_document& document);
+
+// The file form of a document: the UTF-8 declaration, CR LF, then the
+// elements, one per line.
+std::string XmlFileText(const pugi::xml_document& document);
+
+// Writes XmlFileText through a temp file beside `file`.
+bool SaveXmlFile(const pugi::xml_document& document, const std::filesystem::path& file);
+
+// A missing attribute reads as empty text.
+std::string AttributeText(const pugi::xml_node& node, const char* name);
+// The attribute as a number, read like a stored configuration value: missing,
+// non-numeric or out-of-range text reads as 0.
+int AttributeInt(const pugi::xml_node& node, const char* name);
+
+// The searches of the exchange readers: each looks among the children of one
+// element for the next element with a name after the one found last, so an
+// element standing before an earlier find is not seen.
+class SiblingSearch {
+  public:
+    explicit SiblingSearch(pugi::xml_node parent) : parent_(parent) {}
+    // An empty node when none follows; the position then stays where it was.
+    pugi::xml_node Next(const char* name);
+
+  private:
+    pugi::xml_node parent_;
+    pugi::xml_node last_;
+};
+
+// A short English reason for a load status, for command-line messages.
+const char* XmlLoadStatusText(XmlLoadStatus status);
+
+}  // namespace pointrix::exchange

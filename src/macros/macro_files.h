@@ -1,0 +1,56 @@
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "exchange/xml_file.h"
+#include "store/settings_database.h"
+
+namespace pointrix::macros {
+
+// `SingleMacroFile`: one macro under the name the macro list shows for it.
+// False when the macro does not exist or the file could not be written (an
+// existing file then keeps its content).
+bool ExportSingleMacroFile(const store::SettingsDatabase& db, int macroId,
+                           std::string_view shownName, const std::filesystem::path& file);
+// `MacroCollectionFile`: every stored macro under its stored name.
+bool ExportMacroCollectionFile(const store::SettingsDatabase& db,
+                               const std::filesystem::path& file);
+
+bool BuildSingleMacroDocument(const store::SettingsDatabase& db, int macroId,
+                              std::string_view shownName, pugi::xml_document& document);
+pugi::xml_document BuildMacroCollectionDocument(const store::SettingsDatabase& db);
+
+enum class MacroImportStatus {
+    kImported,
+    kNotLoaded,       // see `load`
+    kWrongRoot,       // no "macro" root element
+    kStoreFailed,     // nothing stored
+    kPartlyImported,  // a collection of which some macros could not be stored
+};
+
+struct MacroImportResult {
+    MacroImportStatus status = MacroImportStatus::kNotLoaded;
+    exchange::XmlLoadStatus load = exchange::XmlLoadStatus::kOk;
+    std::vector<store::Macro> created;  // in file order, with their new ids
+    int failed = 0;                     // macros of a collection that were skipped
+};
+
+// Each macro is stored with its events in one transaction, so a failure
+// leaves no half macro; macros of a collection stored before a failing one
+// stay. An imported macro is new: files never replace stored macros.
+MacroImportResult ImportSingleMacroFile(store::SettingsDatabase& db,
+                                        const std::filesystem::path& file);
+MacroImportResult ImportMacroCollectionFile(store::SettingsDatabase& db,
+                                            const std::filesystem::path& file);
+
+// Either form: a root holding `macro_item` elements is read as a collection,
+// any other as one macro.
+MacroImportResult ImportMacroFile(store::SettingsDatabase& db, const std::filesystem::path& file);
+
+const char* MacroImportStatusText(const MacroImportResult& result);
+
+}  // namespace pointrix::macros
