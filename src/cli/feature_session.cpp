@@ -1,11 +1,14 @@
 #include "feature_session.h"
 
+#include <cstdio>
+
 #include "device/hidapi_backend.h"
 #include "device/sim/simulator_backend.h"
 #include "gui_guard.h"
 #include "model_choice.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
+#include "platform/trace.h"
 #include "simulated_models.h"
 #include "store/profile_list.h"
 #include "ui/localization/lan_text.h"
@@ -107,6 +110,16 @@ bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out)
         }
     }
     out.devices = std::make_unique<device::DeviceManager>(out.backend);
+    if (ctx.trace) {
+        out.devices->SetTraceHook([](int level, const std::string& message) {
+            if (level == device::kTraceReport) {
+                const std::string line = message + "\n";
+                std::fwrite(line.data(), 1, line.size(), stderr);
+            } else {
+                Trace(TraceLevel::Debug, message);
+            }
+        });
+    }
     out.devices->SetSupportedModels(RegistryModels(s.catalog));
     out.devices->Refresh();
     out.devices->SetSelectedModel(s.model->modelNumber);
