@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -138,8 +139,13 @@ std::size_t DpiFrames(const device::SimulatedMouse& mouse) {
     return n;
 }
 
-void BM_Task9Latency(benchmark::State& state) {
+// gapMs > 0: a random pause of up to that long before each push, so pushes
+// land anywhere in the poll cycle (the worker blocks up to 100 ms in a read
+// while it polls); 0: each push right after the previous task ended.
+void MeasureTask9Latency(benchmark::State& state, int gapMs) {
     constexpr int kTasks = 1000;
+    std::mt19937 random(20261231);
+    std::uniform_int_distribution<int> gap(0, std::max(gapMs, 0) * 1000);
     for (auto _ : state) {
         Rig rig;
         auto mouse = rig.AddReceiver();
@@ -150,6 +156,9 @@ void BM_Task9Latency(benchmark::State& state) {
         for (int i = 0; i < kTasks; ++i) {
             const auto finished = rig.worker->TasksFinished();
             mouse->ClearReceivedFrames();
+            if (gapMs > 0) {
+                std::this_thread::sleep_for(std::chrono::microseconds(gap(random)));
+            }
             const auto start = Clock::now();
             rig.worker->PushTask(device::kTaskWriteDpiStages);
             while (DpiFrames(*mouse) == 0) {
@@ -168,6 +177,15 @@ void BM_Task9Latency(benchmark::State& state) {
         state.counters["min_ms"] = latencies.front();
     }
 }
-BENCHMARK(BM_Task9Latency)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Task9LatencyBackToBack(benchmark::State& state) {
+    MeasureTask9Latency(state, 0);
+}
+BENCHMARK(BM_Task9LatencyBackToBack)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_Task9LatencyDuringPolls(benchmark::State& state) {
+    MeasureTask9Latency(state, 120);
+}
+BENCHMARK(BM_Task9LatencyDuringPolls)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "device/worker/hotplug_match.h"
 #include "device/worker/task_codes.h"
+#include "platform/linux/udev_hotplug_monitor.h"
 #include "worker_rig.h"
 
 namespace pointrix::test {
@@ -158,6 +159,21 @@ TEST(HotplugHandler, TheSimulatorsDescriptorSignalsWaitingEvents) {
     EXPECT_EQ(rig.hotplug.TakeEvents().size(), 3u);
     EXPECT_EQ(poll(&fd, 1, 0), 0);
     EXPECT_FALSE(rig.hotplug.Unplug(mouse));  // only once
+}
+
+TEST(UdevHotplugMonitor, StartsOrSaysWhyAndNeverBlocks) {
+    UdevHotplugMonitor monitor;
+    EXPECT_EQ(monitor.EventFd(), -1);
+    EXPECT_TRUE(monitor.TakeEvents().empty());
+    std::string error;
+    if (!monitor.Start(&error)) {
+        EXPECT_FALSE(error.empty());
+        GTEST_SKIP() << "no udev here: " << error;
+    }
+    EXPECT_GE(monitor.EventFd(), 0);
+    for (const auto& event : monitor.TakeEvents()) {  // whatever came meanwhile
+        EXPECT_FALSE(event.path.empty());
+    }
 }
 
 }  // namespace

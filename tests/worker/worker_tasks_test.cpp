@@ -68,6 +68,20 @@ TEST(WorkerTasks, StartupReadStoresTheMouseSettingsOnce) {
     EXPECT_EQ(SettingsReadFrames(*mouse), 7u);
 }
 
+TEST(WorkerTasks, TheRememberedModelGivesWayToTheOneThatIsPluggedIn) {
+    WorkerRig rig;
+    SettingsStore settings(rig.dir / "config");
+    ASSERT_TRUE(settings.WriteDeviceType(201));  // a cable-only model, not plugged in
+    rig.AddTalon(ConnectionMode::kReceiver);
+    rig.Start();
+    const auto calls = rig.view->Calls();
+    EXPECT_TRUE(HasCall(calls, "SetSelectDevice", {kTalonModel}));
+    EXPECT_TRUE(HasCall(calls, "SetStateText", {52}));
+    EXPECT_FALSE(HasCall(calls, "ShowNoDeviceView", {}));
+    EXPECT_EQ(rig.worker->DeviceList().GetSelectDevice(), kTalonModel);
+    EXPECT_EQ(settings.ReadDeviceType(), kTalonModel);
+}
+
 TEST(WorkerTasks, ASecondLinkReportDoesNotReadTheSettingsAgain) {
     WorkerRig rig;
     auto mouse = rig.AddTalon(ConnectionMode::kReceiver);
