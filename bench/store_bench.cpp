@@ -269,18 +269,33 @@ BENCHMARK(BM_ButtonRow_Bare);
 BENCHMARK(BM_Macro1000SaveLoad_Store);
 BENCHMARK(BM_Macro1000SaveLoad_Bare);
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
+// Keeps each benchmark's time per iteration (the median when repeated) so
+// the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+        bool median = false;
+    };
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) {
+                continue;
             }
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) {
+                continue;
+            }
+            Times& t = times[run.run_name.function_name];
+            if (t.median && !median) {
+                continue;
+            }
+            t = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), median};
         }
     }
-    std::map<std::string, double> times;
+    std::map<std::string, Times> times;
 };
 
 }  // namespace
@@ -296,11 +311,14 @@ int main(int argc, char** argv) {
         {"BM_Macro1000SaveLoad_Store", "BM_Macro1000SaveLoad_Bare"},
     };
     std::printf("\nratio store / bare SQLite (same statements, same run):\n");
+    std::printf("  %-28s   %-32s %8s %8s\n", "", "", "real", "cpu");
     for (const auto& [store, bare] : pairs) {
         const auto s = reporter.times.find(store);
         const auto b = reporter.times.find(bare);
-        if (s != reporter.times.end() && b != reporter.times.end() && b->second > 0) {
-            std::printf("  %-28s / %-32s %6.3f\n", store, bare, s->second / b->second);
+        if (s != reporter.times.end() && b != reporter.times.end() && b->second.real > 0 &&
+            b->second.cpu > 0) {
+            std::printf("  %-28s / %-32s %8.3f %8.3f\n", store, bare,
+                        s->second.real / b->second.real, s->second.cpu / b->second.cpu);
         }
     }
     benchmark::Shutdown();

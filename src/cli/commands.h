@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 #include "cli_context.h"
 
 namespace pointrix::cli {
@@ -18,5 +20,13 @@ void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
 // monitor
 void RegisterMonitorCommands(CLI::App& app, CliContext& ctx);
+
+// A command with sub-commands that several files fill ("profile", "macro"):
+// the existing one of that name, else a new one that requires a sub-command.
+CLI::App* CommandGroup(CLI::App& app, const std::string& name, const std::string& description);
+// macro show|new|rename|delete|add|set|export|export-all|import
+void RegisterMacroCommands(CLI::App& app, CliContext& ctx);
+// profile export|import
+void RegisterExchangeCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

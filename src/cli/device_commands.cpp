@@ -16,6 +16,7 @@
 #include "device/profile_settings.h"
 #include "device/protocol/command_codes.h"
 #include "device/sim/simulator_backend.h"
+#include "gui_guard.h"
 #include "model_choice.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
@@ -228,10 +229,7 @@ bool RequireMouse(CliContext& ctx, DeviceSession& s) {
 }
 
 bool OpenStore(CliContext& ctx, DeviceSession& s) {
-    fs::path data = DataFolder(s.product.startup.caption, ctx.dataDir);
-    if (ctx.dataDir.empty() && !ctx.simulate.empty()) {
-        data /= "simulated";  // a simulated mouse never touches a real one's profiles
-    }
+    const fs::path data = CliDataFolder(ctx, s.product.startup.caption);
     CreateFolders(DatabaseFolder(data));
     if (!s.db.OpenForDevice(data, s.model->deviceAttr)) {
         Fail(ctx, "cannot open the settings database " +
@@ -368,20 +366,25 @@ std::vector<std::pair<std::string, std::string>> StoredSettings(const DeviceSess
 }
 
 void RunRead(CliContext& ctx) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {
         return;
     }
     const bool receiver = s.devices.ConnectionKind() == 1;
-    const auto reading = device::ReadDeviceSettings(s.devices, s.sensor.sensorCode, receiver);
+    bool stored = false;
+    const auto reading = device::ReadDeviceSettingsIntoProfile(
+        s.devices, s.db, s.profile, s.sensor.sensorCode, receiver, &stored);
     const bool any = reading.reportRate || reading.dpi || reading.dpiColours || reading.lighting ||
                      reading.sensor || reading.power;
     if (!any) {
         Fail(ctx, s.model->name + " did not answer the settings read");
         return;
     }
-    if (!device::StoreDeviceSettings(s.db, s.profile, reading)) {
+    if (!stored) {
         Fail(ctx, "the settings read could not be stored in " + s.db.path().string());
         return;
     }
@@ -425,6 +428,9 @@ bool SendBoundMacros(DeviceSession& s) {
 }
 
 void RunWrite(CliContext& ctx, const std::string& group) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {
@@ -467,6 +473,9 @@ void RunWrite(CliContext& ctx, const std::string& group) {
 }
 
 void RunReset(CliContext& ctx) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     DeviceSession s;
     if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
         !OpenStore(ctx, s)) {

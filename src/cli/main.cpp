@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     });
     pointrix::cli::RegisterUpdateCommands(app, ctx);
     pointrix::cli::RegisterStoreCommands(app, ctx);
+    pointrix::cli::RegisterMacroCommands(app, ctx);
+    pointrix::cli::RegisterExchangeCommands(app, ctx);
     pointrix::cli::RegisterMonitorCommands(app, ctx);
     try {
         app.parse(argc, argv);

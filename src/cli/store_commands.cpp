@@ -99,7 +99,7 @@ bool OpenStore(CliContext& ctx, Access access, StoreSession& s) {
         return false;
     }
     s.deviceAttr = choice.model->deviceAttr;
-    const fs::path data = DataFolder(product.startup.caption, ctx.dataDir);
+    const fs::path data = CliDataFolder(ctx, product.startup.caption);
     s.file = SettingsDatabase::DatabasePath(data, s.deviceAttr);
     std::error_code ec;
     const bool exists = fs::exists(s.file, ec);
@@ -326,8 +326,9 @@ void RunMacroList(CliContext& ctx) {
     ctx.exitCode = 0;
 }
 
-// Command groups that other files extend (profile export, macro import ...).
-CLI::App* Group(CLI::App& app, const std::string& name, const std::string& description) {
+}  // namespace
+
+CLI::App* CommandGroup(CLI::App& app, const std::string& name, const std::string& description) {
     for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
         if (sub->get_name() == name) {
             return sub;
@@ -338,10 +339,8 @@ CLI::App* Group(CLI::App& app, const std::string& name, const std::string& descr
     return group;
 }
 
-}  // namespace
-
 void RegisterStoreCommands(CLI::App& app, CliContext& ctx) {
-    CLI::App* profile = Group(app, "profile", "Profiles of the chosen model");
+    CLI::App* profile = CommandGroup(app, "profile", "Profiles of the chosen model");
     auto* list = profile->add_subcommand("list", "List the profiles; * marks the active one");
     list->add_option("--model", ctx.model, "Model to work on: device_attr or device_type");
     list->callback([&ctx] { RunProfileList(ctx); });
@@ -374,7 +373,7 @@ void RegisterStoreCommands(CLI::App& app, CliContext& ctx) {
     auto* buttons = app.add_subcommand("buttons", "Button assignments of the active profile");
     buttons->callback([&ctx] { RunButtons(ctx); });
 
-    CLI::App* macro = Group(app, "macro", "The model's macros");
+    CLI::App* macro = CommandGroup(app, "macro", "The model's macros");
     auto* macroList = macro->add_subcommand("list", "List the macros");
     macroList->callback([&ctx] { RunMacroList(ctx); });
 }
