@@ -55,6 +55,10 @@ TEST(WorkerTasks, StartupReadStoresTheMouseSettingsOnce) {
     // The mouse's own stage values are now those of the active profile.
     EXPECT_EQ(rig.db->GetConfigInt(1, "dpi_group1_value"), mouse->Model().dpi.dpi[1]);
     EXPECT_EQ(SettingsStore(rig.dir / "config").ReadDeviceType(), kTalonModel);
+    // The lighting page's store part gave the new profile its lighting rows,
+    // before the read stored the mouse's lighting state into them.
+    EXPECT_GT(rig.db->CountLights(1), 0);
+    EXPECT_EQ(rig.db->GetActiveLightMode(1), mouse->Model().lighting.mode);
 
     // A reload reads no more: the model was read in this run already.
     mouse->ClearReceivedFrames();
