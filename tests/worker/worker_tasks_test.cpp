@@ -241,6 +241,25 @@ TEST(WorkerTasks, ACableWriteFailureChangesNothingShown) {
     EXPECT_TRUE(rig.view->Calls().empty());
 }
 
+TEST(WorkerTasks, WithoutAnOpenStoreNothingIsReadOrSent) {
+    WorkerRig rig;
+    // A damaged database is refused and left as it is.
+    const auto file = rig.dir / "data" / "db" / "talon_wireless_data.db";
+    ASSERT_TRUE(WriteFile(file, std::string(4096, 'x')));
+    auto mouse = rig.AddTalon(ConnectionMode::kCable);
+    rig.Start();
+    EXPECT_FALSE(rig.db->IsOpen());
+    EXPECT_TRUE(HasCall(rig.view->Calls(), "SetStateText", {51}));
+    EXPECT_EQ(SettingsReadFrames(*mouse), 0u);
+    mouse->ClearReceivedFrames();
+    rig.Push(device::kTaskWriteDpiStages);
+    rig.Push(device::kTaskWriteAll);
+    rig.Push(device::kTaskDpiFactoryReset);
+    ASSERT_TRUE(rig.WaitIdle());
+    EXPECT_TRUE(mouse->ReceivedFrames().empty());
+    EXPECT_EQ(ReadFile(file), std::string(4096, 'x'));
+}
+
 TEST(WorkerTasks, FactoryResetsStoreTheDescriptionValues) {
     WorkerRig rig;
     auto mouse = rig.AddTalon(ConnectionMode::kCable);

@@ -328,15 +328,17 @@ bool WorkerTasks::SettingsRead(Variant variant) {
         WriteFailure();
         return false;
     }
+    const int profile = Profile();
     bool firstRead = false;
-    {
+    if (profile > 0) {
+        // Without an open store the read waits for a connection that has one.
         std::lock_guard lock(readMutex_);
         firstRead = settingsRead_.insert(currentModel_).second;
     }
     if (firstRead) {
         const bool receiver = variant == Variant::kRefresh && d_.devices->ConnectionKind() == 1;
         bool stored = true;
-        const auto reading = ReadDeviceSettingsIntoProfile(*d_.devices, *d_.db, Profile(),
+        const auto reading = ReadDeviceSettingsIntoProfile(*d_.devices, *d_.db, profile,
                                                            sensor_.sensorCode, receiver, &stored);
         if (!stored) {
             WorkerTrace("worker: the settings read could not be stored");
@@ -431,6 +433,12 @@ std::optional<PendingMacro> WorkerTasks::TakePendingMacro(int profile) {
 void WorkerTasks::Write(int task) {
     auto& devices = *d_.devices;
     const int profile = Profile();
+    if (profile <= 0) {
+        // Without a profile there are only defaults, which must not
+        // overwrite what the mouse holds.
+        WorkerTrace("worker: task " + std::to_string(task) + ": no profile open, nothing sent");
+        return;
+    }
     bool ok = true;
     if (task == kTaskWriteAll) {
         ReloadPage(Page::kButtons);
@@ -465,6 +473,10 @@ void WorkerTasks::Write(int task) {
 
 void WorkerTasks::DpiFactoryReset() {
     const int profile = Profile();
+    if (profile <= 0) {
+        WorkerTrace("worker: task 18: no profile open, nothing sent");
+        return;
+    }
     if (description_ && profile > 0 &&
         !features::ReloadDpiDefaults(*d_.db, profile, *description_)) {
         WorkerTrace("worker: the DPI factory values could not be stored");
