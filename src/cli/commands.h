@@ -18,6 +18,8 @@ void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
 // devices, info, read, write, reset
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
+// monitor
+void RegisterMonitorCommands(CLI::App& app, CliContext& ctx);
 
 // A command with sub-commands that several files fill ("profile", "macro"):
 // the existing one of that name, else a new one that requires a sub-command.

@@ -375,14 +375,16 @@ void RunRead(CliContext& ctx) {
         return;
     }
     const bool receiver = s.devices.ConnectionKind() == 1;
-    const auto reading = device::ReadDeviceSettings(s.devices, s.sensor.sensorCode, receiver);
+    bool stored = false;
+    const auto reading = device::ReadDeviceSettingsIntoProfile(
+        s.devices, s.db, s.profile, s.sensor.sensorCode, receiver, &stored);
     const bool any = reading.reportRate || reading.dpi || reading.dpiColours || reading.lighting ||
                      reading.sensor || reading.power;
     if (!any) {
         Fail(ctx, s.model->name + " did not answer the settings read");
         return;
     }
-    if (!device::StoreDeviceSettings(s.db, s.profile, reading)) {
+    if (!stored) {
         Fail(ctx, "the settings read could not be stored in " + s.db.path().string());
         return;
     }

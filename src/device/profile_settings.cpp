@@ -179,4 +179,23 @@ bool StoreDeviceSettings(store::SettingsDatabase& db, int profile,
     });
 }
 
+DeviceSettingsReading ReadDeviceSettingsIntoProfile(DeviceManager& devices,
+                                                    store::SettingsDatabase& db, int profile,
+                                                    int sensorCode, bool withReceiverVersion,
+                                                    bool* stored) {
+    auto reading = ReadDeviceSettings(devices, sensorCode, withReceiverVersion);
+    const bool ok = StoreDeviceSettings(db, profile, reading);
+    if (stored != nullptr) {
+        *stored = ok;
+    }
+    return reading;
+}
+
+bool WriteAllSettingsFromProfile(DeviceManager& devices, const store::SettingsDatabase& db,
+                                 int profile, bool withLighting, const SensorContext& sensor,
+                                 const std::optional<PendingMacro>& pendingMacro) {
+    return WriteAllSettings(devices, LoadDeviceSettings(db, profile), withLighting, sensor,
+                            pendingMacro);
+}
+
 }  // namespace pointrix::device
