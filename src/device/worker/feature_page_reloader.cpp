@@ -16,7 +16,8 @@ class FeaturePageReloader final : public PageReloader {
     void ReloadReportRate(int, const CurrentDevice&) override {}
     void ReloadDpi(int, const CurrentDevice&) override {}
     void ReloadLighting(int profile, const CurrentDevice& device) override {
-        if (profile > 0 && !features::EnsureLightRows(*db_, profile, device.lightModes)) {
+        if (device.lighting && profile > 0 &&
+            !features::EnsureLightRows(*db_, profile, device.lightModes)) {
             pointrix::Trace(pointrix::TraceLevel::Warning, "worker: the lighting rows of profile " +
                                                                std::to_string(profile) +
                                                                " could not be created");
