@@ -17,7 +17,6 @@
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
-#include "app/gui/home_window.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/instance/instance_path.h"
@@ -25,6 +24,7 @@
 #include "platform/folders.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
+#include "ui/main_window/device_main_dlg.h"
 
 namespace pointrix::gui {
 
@@ -96,7 +96,11 @@ int RunGui(int argc, char** argv) {
     QApplication::setDesktopFileName("pointrix");
     DUI::Manager::SetInstance(&app);
 
-    HomeWindow window;
+    // Filled in once start-up has chosen the folders.
+    SettingsStore settingsStore;
+    ui::MainWindowSetup setup;
+    setup.settings = &settingsStore;
+    ui::DeviceMainDlg window(setup);
     SingleInstance instance(socketPath);
     const bool listening = instance.Listen([&window](const std::string& command) -> std::string {
         if (command == "activate") {
@@ -137,7 +141,9 @@ int RunGui(int argc, char** argv) {
     // Qt scales for high DPI by itself; the decision is kept for the record.
     StartupState state = PrepareStartup(in);
 
-    window.SetProduct(state.productDir, &state.settings, options.simulate);
+    settingsStore = state.settings;
+    window.SetProduct(state.productDir, state.product.languages);
+    window.SetSimulated(options.simulate);
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;
