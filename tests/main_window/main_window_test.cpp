@@ -640,6 +640,7 @@ TEST_F(MainWindowTest, ChooserOverTheButtonSwitchesToTheClickedProfile) {
     w.SetProfileChooserHook([&](ui::ProfileDlg& dlg) {
         QTimer::singleShot(0, [&] {
             chooserRect = dlg.GetWindowRect();
+            SaveArtefact(dlg, "profile-chooser-offscreen");
             auto* list = dlg.Get<DUI::MacroList>(ui::ProfileDlg::kList);
             for (int i = 0; i < list->GetItemCount(); ++i) {
                 rows.push_back(list->GetItemText(i));

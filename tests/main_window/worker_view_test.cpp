@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
+#include <QWidget>
 
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/dui/dui.h"
+#include "ui/dui/qt/native.h"
 #include "ui/localization/lan_text.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/device_session.h"
@@ -147,6 +150,15 @@ TEST_F(WorkerViewTest, AWirelessMouseFollowsLinkAndPlugging) {
 
     window_->Get<DUI::CDeviceList>(ui::kIdDeviceList)->UserClick(IndexOf(kTalon));
     EXPECT_TRUE(Shown(ui::kIdTabBar));
+    ASSERT_TRUE(WaitFor([&] { return Shown(ui::kIdDevicePicture); }));
+    {
+        // For a look by eye.
+        const auto dir = std::filesystem::path(POINTRIX_TEST_ARTEFACTS) / "main_window";
+        std::filesystem::create_directories(dir);
+        DUI::detail::HostWidget(window_.get())
+            ->grab()
+            .save(QString::fromStdString((dir / "wireless-buttons-tab-offscreen.png").string()));
+    }
 
     // The mouse loses its receiver link: offline, home page, the notice.
     mouse->SetLinked(false);
