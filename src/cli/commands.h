@@ -28,5 +28,9 @@ CLI::App* CommandGroup(CLI::App& app, const std::string& name, const std::string
 void RegisterMacroCommands(CLI::App& app, CliContext& ctx);
 // profile export|import
 void RegisterExchangeCommands(CLI::App& app, CliContext& ctx);
+// firmware upgrade
+void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx);
+// button, dpi, rate, sensor, power, light, options, mouse-settings
+void RegisterFeatureCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

@@ -3,6 +3,7 @@
 #include "device/protocol/frames.h"
 #include "features/device_values.h"
 #include "features/lighting.h"
+#include "features/page_reloads.h"
 #include "features_fixture.h"
 
 namespace pointrix::features {
@@ -91,7 +92,7 @@ TEST_F(LightingTest, EachModeTakesItsParametersOnly) {
 
         ASSERT_TRUE(SelectLightMode(db_, kProfile, c.mode).Accepted());
         EXPECT_EQ(db_.GetActiveLightMode(kProfile), c.mode);
-        const auto lighting = StoredLighting(db_, kProfile);
+        const auto lighting = device::LoadActiveLighting(db_, kProfile);
         ASSERT_TRUE(lighting);
         const device::Frame frame = device::BuildLightingFrame(*lighting);
         EXPECT_EQ(frame.bytes[4], c.lengthByte);
@@ -152,7 +153,30 @@ TEST_F(LightingTest, ReadBackKeepsColours) {
 }
 
 TEST_F(LightingTest, ProfileWithoutActiveRowSendsNothing) {
-    EXPECT_FALSE(StoredLighting(db_, kProfile));
+    EXPECT_FALSE(device::LoadActiveLighting(db_, kProfile));
+}
+
+TEST_F(LightingTest, WithoutModeOneNoRowIsActiveAndNothingIsSent) {
+    // Off (mode 0) and breathing only: the default active mode 1 has no row.
+    ASSERT_TRUE(EnsureLightRows(db_, kProfile, {true, false, true, false, false, false}));
+    EXPECT_EQ(db_.CountLights(kProfile), 2);
+    EXPECT_FALSE(device::LoadActiveLighting(db_, kProfile));
+    ASSERT_TRUE(SelectLightMode(db_, kProfile, 0).Accepted());
+    const auto row = device::LoadActiveLighting(db_, kProfile);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->mode, 0);
+}
+
+TEST_F(LightingTest, PageReloadCreatesTheRowsOfTheOfferedModes) {
+    StorePageReloader::LightingOffer offer;
+    StorePageReloader reloader(db_, [&offer] { return offer; });
+    reloader.ReloadLighting(kProfile);
+    EXPECT_EQ(db_.CountLights(kProfile), 0);  // no lighting: nothing
+    offer.lighting = true;
+    offer.modes = {false, true, true, true, false, false};
+    reloader.ReloadLighting(kProfile);
+    EXPECT_EQ(db_.CountLights(kProfile), 3);
+    EXPECT_EQ(db_.GetActiveLightMode(kProfile), 1);
 }
 
 }  // namespace
