@@ -147,6 +147,8 @@ TEST_F(WorkerViewTest, AWirelessMouseFollowsLinkAndPlugging) {
     EXPECT_EQ(settings_.ReadDeviceType(), kTalon);
     ASSERT_TRUE(WaitFor([&] { return !window_->FindControl(ui::kIdProfile)->GetTitle().empty(); }));
     EXPECT_EQ(window_->FindControl(ui::kIdProfile)->GetTitle(), "Profile  1");
+    EXPECT_TRUE(WaitFor([&] { return db_.CountLights(1) > 0; }))
+        << "the page reload made the lighting rows of the model's modes";
 
     window_->Get<DUI::CDeviceList>(ui::kIdDeviceList)->UserClick(IndexOf(kTalon));
     EXPECT_TRUE(Shown(ui::kIdTabBar));
