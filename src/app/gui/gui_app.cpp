@@ -17,7 +17,6 @@
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
-#include "app/gui/home_window.h"
 #include "app/gui/quit_signals.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
@@ -26,6 +25,8 @@
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
+#include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/device_session.h"
 
 namespace pointrix::gui {
 
@@ -97,7 +98,11 @@ int RunGui(int argc, char** argv) {
     QApplication::setDesktopFileName("pointrix");
     DUI::Manager::SetInstance(&app);
 
-    HomeWindow window;
+    // Filled in once start-up has chosen the folders.
+    SettingsStore settingsStore;
+    ui::MainWindowSetup setup;
+    setup.settings = &settingsStore;
+    ui::DeviceMainDlg window(setup);
     // Installed before anyone can find us; a signal is handled once the window's loop runs.
     QuitSignals quitSignals(
         [&window] { window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode); });
@@ -141,7 +146,23 @@ int RunGui(int argc, char** argv) {
     // Qt scales for high DPI by itself; the decision is kept for the record.
     StartupState state = PrepareStartup(in);
 
-    window.SetProduct(state.productDir, &state.settings, options.simulate);
+    settingsStore = state.settings;
+    window.SetProduct(state.productDir, state.product.languages);
+    ui::DeviceSessionSetup devices;
+    devices.productDir = state.productDir;
+    devices.dataFolder = state.dataFolder;
+    devices.settings = state.settings;
+    if (options.simulate) {
+        devices.simulate = {*options.simulate};
+    }
+    std::string deviceError;
+    std::unique_ptr<ui::DeviceSession> session =
+        ui::DeviceSession::Create(window, devices, &deviceError);
+    if (session == nullptr) {
+        std::fprintf(stderr, "pointrix: %s\n", deviceError.c_str());
+        return 2;
+    }
+    window.SetWorker(std::move(session));
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;
