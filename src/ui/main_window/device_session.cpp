@@ -10,7 +10,6 @@
 #include "device/sim/simulator_backend.h"
 #include "device/worker/device_worker.h"
 #include "device/worker/hotplug_handler.h"
-#include "features/page_reloads.h"
 #include "platform/linux/udev_hotplug_monitor.h"
 #include "platform/trace.h"
 #include "store/settings_database.h"
@@ -71,22 +70,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     deps.dataFolder = setup.dataFolder;
     deps.settings = setup.settings;
     auto view = std::make_shared<QueuedDeviceView>(window);
-    // The lighting rows a page reload creates follow the model the worker selected.
-    struct Offer {
-        std::mutex mutex;
-        features::StorePageReloader::LightingOffer value;
-    };
-    auto offer = std::make_shared<Offer>();
-    view->SetDeviceObserver([offer](const CurrentDevice& device) {
-        std::lock_guard lock(offer->mutex);
-        offer->value.lighting = device.lighting;
-        offer->value.modes = device.lightModes;
-    });
+    // The worker's own page reloader takes the lighting modes from the model it selected.
     deps.view = view;
-    deps.pages = std::make_shared<features::StorePageReloader>(*deps.db, [offer] {
-        std::lock_guard lock(offer->mutex);
-        return offer->value;
-    });
     s->worker_ = std::make_unique<device::DeviceWorker>(deps);
     s->handler_ = std::make_unique<device::HotplugHandler>(s->catalog_, s->backend_, *s->worker_);
     if (s->monitor_ != nullptr) {
