@@ -50,6 +50,10 @@ TEST(GuiOptionsTest, CommandLines) {
     EXPECT_TRUE(ParseGuiOptions({"--about"}).about);
     EXPECT_FALSE(ParseGuiOptions({"--simulate"}).error.empty());
     EXPECT_TRUE(ParseGuiOptions({"--unknown"}).error.empty());
+    EXPECT_EQ(ParseGuiOptions({"--page", "54"}).page.value_or(0), 54);
+    EXPECT_EQ(ParseGuiOptions({"--page=56"}).page.value_or(0), 56);
+    EXPECT_FALSE(ParseGuiOptions({"--page", "5x"}).error.empty());
+    EXPECT_FALSE(ParseGuiOptions({"--page"}).error.empty());
 }
 
 TEST(GuiOptionsTest, TrayTipIsCutTo255Utf16Units) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
+#include "features/panels/light_page/lighting_panel.h"
+#include "features/panels/settings_page/app_options_panel.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
@@ -102,7 +106,11 @@ int RunGui(int argc, char** argv) {
     SettingsStore settingsStore;
     ui::MainWindowSetup setup;
     setup.settings = &settingsStore;
-    ui::DeviceMainDlg window(setup);
+    ui::FeaturePages pages;
+    pages.lighting = std::make_unique<ui::LightingPanel>();
+    pages.settings = std::make_unique<ui::AppOptionsPanel>(ui::AppOptionsPanelSetup{
+        nullptr, fs::path(QCoreApplication::applicationFilePath().toStdString())});
+    ui::DeviceMainDlg window(setup, std::move(pages));
     // Installed before anyone can find us; a signal is handled once the window's loop runs.
     QuitSignals quitSignals(
         [&window] { window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode); });
@@ -176,16 +184,26 @@ int RunGui(int argc, char** argv) {
     }
     if (options.screenshot) {
         const std::string file = *options.screenshot;
-        window.SetAfterShow([&window, file] {
-            // Give the first frame time to be painted and mapped.
-            QTimer::singleShot(400, [&window, file] {
-                if (!SaveScreenshot(window, file)) {
-                    std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
-                                 file.c_str());
+        const std::optional<int> page = options.page;
+        window.SetAfterShow([&window, file, page] {
+            // Give the first frame time to be painted and mapped (and the
+            // worker time to show the simulated mouse when a page is asked for).
+            QTimer::singleShot(page ? 800 : 400, [&window, file, page] {
+                if (page && !window.OpenPage(*page)) {
+                    std::fprintf(stderr, "pointrix: there is no page %d\n", *page);
                 }
-                window.Quit();
+                QTimer::singleShot(page ? 300 : 0, [&window, file] {
+                    if (!SaveScreenshot(window, file)) {
+                        std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
+                                     file.c_str());
+                    }
+                    window.Quit();
+                });
             });
         });
+    } else if (options.page) {
+        const int page = *options.page;
+        window.SetAfterShow([&window, page] { window.OpenPage(page); });
     }
     window.Run(state.hidden);
     return 0;

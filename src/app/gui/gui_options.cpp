@@ -1,5 +1,7 @@
 #include "app/gui/gui_options.h"
 
+#include <charconv>
+
 namespace pointrix::gui {
 
 GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
@@ -35,6 +37,17 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             options.productDir = takeValue(i, "--product-dir");
         } else if (is(arg, "--screenshot")) {
             options.screenshot = takeValue(i, "--screenshot");
+        } else if (is(arg, "--page")) {
+            if (const auto value = takeValue(i, "--page")) {
+                int page = 0;
+                const auto [end, ec] =
+                    std::from_chars(value->data(), value->data() + value->size(), page);
+                if (ec != std::errc() || end != value->data() + value->size()) {
+                    options.error = "--page needs a page number";
+                } else {
+                    options.page = page;
+                }
+            }
         }
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.
     }

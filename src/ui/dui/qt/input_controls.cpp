@@ -255,6 +255,11 @@ class PaletteWidget : public SkinWidget {
             PickAt(e->position());
         }
     }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) {
+            palette_->FinishPick();
+        }
+    }
     void keyPressEvent(QKeyEvent* e) override {
         QColor c = skin::FromColorRef(palette_->GetSelectColor());
         int h = std::max(c.hsvHue(), 0);
@@ -284,6 +289,7 @@ class PaletteWidget : public SkinWidget {
                 return;
         }
         palette_->PickColor(skin::ToColorRef(QColor::fromHsv(h, s, v)));
+        palette_->FinishPick();
     }
 
   private:
@@ -620,6 +626,10 @@ void MPalette::SetSelectColor(ColorRef color) {
 void MPalette::PickColor(ColorRef color) {
     SetSelectColor(color);
     Notify(kEventPaletteChanged, static_cast<std::intptr_t>(color_));
+}
+
+void MPalette::FinishPick() {
+    Notify(kEventClick, static_cast<std::intptr_t>(color_));
 }
 
 // ---- sliders
