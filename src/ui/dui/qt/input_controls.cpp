@@ -40,6 +40,16 @@ class EditWidget : public QLineEdit {
     }
 
   protected:
+    void paintEvent(QPaintEvent* e) override {
+        // The control's alignment (a centred number field, say) decides.
+        const Qt::Alignment wanted =
+            (Qt::Alignment(skin::AlignmentOf(*edit_)) & Qt::AlignHorizontal_Mask) |
+            Qt::AlignVCenter;
+        if (alignment() != wanted) {
+            setAlignment(wanted);
+        }
+        QLineEdit::paintEvent(e);
+    }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
         committed_ = text();
