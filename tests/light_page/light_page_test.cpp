@@ -24,6 +24,8 @@
 #include "app/device_catalog.h"
 #include "app/device_description.h"
 #include "app/gui/background_worker.h"
+#include "device/sim/simulated_mouse.h"
+#include "device/sim/simulator_backend.h"
 #include "device/worker/feature_seams.h"
 #include "features/lighting.h"
 #include "features/panels/light_page/light_page_ids.h"
@@ -39,6 +41,7 @@
 #include "ui/dui/qt/native.h"
 #include "ui/localization/lan_text.h"
 #include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/device_session.h"
 #include "ui/main_window/main_window_ids.h"
 
 namespace pointrix::test {
@@ -499,6 +502,90 @@ TEST_F(LightPageTest, TheLanguageSwitchRenamesTheModes) {
     EXPECT_EQ(Modes()->GetCurData(), 3) << "the mode shown stays";
     EXPECT_EQ(C(ui::kIdLightTitle)->GetTitle(), GetLanText(265));
     w.SetLanguage(1033);
+}
+
+// --- with the device worker and a simulated mouse ---
+
+TEST(LightPageWorkerTest, ChangesReachTheSimulatedMouseAndTheResetReadsItBack) {
+    App();
+    SetLanguageProductDir(ProductDataDir());
+    SetCurrentLanguage(1033);
+    TempDir dir;
+    SettingsStore settings(dir / "config");
+    store::SettingsDatabase db;
+    NoBrowser urls;
+    ui::MainWindowSetup setup;
+    setup.productDir = ProductDataDir();
+    setup.settings = &settings;
+    setup.database = &db;
+    setup.languages = {1033, 2052};
+    setup.urls = &urls;
+    ui::FeaturePages pages;
+    auto panel = std::make_unique<ui::LightingPanel>();
+    ui::LightingPanel* lighting = panel.get();
+    pages.lighting = std::move(panel);
+    DeviceMainDlg w(setup, std::move(pages));
+    ui::DeviceSessionSetup devices;
+    devices.productDir = ProductDataDir();
+    devices.dataFolder = dir / "data";
+    devices.settings = settings;
+    devices.database = &db;
+    devices.simulate = {"vireo:cable"};
+    std::string error;
+    auto session = ui::DeviceSession::Create(w, devices, &error);
+    ASSERT_NE(session, nullptr) << error;
+    ui::DeviceSession* s = session.get();
+    w.SetWorker(std::move(session));
+    ASSERT_TRUE(w.CreateMain());
+    w.Realize();
+    w.ShowWindow(true);
+    auto mouse = s->Simulator()->Mice().front();
+    auto* combo = w.Get<DUI::MComboBox>(ui::kIdLightMode);
+    ASSERT_TRUE(SpinUntil([&] { return w.SelectedOnline() && combo->GetItemCount() == 6; }, 8000));
+    auto lightBlock = [&] { return mouse->Memory().blocks[0x05]; };
+    // The worker reads the mouse's settings once it is connected; after that the page is the
+    // user's.
+    ASSERT_TRUE(SpinUntil(
+        [&] {
+            for (const auto& f : mouse->ReceivedFrames()) {
+                if (f.size() > 1 && f[1] == 0x17) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        8000));
+    Spin(300);
+
+    for (int i = 0; i < combo->GetItemCount(); ++i) {
+        if (combo->GetItemData(i) == 3) {
+            combo->SetCurSel(i);
+            combo->Notify(DUI::kEventClick, i);
+        }
+    }
+    ASSERT_EQ(lighting->CurrentMode(), 3);
+    ASSERT_TRUE(SpinUntil([&] { return lightBlock()[0] == 3; }, 5000)) << "the mode is sent";
+    w.Get<DUI::LightSlider>(ui::kIdBrightnessSlider)->UserMove(2, true);
+    ASSERT_TRUE(SpinUntil([&] { return (lightBlock()[1] >> 4) == 2; }, 5000))
+        << "the brightness is sent";
+
+    // The mouse's own lighting: flow, brightness 1, speed 3.
+    device::MouseMemory memory = mouse->Memory();
+    memory.blocks[0x05][0] = 1;
+    memory.blocks[0x05][1] = 0x13;
+    mouse->SetMemory(memory);
+    {
+        MessageBoxAnswer yes(1);
+        w.FindControl(ui::kIdLightReset)->Notify(DUI::kEventClick, 0);
+        EXPECT_TRUE(yes.Seen());
+    }
+    ASSERT_TRUE(SpinUntil([&] { return lighting->CurrentMode() == 1; }, 5000));
+    EXPECT_EQ(combo->GetCurData(), 1);
+    EXPECT_EQ(w.FindControl(ui::kIdBrightnessValue)->GetTitle(), "Brightness: 25%");
+    EXPECT_EQ(w.FindControl(ui::kIdSpeedValue)->GetTitle(), "Speed: 3");
+    EXPECT_EQ(db.GetActiveLightMode(w.ActiveProfile()), 1);
+    w.Teardown();
+    Spin(20);
 }
 
 // --- the real program under Xvfb ---
