@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "device/protocol/frames.h"
+#include "device/worker/feature_seams.h"
 #include "features/device_values.h"
 #include "features/lighting.h"
-#include "features/page_reloads.h"
 #include "features_fixture.h"
 
 namespace pointrix::features {
@@ -168,13 +168,15 @@ TEST_F(LightingTest, WithoutModeOneNoRowIsActiveAndNothingIsSent) {
 }
 
 TEST_F(LightingTest, PageReloadCreatesTheRowsOfTheOfferedModes) {
-    StorePageReloader::LightingOffer offer;
-    StorePageReloader reloader(db_, [&offer] { return offer; });
-    reloader.ReloadLighting(kProfile);
+    // The worker's reloader; the fixture's store is borrowed, not owned.
+    const auto reloader = device::MakeFeaturePageReloader(
+        std::shared_ptr<store::SettingsDatabase>(std::shared_ptr<void>(), &db_));
+    CurrentDevice device;
+    reloader->ReloadLighting(kProfile, device);
     EXPECT_EQ(db_.CountLights(kProfile), 0);  // no lighting: nothing
-    offer.lighting = true;
-    offer.modes = {false, true, true, true, false, false};
-    reloader.ReloadLighting(kProfile);
+    device.lighting = true;
+    device.lightModes = {false, true, true, true, false, false};
+    reloader->ReloadLighting(kProfile, device);
     EXPECT_EQ(db_.CountLights(kProfile), 3);
     EXPECT_EQ(db_.GetActiveLightMode(kProfile), 1);
 }

@@ -1,7 +1,5 @@
 #include "ui/main_window/device_session.h"
 
-#include <mutex>
-
 #include "app/device_description.h"
 #include "device/device_manager.h"
 #include "device/hidapi_backend.h"
@@ -10,7 +8,6 @@
 #include "device/sim/simulator_backend.h"
 #include "device/worker/device_worker.h"
 #include "device/worker/hotplug_handler.h"
-#include "features/page_reloads.h"
 #include "platform/linux/udev_hotplug_monitor.h"
 #include "platform/trace.h"
 #include "store/settings_database.h"
@@ -70,23 +67,7 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     deps.productDir = setup.productDir;
     deps.dataFolder = setup.dataFolder;
     deps.settings = setup.settings;
-    auto view = std::make_shared<QueuedDeviceView>(window);
-    // The lighting rows a page reload creates follow the model the worker selected.
-    struct Offer {
-        std::mutex mutex;
-        features::StorePageReloader::LightingOffer value;
-    };
-    auto offer = std::make_shared<Offer>();
-    view->SetDeviceObserver([offer](const CurrentDevice& device) {
-        std::lock_guard lock(offer->mutex);
-        offer->value.lighting = device.lighting;
-        offer->value.modes = device.lightModes;
-    });
-    deps.view = view;
-    deps.pages = std::make_shared<features::StorePageReloader>(*deps.db, [offer] {
-        std::lock_guard lock(offer->mutex);
-        return offer->value;
-    });
+    deps.view = std::make_shared<QueuedDeviceView>(window);
     s->worker_ = std::make_unique<device::DeviceWorker>(deps);
     s->handler_ = std::make_unique<device::HotplugHandler>(s->catalog_, s->backend_, *s->worker_);
     if (s->monitor_ != nullptr) {
