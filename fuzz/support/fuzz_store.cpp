@@ -8,6 +8,7 @@
 
 #include "fuzz_support.h"
 #include "macros/store_snapshot.h"
+#include "platform/file_read.h"
 #include "store/profile_list.h"
 
 namespace pointrix::fuzz {
@@ -93,14 +94,17 @@ fs::path MakeTemplate() {
 }  // namespace
 
 void OpenFreshStore(SettingsDatabase& db) {
-    static const fs::path pristine = MakeTemplate();
+    // Kept in memory: the file streams retry writes the fuzzer's timer signal interrupts,
+    // which a file copy does not.
+    static const std::string pristine = ReadFileCapped(MakeTemplate()).bytes;
+    Check(!pristine.empty(), "cannot read the fixture store");
     const fs::path folder = WorkDir() / "run";
     db.Close();
     std::error_code ec;
     fs::create_directories(folder / "db", ec);
     const fs::path file = SettingsDatabase::DatabasePath(folder, kModel);
-    fs::copy_file(pristine, file, fs::copy_options::overwrite_existing, ec);
-    Check(!ec, "cannot copy the fixture store");
+    fs::remove(fs::path(file.string() + "-journal"), ec);
+    Check(WriteText(file, pristine), "cannot copy the fixture store");
     Check(db.OpenForDevice(folder, kModel), "cannot open the fixture store copy");
 }
 
