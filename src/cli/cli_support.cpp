@@ -39,6 +39,14 @@ CliProduct OpenProduct(const CliContext& ctx) {
     return product;
 }
 
+std::filesystem::path CliDataFolder(const CliContext& ctx, std::string_view caption) {
+    std::filesystem::path data = DataFolder(caption, ctx.dataDir);
+    if (ctx.dataDir.empty() && !ctx.simulate.empty()) {
+        data /= "simulated";
+    }
+    return data;
+}
+
 bool LoadCatalog(CliContext& ctx, const CliProduct& product, DeviceCatalog& catalog) {
     if (!catalog.Load(product.dir)) {
         Fail(ctx, "cannot read the product configuration " + ConfigFilePath(product.dir).string() +

@@ -25,6 +25,11 @@ struct CliProduct {
 };
 CliProduct OpenProduct(const CliContext& ctx);
 
+// The data folder of this run: --data-dir, else the per-user one; a run on
+// the simulator without --data-dir uses its "simulated" subfolder, so the
+// simulated mouse never touches a real one's profiles.
+std::filesystem::path CliDataFolder(const CliContext& ctx, std::string_view caption);
+
 // Loads the catalog; on failure reports it (one line) and returns false.
 bool LoadCatalog(CliContext& ctx, const CliProduct& product, DeviceCatalog& catalog);
 

@@ -99,7 +99,7 @@ bool OpenStore(CliContext& ctx, Access access, StoreSession& s) {
         return false;
     }
     s.deviceAttr = choice.model->deviceAttr;
-    const fs::path data = DataFolder(product.startup.caption, ctx.dataDir);
+    const fs::path data = CliDataFolder(ctx, product.startup.caption);
     s.file = SettingsDatabase::DatabasePath(data, s.deviceAttr);
     std::error_code ec;
     const bool exists = fs::exists(s.file, ec);

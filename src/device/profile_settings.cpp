@@ -36,9 +36,11 @@ std::vector<ButtonRow> LoadButtonRows(const store::SettingsDatabase& db, int pro
 }
 
 std::optional<LightingRow> LoadActiveLighting(const store::SettingsDatabase& db, int profile) {
+    // The active mode reads as 0 also when no row is active: only a row
+    // that is marked active is sent.
     const int mode = db.GetActiveLightMode(profile);
     store::LightSetting light;
-    if (!db.GetLight(profile, mode, light)) {
+    if (!db.GetLight(profile, mode, light) || light.status != 1) {
         return std::nullopt;
     }
     LightingRow row;
@@ -177,6 +179,25 @@ bool StoreDeviceSettings(store::SettingsDatabase& db, int profile,
         }
         return ok;
     });
+}
+
+DeviceSettingsReading ReadDeviceSettingsIntoProfile(DeviceManager& devices,
+                                                    store::SettingsDatabase& db, int profile,
+                                                    int sensorCode, bool withReceiverVersion,
+                                                    bool* stored) {
+    auto reading = ReadDeviceSettings(devices, sensorCode, withReceiverVersion);
+    const bool ok = StoreDeviceSettings(db, profile, reading);
+    if (stored != nullptr) {
+        *stored = ok;
+    }
+    return reading;
+}
+
+bool WriteAllSettingsFromProfile(DeviceManager& devices, const store::SettingsDatabase& db,
+                                 int profile, bool withLighting, const SensorContext& sensor,
+                                 const std::optional<PendingMacro>& pendingMacro) {
+    return WriteAllSettings(devices, LoadDeviceSettings(db, profile), withLighting, sensor,
+                            pendingMacro);
 }
 
 }  // namespace pointrix::device

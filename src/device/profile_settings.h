@@ -33,4 +33,16 @@ std::vector<PendingMacro> LoadBoundMacros(const store::SettingsDatabase& db, int
 bool StoreDeviceSettings(store::SettingsDatabase& db, int profile,
                          const DeviceSettingsReading& reading);
 
+// ReadDeviceSettings, then what the mouse confirmed into the profile. The
+// result says what was read; stored is false when the store refused.
+DeviceSettingsReading ReadDeviceSettingsIntoProfile(DeviceManager& devices,
+                                                    store::SettingsDatabase& db, int profile,
+                                                    int sensorCode, bool withReceiverVersion,
+                                                    bool* stored = nullptr);
+
+// WriteAllSettings with the profile's values.
+bool WriteAllSettingsFromProfile(DeviceManager& devices, const store::SettingsDatabase& db,
+                                 int profile, bool withLighting, const SensorContext& sensor,
+                                 const std::optional<PendingMacro>& pendingMacro = std::nullopt);
+
 }  // namespace pointrix::device

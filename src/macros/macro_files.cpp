@@ -141,34 +141,22 @@ bool ExportMacroCollectionFile(const SettingsDatabase& db, const std::filesystem
     return exchange::SaveXmlFile(BuildMacroCollectionDocument(db), file);
 }
 
-MacroImportResult ImportSingleMacroFile(SettingsDatabase& db, const std::filesystem::path& file) {
-    MacroImportResult result;
-    pugi::xml_document document;
-    pugi::xml_node root;
-    if (!LoadMacroRoot(file, document, result, root)) {
-        return result;
-    }
+namespace {
+
+void ImportSingle(SettingsDatabase& db, const pugi::xml_node& root, MacroImportResult& result) {
     SiblingSearch search(root);
     Macro macro = ReadMacroAttributes(search.Next("macroinfo"));
     const std::vector<MacroEvent> events = ReadEvents(search.Next("macroitems"));
     macro.macro_id = StoreMacro(db, macro, events);
     if (macro.macro_id == 0) {
         result.status = MacroImportStatus::kStoreFailed;
-        return result;
+        return;
     }
     result.created.push_back(std::move(macro));
     result.status = MacroImportStatus::kImported;
-    return result;
 }
 
-MacroImportResult ImportMacroCollectionFile(SettingsDatabase& db,
-                                            const std::filesystem::path& file) {
-    MacroImportResult result;
-    pugi::xml_document document;
-    pugi::xml_node root;
-    if (!LoadMacroRoot(file, document, result, root)) {
-        return result;
-    }
+void ImportCollection(SettingsDatabase& db, const pugi::xml_node& root, MacroImportResult& result) {
     SiblingSearch search(root);
     for (pugi::xml_node node = search.Next("macro_item"); node; node = search.Next("macro_item")) {
         Macro macro = ReadMacroAttributes(node);
@@ -185,6 +173,43 @@ MacroImportResult ImportMacroCollectionFile(SettingsDatabase& db,
     } else {
         result.status = result.created.empty() ? MacroImportStatus::kStoreFailed
                                                : MacroImportStatus::kPartlyImported;
+    }
+}
+
+}  // namespace
+
+MacroImportResult ImportSingleMacroFile(SettingsDatabase& db, const std::filesystem::path& file) {
+    MacroImportResult result;
+    pugi::xml_document document;
+    pugi::xml_node root;
+    if (LoadMacroRoot(file, document, result, root)) {
+        ImportSingle(db, root, result);
+    }
+    return result;
+}
+
+MacroImportResult ImportMacroCollectionFile(SettingsDatabase& db,
+                                            const std::filesystem::path& file) {
+    MacroImportResult result;
+    pugi::xml_document document;
+    pugi::xml_node root;
+    if (LoadMacroRoot(file, document, result, root)) {
+        ImportCollection(db, root, result);
+    }
+    return result;
+}
+
+MacroImportResult ImportMacroFile(SettingsDatabase& db, const std::filesystem::path& file) {
+    MacroImportResult result;
+    pugi::xml_document document;
+    pugi::xml_node root;
+    if (!LoadMacroRoot(file, document, result, root)) {
+        return result;
+    }
+    if (root.child("macro_item")) {
+        ImportCollection(db, root, result);
+    } else {
+        ImportSingle(db, root, result);
     }
     return result;
 }

@@ -47,6 +47,10 @@ MacroImportResult ImportSingleMacroFile(store::SettingsDatabase& db,
 MacroImportResult ImportMacroCollectionFile(store::SettingsDatabase& db,
                                             const std::filesystem::path& file);
 
+// Either form: a root holding `macro_item` elements is read as a collection,
+// any other as one macro.
+MacroImportResult ImportMacroFile(store::SettingsDatabase& db, const std::filesystem::path& file);
+
 const char* MacroImportStatusText(const MacroImportResult& result);
 
 }  // namespace pointrix::macros

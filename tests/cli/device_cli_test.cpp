@@ -140,11 +140,8 @@ TEST_F(DeviceCli, InfoDecodesTheDeviceInformation) {
 
 TEST_F(DeviceCli, TraceShowsTheExactDpiFrame) {
     ASSERT_EQ(Run({"--simulate", "talon_wireless", "read"}).exitCode, 0);
-    {
-        store::SettingsDatabase db;
-        ASSERT_TRUE(OpenStore(db, "talon_wireless"));
-        ASSERT_TRUE(db.SetConfigInt(db.GetActiveProfile(), "dpi_group0_value", 1600));
-    }
+    const auto set = Run({"--simulate", "talon_wireless", "set", "dpi_group0_value", "1600"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
     const auto r = Run({"--simulate", "talon_wireless", "--trace", "write", "dpi"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto reports = Reports(r.err);
@@ -281,12 +278,28 @@ TEST_F(DeviceCli, SimulatedRunsKeepTheirOwnDataFolder) {
     ASSERT_NE(xdg, nullptr);
     const std::filesystem::path home = std::filesystem::path(xdg) / "Pointrix Files";
     std::filesystem::remove_all(home);
-    const auto r = RunProcess((BinDir() / "pointrixctl").string(),
-                              {"--config-dir", (tmp_ / "cfg").string(), "--product-dir",
-                               ProductDataDir().string(), "--simulate", "vireo", "read"});
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--config-dir", (tmp_ / "cfg").string(), "--product-dir",
+                                   ProductDataDir().string(), "--sim-state", state()});
+        return RunProcess((BinDir() / "pointrixctl").string(), args);
+    };
+    const auto r = run({"--simulate", "vireo", "read"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(std::filesystem::exists(home / "simulated" / "db" / "vireo_data.db"));
+    const auto simulated = home / "simulated" / "db" / "vireo_data.db";
+    EXPECT_TRUE(std::filesystem::exists(simulated));
     EXPECT_FALSE(std::filesystem::exists(home / "db" / "vireo_data.db"));
+
+    // The store commands of a simulated run use the same folder.
+    ASSERT_EQ(run({"--simulate", "vireo", "set", "report_rate", "4"}).exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(home / "db" / "vireo_data.db"));
+    const auto get = run({"--simulate", "vireo", "get", "report_rate"});
+    ASSERT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_NE(get.out.find('4'), std::string::npos) << get.out;
+    const auto trace = run({"--simulate", "vireo", "--trace", "write", "rate"});
+    ASSERT_EQ(trace.exitCode, 0) << trace.err;
+    const auto reports = Reports(trace.err);
+    ASSERT_EQ(reports.size(), 4u) << trace.err;
+    EXPECT_EQ(reports[2].substr(0, 20), "> 00 02 00 01 01 04 ");
 }
 
 TEST_F(DeviceCli, DamagedStateFileIsRefusedAndKept) {

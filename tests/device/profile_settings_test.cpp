@@ -106,5 +106,31 @@ TEST_F(ProfileSettings, StoresOnlyWhatTheMouseAnswered) {
     EXPECT_EQ(LoadActiveLighting(db, profile)->brightness, 7);
 }
 
+TEST_F(ProfileSettings, WrittenProfileReadsBackIntoAnother) {
+    SimulatedRig rig;
+    rig.Add(AlphaModel(kAlphaCable), ConnectionMode::kCable);
+    rig.Start(kAlphaModel);
+    const SensorContext sensor{17, LookupSensorLimits(17, SensorTableVariant::kRefresh)};
+    db.SetConfigInt(profile, "dpi_group2_value", 10500);
+    db.SetConfigInt(profile, "dpi_group4_rgb", 0x20A3FF);
+    db.SetConfigInt(profile, "report_rate", 1);
+    db.SetConfigInt(profile, "move_wakeup", 0);
+    ASSERT_TRUE(WriteAllSettingsFromProfile(rig.devices, db, profile, true, sensor));
+
+    store::ProfileInfo other;
+    other.name = "Profile 2";
+    const int second = db.AddProfile(other);
+    ASSERT_GT(second, 0);
+    bool stored = false;
+    const auto reading =
+        ReadDeviceSettingsIntoProfile(rig.devices, db, second, sensor.sensorCode, false, &stored);
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(reading.power);
+    for (const char* key : {"dpi_group2_value", "dpi_group4_rgb", "report_rate", "move_wakeup",
+                            "dpi_index", "dpi_count", "liftoff_height", "sleep_light"}) {
+        EXPECT_EQ(db.GetConfigInt(second, key), db.GetConfigInt(profile, key)) << key;
+    }
+}
+
 }  // namespace
 }  // namespace pointrix::test

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <mutex>
@@ -13,6 +15,8 @@
 #include "app/gui/tray_icon.h"
 #include "app/gui/window_messages.h"
 #include "ui/dialogs/save_wait_dialog.h"
+#include "ui/dialogs/update_dialogs.h"
+#include "ui/dui/dui.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 
@@ -148,6 +152,54 @@ TEST(MainWindowShellTest, SavingNoticeIsCreatedOnce) {
     w.Run(false);
     ASSERT_NE(w.SavingNotice(), nullptr);
     EXPECT_FALSE(w.SavingNotice()->IsCreated()) << "destroyed in teardown";
+}
+
+TEST(MainWindowShellTest, DownloadProgressReachesTheDownloadWindow) {
+    App();
+    ProbeWindow w;
+    ASSERT_TRUE(w.CreateMain());
+    w.SetAfterShow([&] {
+        w.PostMessage(gui::kWmDownloadProgress, 0, 5);  // no window yet: nothing happens
+        ui::UpdateProcessDlg* download = w.OpenDownloadWindow();
+        ASSERT_NE(download, nullptr);
+        w.PostMessage(gui::kWmDownloadProgress, 0, 64);
+        QTimer::singleShot(50, [&w, download] {
+            EXPECT_EQ(download->Get<DUI::MProgress>(32)->GetProgress(), 64);
+            ui::UpdateTipDlg* first = w.OpenUpgradeWindow();
+            ui::UpdateTipDlg* second = w.OpenUpgradeWindow();
+            EXPECT_NE(second, nullptr);
+            (void)first;
+            w.Quit();
+        });
+    });
+    w.Run(false);
+    EXPECT_FALSE(w.DownloadWindow()->IsCreated()) << "teardown destroys it";
+}
+
+TEST(MainWindowShellTest, AFramelessWindowIsDraggedByItsTitleStrip) {
+    App();
+    ProbeWindow w;
+    ASSERT_TRUE(w.CreateMain());
+    w.SetAfterShow([&] {
+        QWidget* top = DUI::detail::HostWidget(&w);
+        const QPoint before = top->pos();
+        QTest::mousePress(top, Qt::LeftButton, {}, QPoint(600, 20));
+        QMouseEvent move(QEvent::MouseMove, QPointF(640, 50), top->mapToGlobal(QPointF(640, 50)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(top, &move);
+        QTest::mouseRelease(top, Qt::LeftButton, {}, QPoint(640, 50));
+        EXPECT_EQ(top->pos() - before, QPoint(40, 30));
+        // Below the strip nothing moves.
+        const QPoint now = top->pos();
+        QTest::mousePress(top, Qt::LeftButton, {}, QPoint(600, 400));
+        QMouseEvent move2(QEvent::MouseMove, QPointF(650, 450), top->mapToGlobal(QPointF(650, 450)),
+                          Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(top, &move2);
+        QTest::mouseRelease(top, Qt::LeftButton, {}, QPoint(650, 450));
+        EXPECT_EQ(top->pos(), now);
+        w.Quit();
+    });
+    w.Run(false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -114,6 +115,10 @@ std::set<std::string> ManualCommands(const std::string& roff) {
                     line.replace(at, markup.size(), " ");
                 }
             }
+            // A minus sign in a command name (mouse\-settings) is a plain '-'.
+            for (std::string::size_type at; (at = line.find("\\-")) != std::string::npos;) {
+                line.replace(at, 2, "-");
+            }
             for (auto& c : line) {
                 if (c == ',' || c == '"' || c == '|' || c == '[' || c == ']') {
                     c = ' ';
@@ -141,7 +146,7 @@ TEST(BashCompletion, CompletesCommandsSubCommandsAndOptions) {
         {"pointrixctl d", {"describe", "devices", "dpi"}},
         {"pointrixctl profile ", {"list", "switch", "rename", "export", "import"}},
         {"pointrixctl profile sw", {"switch"}},
-        {"pointrixctl --json macro ex", {"export"}},
+        {"pointrixctl --json macro ex", {"export", "export-all"}},
         // An option's value is not taken for the command.
         {"pointrixctl --data-dir /tmp fir", {"firmware"}},
         {"pointrixctl firmware ", {"upgrade"}},
@@ -194,6 +199,22 @@ TEST(BashCompletion, AsksTheToolForItsOptionsAndModels) {
     EXPECT_EQ(Complete(ctl + " "), help.commands);
     EXPECT_EQ(Complete(ctl + " update "), (std::set<std::string>{"check", "download"}));
     EXPECT_EQ(Complete(ctl + " no-such-command "), std::set<std::string>{});
+
+    // A first argument with a fixed set of values offers them.
+    if (help.commands.contains("write")) {
+        const auto writeHelp = RunProcess(ctl, {"write", "--help"});
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(writeHelp.out, m, std::regex(R"(:\{([^}]*)\})")))
+            << writeHelp.out;
+        std::set<std::string> groups;
+        std::istringstream list(m[1].str());
+        std::string group;
+        while (std::getline(list, group, ',')) {
+            groups.insert(group);
+        }
+        EXPECT_EQ(Complete(ctl + " write "), groups);
+        EXPECT_EQ(Complete(ctl + " write " + *groups.begin() + " "), std::set<std::string>{});
+    }
 
     // Options are offered once each, global ones after a command too.
     const auto options = CompleteList(ctl + " catalog --");

@@ -6,29 +6,53 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
-#include "app/gui/home_window.h"
-#include "app/gui/instance_path.h"
+#include "app/gui/quit_signals.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
 #include "platform/folders.h"
+#include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
+#include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/device_session.h"
 
 namespace pointrix::gui {
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// POINTRIX_REPORT_MAPPED set: one line with the wall-clock time of the main
+// window's first paint, for the start-up benchmark.
+class FirstPaintReport : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            timespec ts{};
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::printf("mapped_ns=%lld\n",
+                        static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec);
+            std::fflush(stdout);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool reported_ = false;
+};
 
 bool SaveScreenshot(DUI::MWindow& window, const std::string& file) {
     QWidget* widget = DUI::detail::HostWidget(&window);
@@ -48,7 +72,7 @@ int RunGui(int argc, char** argv) {
         std::fprintf(stderr, "pointrix: %s\n", options.error.c_str());
         return 2;
     }
-    const std::string socketPath = InstanceSocketPath();
+    const std::string socketPath = platform::RunningInstanceSocketPath();
 
     // Requests for a running instance; without one there is nothing to do.
     if (options.quit || options.about) {
@@ -74,7 +98,14 @@ int RunGui(int argc, char** argv) {
     QApplication::setDesktopFileName("pointrix");
     DUI::Manager::SetInstance(&app);
 
-    HomeWindow window;
+    // Filled in once start-up has chosen the folders.
+    SettingsStore settingsStore;
+    ui::MainWindowSetup setup;
+    setup.settings = &settingsStore;
+    ui::DeviceMainDlg window(setup);
+    // Installed before anyone can find us; a signal is handled once the window's loop runs.
+    QuitSignals quitSignals(
+        [&window] { window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode); });
     SingleInstance instance(socketPath);
     const bool listening = instance.Listen([&window](const std::string& command) -> std::string {
         if (command == "activate") {
@@ -115,10 +146,33 @@ int RunGui(int argc, char** argv) {
     // Qt scales for high DPI by itself; the decision is kept for the record.
     StartupState state = PrepareStartup(in);
 
-    window.SetProduct(state.productDir, &state.settings, options.simulate);
+    settingsStore = state.settings;
+    window.SetProduct(state.productDir, state.product.languages);
+    ui::DeviceSessionSetup devices;
+    devices.productDir = state.productDir;
+    devices.dataFolder = state.dataFolder;
+    devices.settings = state.settings;
+    if (options.simulate) {
+        devices.simulate = {*options.simulate};
+    }
+    std::string deviceError;
+    std::unique_ptr<ui::DeviceSession> session =
+        ui::DeviceSession::Create(window, devices, &deviceError);
+    if (session == nullptr) {
+        std::fprintf(stderr, "pointrix: %s\n", deviceError.c_str());
+        return 2;
+    }
+    window.SetWorker(std::move(session));
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;
+    }
+    FirstPaintReport firstPaint;
+    if (const char* report = std::getenv("POINTRIX_REPORT_MAPPED");
+        report != nullptr && *report != '\0') {
+        if (QWidget* top = DUI::detail::HostWidget(&window)) {
+            top->installEventFilter(&firstPaint);
+        }
     }
     if (options.screenshot) {
         const std::string file = *options.screenshot;

@@ -66,8 +66,8 @@ void MainWindowShell::CreateDpiPopup() {
         return;
     }
     ++dpiPopupCreations_;
-    // Shown once, so that it exists before its first use.
-    dpiPopup_->ShowWindow(true);
+    // It must exist before its first use; made without flashing on screen.
+    dpiPopup_->Realize();
     dpiPopup_->ShowWindow(false);
 }
 
@@ -131,6 +131,28 @@ void MainWindowShell::ShowSavingNotice() {
     saveWait_->Restart();
 }
 
+ui::UpdateProcessDlg* MainWindowShell::OpenDownloadWindow() {
+    if (updateProcess_ != nullptr && updateProcess_->IsCreated()) {
+        return updateProcess_.get();
+    }
+    updateProcess_ = std::make_unique<ui::UpdateProcessDlg>();
+    if (!updateProcess_->CreateWindowOver(this)) {
+        updateProcess_.reset();
+    }
+    return updateProcess_.get();
+}
+
+ui::UpdateTipDlg* MainWindowShell::OpenUpgradeWindow() {
+    if (updateTip_ != nullptr) {
+        updateTip_->DestroyWindow();
+    }
+    updateTip_ = std::make_unique<ui::UpdateTipDlg>();
+    if (!updateTip_->CreateWindowOver(this)) {
+        updateTip_.reset();
+    }
+    return updateTip_.get();
+}
+
 void MainWindowShell::OnTrayNotify(std::intptr_t mouseMessage) {
     if (mouseMessage == kTrayLeftDown || mouseMessage == kTrayLeftDouble) {
         BringToFront();
@@ -154,6 +176,11 @@ std::intptr_t MainWindowShell::OnWindowMessage(unsigned message, std::uintptr_t 
                 return 1;
             }
             return 0;
+        case kWmDownloadProgress:
+            if (updateProcess_ != nullptr && updateProcess_->IsCreated()) {
+                updateProcess_->SetProgress(static_cast<int>(lParam));
+            }
+            return 1;
         case kWmCommand: {
             // Menus hand their item in lParam, outside commands in wParam.
             const std::intptr_t id = wParam != 0 ? static_cast<std::intptr_t>(wParam) : lParam;

@@ -59,6 +59,13 @@ class MainWindowShell : public DUI::MDialog {
     void ShowSavingNotice();
     ui::SaveWaitDlg* SavingNotice() const { return saveWait_.get(); }
 
+    // The software download window; WM_DOWNLOAD_PROGRESS reaches it while it exists.
+    ui::UpdateProcessDlg* OpenDownloadWindow();
+    ui::UpdateProcessDlg* DownloadWindow() const { return updateProcess_.get(); }
+    // The firmware upgrade window; a new one replaces an existing one.
+    ui::UpdateTipDlg* OpenUpgradeWindow();
+    ui::UpdateTipDlg* UpgradeWindow() const { return updateTip_.get(); }
+
     // Called after initialisation, once the window is on screen (or hidden).
     void SetAfterShow(std::function<void()> callback) { afterShow_ = std::move(callback); }
 

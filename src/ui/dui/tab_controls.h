@@ -33,6 +33,7 @@ class MTabCtrl : public MControl {
     void SetItemSize(int width, int height);
     Size GetItemSize() const { return itemSize_; }
     const std::string& GetItemIcon(int index) const;
+    int GetItemIconStates(int index) const;
     // The user's choice.
     void UserSelect(int index);
     // Index of the visible item at a point, -1 for none.
@@ -46,6 +47,7 @@ class MTabCtrl : public MControl {
         std::string icon;
         MTabLayout* page = nullptr;
         bool visible = true;
+        int iconStates = 4;
     };
     std::vector<Item> items_;
     int selected_ = -1;

@@ -35,6 +35,9 @@ class MWindow : public ControlHost {
     std::uintptr_t GetSafeHwnd() const;
 
     void CenterWindow();
+    // Makes the desktop window now, without showing it (runs OnInitDialog
+    // first if that has not happened), so a first show later is immediate.
+    void Realize();
     void ShowWindow(bool show);
     bool IsWindowVisible() const;
     // Brings the window forward, shown and active.

@@ -98,6 +98,7 @@ void MControl::PropertyChanged() {
     w->setGeometry(rect_.left, rect_.top, std::max(0, rect_.Width()), std::max(0, rect_.Height()));
     w->setEnabled(enabled_);
     w->setToolTip(QString::fromStdString(tooltip_));
+    w->setAccessibleName(QString::fromStdString(title_.empty() ? tooltip_ : title_));
     w->setFont(skin::FontOf(*this));
     w->setVisible(visible_);
     w->update();
@@ -129,6 +130,9 @@ void MControl::SetTooltip(const std::string& tip) {
     tooltip_ = tip;
     if (QWidget* w = detail::WidgetOf(this)) {
         w->setToolTip(QString::fromStdString(tip));
+        if (title_.empty()) {
+            w->setAccessibleName(QString::fromStdString(tip));
+        }
     }
 }
 
@@ -172,6 +176,9 @@ void MControl::SetBkColor(Argb color) {
 
 void MControl::SetTitle(const std::string& title) {
     title_ = title;
+    if (QWidget* w = detail::WidgetOf(this)) {
+        w->setAccessibleName(QString::fromStdString(title));
+    }
     UpdateControl();
 }
 

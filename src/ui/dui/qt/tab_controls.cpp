@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "ui/dui/qt/native.h"
 #include "ui/dui/qt/skin.h"
 
@@ -54,7 +56,7 @@ class TabWidget : public detail::SkinWidget {
             const qreal icon = std::min<qreal>(24, r.height() - 16);
             const QRectF iconRect(r.left() + 24, r.center().y() - icon / 2, icon, icon);
             const QColor textColor = selected ? pal.text : pal.textDim;
-            if (!skin::DrawImage(p, iconRect, c.GetItemIcon(i), 4, state)) {
+            if (!skin::DrawImage(p, iconRect, c.GetItemIcon(i), c.GetItemIconStates(i), state)) {
                 skin::PaintButtonGlyph(p, iconRect, c.GetItemIcon(i),
                                        selected ? skin::Accent() : pal.textDim);
             }
@@ -120,8 +122,7 @@ MTabCtrl::MTabCtrl(ControlHost* host, int id) : MControl(host, id, "MTabCtrl") {
 
 int MTabCtrl::InsertItem(int itemId, const std::string& text, const std::string& icon,
                          MTabLayout* page, int iconStates) {
-    (void)iconStates;
-    items_.push_back(Item{itemId, text, icon, page, true});
+    items_.push_back(Item{itemId, text, icon, page, true, std::max(iconStates, 1)});
     UpdateControl();
     return GetItemCount() - 1;
 }
@@ -188,6 +189,10 @@ void MTabCtrl::SetItemSize(int width, int height) {
 const std::string& MTabCtrl::GetItemIcon(int index) const {
     static const std::string none;
     return index >= 0 && index < GetItemCount() ? items_[index].icon : none;
+}
+
+int MTabCtrl::GetItemIconStates(int index) const {
+    return index >= 0 && index < GetItemCount() ? items_[index].iconStates : 1;
 }
 
 Rect MTabCtrl::ItemRect(int index) const {

@@ -256,6 +256,16 @@ void MWindow::CenterWindow() {
     w->move(frame.topLeft());
 }
 
+void MWindow::Realize() {
+    if (!initDone_ && IsCreated()) {
+        initDone_ = true;
+        OnInitDialog();
+    }
+    if (QWidget* w = TopWidget(native_.get())) {
+        w->winId();
+    }
+}
+
 void MWindow::ShowWindow(bool show) {
     QWidget* w = TopWidget(native_.get());
     if (w == nullptr) {

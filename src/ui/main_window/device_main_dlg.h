@@ -1,0 +1,195 @@
+// The program's main window: frame, tab bar and pages, the home page with
+// the device list, the settings page, the profile chooser, the language
+// switch, and every message the worker, the tray and other processes send.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/device_catalog.h"
+#include "app/device_description.h"
+#include "app/gui/main_window_shell.h"
+#include "platform/url_opener.h"
+#include "ui/main_window/feature_pages.h"
+
+namespace pointrix {
+class SettingsStore;
+namespace features {
+class MouseSettingsLauncher;
+}
+namespace store {
+class SettingsDatabase;
+}
+}  // namespace pointrix
+
+namespace DUI {
+class UiTaskQueue;
+}
+
+namespace pointrix::ui {
+
+class ProfileDlg;
+
+struct MainWindowSetup {
+    std::filesystem::path productDir;             // config.xml and device/; empty: no catalog
+    SettingsStore* settings = nullptr;            // required
+    store::SettingsDatabase* database = nullptr;  // nullptr: the process-wide one
+    std::vector<int> languages;                   // the supported set, for the language selector
+    UrlOpener* urls = nullptr;                    // nullptr: the desktop's browser
+    features::MouseSettingsLauncher* mousePanel = nullptr;  // nullptr: the desktop's tool
+};
+
+class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
+  public:
+    static constexpr double kDesignHeight = 788.0;
+
+    explicit DeviceMainDlg(MainWindowSetup setup, FeaturePages pages = {});
+    ~DeviceMainDlg() override;
+
+    // --- What the device worker changes (UI thread; see QueuedDeviceView) ---
+    void SetAllDeviceState(int online);
+    void SetDeviceState(int model, int linkKind, int online);
+    void SetDeviceVersion(int model, std::uint32_t releaseNumber);
+    void SetDeviceBattery(int model, int charging, int level);
+    void SetSelectDevice(int model);
+    void ShowDeviceList(bool shown);
+    void SetBatteryInfo(int level, int charging);
+    void SetStateText(int textNumber, const std::string& text);
+    void ShowDeviceView();
+    void ShowNoDeviceView();
+    void ShowNoDevicePanels(bool shown);
+    void SelectPageTab(int index);
+    void ClosePopups();
+    void HideDpiPopup();
+    void ShowCurrentDevice(int model, const CurrentDevice& device);
+    enum class PageKind { kProfile, kButtons, kMacros, kReportRate, kLighting, kDpi };
+    void ShowPage(PageKind page, int profile);
+    void ShowProfileName(int profile, const std::string& name);
+    void ShowSensor(int sensorCode, const SensorLimits& limits);
+    void ShowReportRateLevel(int level);
+    void ShowDpiCount(int count);
+    void ShowDpiStage(int index);
+    void ShowReceiverVersion(const std::string& label, const std::string& note);
+    void ShowFirmwareVersion(int connectionKind, const std::string& label, const std::string& note);
+    void CloseUpgradeProgress();
+
+    // The worker's calls are queued here, run on the UI thread while the window exists.
+    std::shared_ptr<DUI::UiTaskQueue> ViewQueue() const { return viewQueue_; }
+
+    // --- Language ---
+    // Stores "LCID", makes it current and shows every text again.
+    void SetLanguage(int lcid);
+    void RefreshTexts();
+
+    // --- State, for the pages and tests ---
+    int LastItemId() const { return lastItemId_; }
+    int SelectedDevice() const { return selectedCode_; }
+    bool AnyDeviceConnected() const;
+    bool SelectedOnline() const { return selectedOnline_; }
+    int ActiveProfile() const override { return activeProfile_; }
+    double LayoutScale() const { return scale_; }
+    const DeviceCatalog& Catalog() const { return catalog_; }
+    ProfileDlg* OpenProfileChooser() const { return profileDlg_; }
+    // Handed to the profile chooser before it opens (tests drive it from here).
+    void SetProfileChooserHook(std::function<void(ProfileDlg&)> hook) {
+        chooserHook_ = std::move(hook);
+    }
+    // Where the catalog comes from and which languages the selector offers;
+    // before CreateMain.
+    void SetProduct(std::filesystem::path productDir, std::vector<int> languages) {
+        setup_.productDir = std::move(productDir);
+        setup_.languages = std::move(languages);
+    }
+    // Called when a restore request was confirmed: the worker reads every
+    // device's settings again on its next connection.
+    void SetForgetSettingsRead(std::function<void()> forget) {
+        forgetSettingsRead_ = std::move(forget);
+    }
+
+  protected:
+    void InitUI() override;
+    void UISize(const DUI::Rect& client) override;
+    int OnMessage(int id, int event, std::intptr_t param) override;
+    std::intptr_t OnWindowMessage(unsigned message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) override;
+    void OnMTimer() override;
+    void OnCloseRequest() override { CloseButton(); }
+    void OnDestroy() override;
+    void StoreDeviceType() override {}
+    void LoadCatalog() override;
+    void ReleaseCatalog() override;
+    bool DpiTipsEnabled() const override { return device_.flags.showDpiTips; }
+    unsigned AboutReleaseNumber() const override;
+    // Whether hiding leaves the user a way back (the tray icon).
+    virtual bool TrayPresent() const;
+
+  private:
+    // MainWindowServices
+    DUI::MWindow& Window() override { return *this; }
+    void PushTask(int task) override;
+    void RequestSavingNotice() override;
+    bool DeviceOnline() const override { return selectedOnline_; }
+    const CurrentDevice& Device() const override { return device_; }
+    store::SettingsDatabase& Database() override { return *db_; }
+    SettingsStore& Settings() override { return *settings_; }
+
+    void CreateFrame();
+    void CreateTabs();
+    void CreateHomePage();
+    void CreateSettingsPage();
+    void FillLanguages();
+    void LayoutFrame(int w, int h);
+    void LayoutSettingsPage();
+    void Place(int id, const DUI::Rect& windowRect);
+
+    std::vector<FeaturePage*> AllPages() const;
+    int RoutePageEvent(int id, int event, std::intptr_t param);
+    void TabSwitch(int index);
+    void SelectDevice(int code);
+    void OpenSettingsPage();
+    void BackFromSettings();
+    void CloseButton();
+    void OpenProfileDialog();
+    void ProfileChosen(int profile);
+    void RestoreFactorySettings();
+    void OpenLink(const std::string& url);
+    void OpenMousePanel();
+    void ShowDeviceFrame(bool shown);
+    void ShowTabBar(bool shown);
+    void ShowNoDevice(bool noDevice);
+    void ShowProfileCaption();
+    void ShowVersionLine();
+
+    MainWindowSetup setup_;
+    FeaturePages pages_;
+    SettingsStore* settings_;
+    store::SettingsDatabase* db_;
+    std::unique_ptr<UrlOpener> ownUrls_;
+    UrlOpener* urls_;
+    std::unique_ptr<features::MouseSettingsLauncher> ownMousePanel_;
+    features::MouseSettingsLauncher* mousePanel_;
+    std::shared_ptr<DUI::UiTaskQueue> viewQueue_;
+
+    DeviceCatalog catalog_;
+    CurrentDevice device_;
+    std::function<void()> forgetSettingsRead_;
+    std::map<int, std::uint32_t> releases_;  // model -> HID release number
+    int lastItemId_ = 0;
+    static constexpr int kBackTabIndex = 1;
+    int selectedCode_ = 0;
+    bool selectedOnline_ = false;
+    int stateTextNumber_ = 50;
+    int activeProfile_ = 1;
+    double scale_ = 1.0;
+    bool maximisedShown_ = false;
+    ProfileDlg* profileDlg_ = nullptr;
+    std::function<void(ProfileDlg&)> chooserHook_;
+};
+
+}  // namespace pointrix::ui
