@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/device_catalog.h"
@@ -21,6 +22,7 @@
 #include "app/gui/window_messages.h"
 #include "app/instance/instance_path.h"
 #include "app/startup.h"
+#include "features/panels/dpi_page/dpi_page.h"
 #include "platform/folders.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
@@ -100,7 +102,9 @@ int RunGui(int argc, char** argv) {
     SettingsStore settingsStore;
     ui::MainWindowSetup setup;
     setup.settings = &settingsStore;
-    ui::DeviceMainDlg window(setup);
+    ui::FeaturePages pages;
+    pages.dpi = ui::MakeDpiPage();
+    ui::DeviceMainDlg window(setup, std::move(pages));
     SingleInstance instance(socketPath);
     const bool listening = instance.Listen([&window](const std::string& command) -> std::string {
         if (command == "activate") {
