@@ -1,5 +1,7 @@
 #include "ui/main_window/device_session.h"
 
+#include <mutex>
+
 #include "app/device_description.h"
 #include "device/device_manager.h"
 #include "device/hidapi_backend.h"
@@ -67,7 +69,9 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     deps.productDir = setup.productDir;
     deps.dataFolder = setup.dataFolder;
     deps.settings = setup.settings;
-    deps.view = std::make_shared<QueuedDeviceView>(window);
+    auto view = std::make_shared<QueuedDeviceView>(window);
+    // The worker's own page reloader takes the lighting modes from the model it selected.
+    deps.view = view;
     s->worker_ = std::make_unique<device::DeviceWorker>(deps);
     s->handler_ = std::make_unique<device::HotplugHandler>(s->catalog_, s->backend_, *s->worker_);
     if (s->monitor_ != nullptr) {
