@@ -97,7 +97,8 @@ int RunGui(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
-    QApplication::setDesktopFileName("pointrix");
+    // The installed desktop entry's id, so the desktop matches the window to it.
+    QApplication::setDesktopFileName("io.pointrix.Pointrix");
     DUI::Manager::SetInstance(&app);
 
     // Filled in once start-up has chosen the folders.
