@@ -102,18 +102,20 @@ TEST(Registry, LinkRefreshMarksLostReceivers) {
     EXPECT_EQ(rig.devices.Records()[0].linkState, kLinkLost);
 }
 
-TEST(Registry, ALinkUpReadByTheLinkRefreshStillReachesThePoll) {
+TEST(Registry, ALinkReportTheRefreshReadsStillReachesThePoll) {
     SimulatedRig rig;
     auto receiver = rig.Add(AlphaModel(kAlphaReceiver), ConnectionMode::kReceiver);
     rig.Start(kAlphaModel);
+    // The mouse drops and links again before the refresh that follows the drop reads.
     receiver->SetLinked(false);
-    rig.devices.RefreshLinkStates();
+    std::array<std::uint8_t, kNotificationLength> report{};
+    ASSERT_TRUE(rig.devices.PollNotification(report, nullptr));
+    ASSERT_EQ(report[1], 0);
     receiver->SetLinked(true);
     rig.devices.RefreshLinkStates();
     EXPECT_EQ(rig.devices.Records()[0].linkState, kLinkAnswers);
-    std::array<std::uint8_t, kNotificationLength> report{};
-    int model = -1;
-    ASSERT_TRUE(rig.devices.PollNotification(report, &model));
+    report.fill(0);
+    ASSERT_TRUE(rig.devices.PollNotification(report, nullptr));
     EXPECT_EQ(report[0], kNotifyLink);
     EXPECT_EQ(report[1], 1);
 }
