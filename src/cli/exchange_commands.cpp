@@ -6,6 +6,7 @@
 #include "cli_support.h"
 #include "commands.h"
 #include "exchange/profile_file.h"
+#include "features/lighting.h"
 #include "model_store.h"
 #include "store/profile_list.h"
 #include "ui/localization/lan_text.h"
@@ -13,18 +14,6 @@
 namespace pointrix::cli {
 
 namespace {
-
-// The existing sub-command of that name (another file may have made it), else a new one.
-CLI::App* Group(CLI::App& app, const std::string& name, const std::string& description) {
-    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
-        if (sub->get_name() == name) {
-            return sub;
-        }
-    }
-    CLI::App* group = app.add_subcommand(name, description);
-    group->require_subcommand(1);
-    return group;
-}
 
 // "[<index>] <file>": the profile (the active one when not given) and the file.
 bool ProfileAndFile(CliContext& ctx, const ModelStore& s, const std::vector<std::string>& args,
@@ -53,7 +42,8 @@ void RunExport(CliContext& ctx, const std::vector<std::string>& args) {
     ModelStore s;
     int profile = 0;
     std::string file;
-    if (!OpenModelStore(ctx, s) || !ProfileAndFile(ctx, s, args, profile, file)) {
+    if (!OpenModelStore(ctx, StoreAccess::kRead, s) ||
+        !ProfileAndFile(ctx, s, args, profile, file)) {
         return;
     }
     // As the window writes it: the named profile's buttons, the rest of the
@@ -76,11 +66,17 @@ void RunImport(CliContext& ctx, const std::vector<std::string>& args) {
     ModelStore s;
     int profile = 0;
     std::string file;
-    if (!OpenModelStore(ctx, s) || !ProfileAndFile(ctx, s, args, profile, file)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) ||
+        !ProfileAndFile(ctx, s, args, profile, file)) {
         return;
     }
+    // The window's lighting page gives a profile its light rows before any
+    // file can reach them; so does this, as part of the import.
+    const auto lightRows = [&] {
+        return !s.offersLighting || features::EnsureLightRows(s.db, profile, s.lightModes);
+    };
     const exchange::ProfileImportResult result =
-        exchange::ImportProfileFile(s.db, profile, s.offersLighting, file);
+        exchange::ImportProfileFile(s.db, profile, s.offersLighting, file, lightRows);
     if (result.status != exchange::ProfileImportStatus::kImported) {
         Fail(ctx, "cannot import " + file + ": " + exchange::ProfileImportStatusText(result));
         return;
@@ -95,7 +91,7 @@ void RunImport(CliContext& ctx, const std::vector<std::string>& args) {
 }  // namespace
 
 void RegisterExchangeCommands(CLI::App& app, CliContext& ctx) {
-    CLI::App* profile = Group(app, "profile", "Profiles of the chosen model");
+    CLI::App* profile = CommandGroup(app, "profile", "Profiles of the chosen model");
     auto args = std::make_shared<std::vector<std::string>>();
 
     auto* exportFile = profile->add_subcommand(

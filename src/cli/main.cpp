@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "feature_session.h"
 
 int main(int argc, char** argv) {
     using pointrix::cli::CliContext;
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
     pointrix::cli::RegisterStoreCommands(app, ctx);
     pointrix::cli::RegisterMacroCommands(app, ctx);
     pointrix::cli::RegisterExchangeCommands(app, ctx);
+    pointrix::cli::RegisterMonitorCommands(app, ctx);
+    pointrix::cli::RegisterFirmwareCommands(app, ctx);
+    pointrix::cli::RegisterFeatureCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

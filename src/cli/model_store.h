@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -16,14 +17,18 @@ struct ModelStore {
     std::string deviceAttr;
     int deviceCode = 0;  // the model's device_type
     bool offersLighting = false;
+    std::array<bool, 6> lightModes{};  // by lighting mode 0..5
     std::filesystem::path file;
     int activeProfile = 0;  // 0 when there is none
     std::string lastTrace;
 };
 
+enum class StoreAccess { kRead, kChange };
+
 // On failure reports it (one line) and returns false. Sets the language for
-// text lookups.
-bool OpenModelStore(CliContext& ctx, ModelStore& store);
+// text lookups. While the window runs it owns the store: changes are refused
+// and reading leaves a missing database uncreated.
+bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& store);
 
 // A decimal integer of 32 bits and nothing else.
 bool ParseStrictNumber(const std::string& text, int& value);

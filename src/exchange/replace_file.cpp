@@ -1,6 +1,7 @@
 #include "replace_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -68,9 +69,14 @@ bool ReplaceFileContent(const fs::path& target, std::string_view bytes) {
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const std::string name = "." + target.filename().string() + "." +
-                                 std::to_string(::getpid()) + "." +
-                                 std::to_string(tempCounter.fetch_add(1)) + ".tmp";
+        // Appended piece by piece: GCC 12 misreads "." + string as overlapping.
+        std::string name = ".";
+        name += target.filename().string();
+        name += '.';
+        name += std::to_string(::getpid());
+        name += '.';
+        name += std::to_string(tempCounter.fetch_add(1));
+        name += ".tmp";
         temp = folder / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
@@ -81,6 +87,11 @@ bool ReplaceFileContent(const fs::path& target, std::string_view bytes) {
         return false;
     }
     FileDescriptor file(fd);
+    // A file that is replaced keeps its permissions.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(file.get(), old.st_mode & 07777);
+    }
     bool ok = WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
     ok = file.Close() && ok;
     std::error_code ec;

@@ -115,6 +115,10 @@ std::set<std::string> ManualCommands(const std::string& roff) {
                     line.replace(at, markup.size(), " ");
                 }
             }
+            // A minus sign in a command name (mouse\-settings) is a plain '-'.
+            for (std::string::size_type at; (at = line.find("\\-")) != std::string::npos;) {
+                line.replace(at, 2, "-");
+            }
             for (auto& c : line) {
                 if (c == ',' || c == '"' || c == '|' || c == '[' || c == ']') {
                     c = ' ';
@@ -142,7 +146,7 @@ TEST(BashCompletion, CompletesCommandsSubCommandsAndOptions) {
         {"pointrixctl d", {"describe", "devices", "dpi"}},
         {"pointrixctl profile ", {"list", "switch", "rename", "export", "import"}},
         {"pointrixctl profile sw", {"switch"}},
-        {"pointrixctl --json macro ex", {"export"}},
+        {"pointrixctl --json macro ex", {"export", "export-all"}},
         // An option's value is not taken for the command.
         {"pointrixctl --data-dir /tmp fir", {"firmware"}},
         {"pointrixctl firmware ", {"upgrade"}},

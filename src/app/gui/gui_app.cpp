@@ -18,15 +18,17 @@
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
+#include "app/gui/quit_signals.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
-#include "app/instance/instance_path.h"
 #include "app/startup.h"
 #include "features/panels/dpi_page/dpi_page.h"
 #include "platform/folders.h"
+#include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 #include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/device_session.h"
 
 namespace pointrix::gui {
 
@@ -72,7 +74,7 @@ int RunGui(int argc, char** argv) {
         std::fprintf(stderr, "pointrix: %s\n", options.error.c_str());
         return 2;
     }
-    const std::string socketPath = InstanceSocketPath();
+    const std::string socketPath = platform::RunningInstanceSocketPath();
 
     // Requests for a running instance; without one there is nothing to do.
     if (options.quit || options.about) {
@@ -105,6 +107,9 @@ int RunGui(int argc, char** argv) {
     ui::FeaturePages pages;
     pages.dpi = ui::MakeDpiPage();
     ui::DeviceMainDlg window(setup, std::move(pages));
+    // Installed before anyone can find us; a signal is handled once the window's loop runs.
+    QuitSignals quitSignals(
+        [&window] { window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode); });
     SingleInstance instance(socketPath);
     const bool listening = instance.Listen([&window](const std::string& command) -> std::string {
         if (command == "activate") {
@@ -147,7 +152,21 @@ int RunGui(int argc, char** argv) {
 
     settingsStore = state.settings;
     window.SetProduct(state.productDir, state.product.languages);
-    window.SetSimulated(options.simulate);
+    ui::DeviceSessionSetup devices;
+    devices.productDir = state.productDir;
+    devices.dataFolder = state.dataFolder;
+    devices.settings = state.settings;
+    if (options.simulate) {
+        devices.simulate = {*options.simulate};
+    }
+    std::string deviceError;
+    std::unique_ptr<ui::DeviceSession> session =
+        ui::DeviceSession::Create(window, devices, &deviceError);
+    if (session == nullptr) {
+        std::fprintf(stderr, "pointrix: %s\n", deviceError.c_str());
+        return 2;
+    }
+    window.SetWorker(std::move(session));
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;

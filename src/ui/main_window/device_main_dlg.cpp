@@ -559,7 +559,7 @@ void DeviceMainDlg::LoadCatalog() {
         return;
     }
     list->DeleteAllDevices();
-    for (const gui::ListedModel& m : gui::ListedModels(catalog_, simulate_)) {
+    for (const gui::ListedModel& m : gui::ListedModels(catalog_, std::nullopt)) {
         list->AddDevice(m.name, m.code, m.picture);
         list->SetDeviceState(m.code, m.linkKind, m.online);
     }

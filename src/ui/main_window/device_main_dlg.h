@@ -106,8 +106,6 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
         setup_.productDir = std::move(productDir);
         setup_.languages = std::move(languages);
     }
-    // A simulated run lists its model online before the worker reports.
-    void SetSimulated(std::optional<std::string> simulate) { simulate_ = std::move(simulate); }
     // Called when a restore request was confirmed: the worker reads every
     // device's settings again on its next connection.
     void SetForgetSettingsRead(std::function<void()> forget) {
@@ -183,7 +181,6 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
 
     DeviceCatalog catalog_;
     CurrentDevice device_;
-    std::optional<std::string> simulate_;
     std::function<void()> forgetSettingsRead_;
     std::map<int, std::uint32_t> releases_;  // model -> HID release number
     int lastItemId_ = 0;
