@@ -65,5 +65,29 @@ TEST(DpiPageScreenshotTest, WiredMouseUnderXvfb) {
     EXPECT_GT(ColourCount(tip), 4u);
 }
 
+// The program itself with its worker and the simulator: the tab opened by --page.
+TEST(DpiPageScreenshotTest, TheProgramOpensThePageForASimulatedWiredMouse) {
+    if (XvfbRun().empty()) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const fs::path dir = fs::path(POINTRIX_TEST_ARTEFACTS) / "dpi_page";
+    fs::create_directories(dir);
+    const fs::path png = dir / "program-page-2-wired.png";
+    fs::remove(png);
+    TempDir home;
+    const ProcessResult r = RunProcess(
+        XvfbRun(),
+        {"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u", "QT_QPA_PLATFORM",
+         "XDG_CONFIG_HOME=" + (home / "config").string(),
+         "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + home.path().string(),
+         (BinDir() / "pointrix").string(), "--product-dir", ProductDataDir().string(), "--simulate",
+         "vireo:cable", "--page", "2", "--screenshot", png.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QImage shot(QString::fromStdString(png.string()));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), QSize(1300, 788));
+    EXPECT_GT(ColourCount(shot), 40u);
+}
+
 }  // namespace
 }  // namespace pointrix::test
