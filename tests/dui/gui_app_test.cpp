@@ -50,6 +50,13 @@ TEST(GuiOptionsTest, CommandLines) {
     EXPECT_TRUE(ParseGuiOptions({"--about"}).about);
     EXPECT_FALSE(ParseGuiOptions({"--simulate"}).error.empty());
     EXPECT_TRUE(ParseGuiOptions({"--unknown"}).error.empty());
+    EXPECT_EQ(ParseGuiOptions({"--page", "2"}).page.value_or(-1), 2);
+    EXPECT_EQ(ParseGuiOptions({"--page=5"}).page.value_or(-1), 5);
+    for (const char* bad : {"6", "-1", "x", "12"}) {
+        const GuiOptions o = ParseGuiOptions({"--page", bad});
+        EXPECT_FALSE(o.error.empty()) << bad;
+        EXPECT_FALSE(o.page.has_value()) << bad;
+    }
 }
 
 TEST(GuiOptionsTest, TrayTipIsCutTo255Utf16Units) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,19 @@ bool SaveScreenshot(DUI::MWindow& window, const std::string& file) {
     }
     const QPixmap shot = widget->grab();
     return !shot.isNull() && shot.save(QString::fromStdString(file), "PNG");
+}
+
+// --page waits this long for the worker to show the selected mouse.
+constexpr int kPageWaitMs = 5000;
+
+void WhenDeviceShown(ui::DeviceMainDlg& window, int remainingMs, std::function<void()> then) {
+    if (window.SelectedOnline() || remainingMs <= 0 || window.TornDown()) {
+        then();
+        return;
+    }
+    QTimer::singleShot(50, [&window, remainingMs, then = std::move(then)]() mutable {
+        WhenDeviceShown(window, remainingMs - 50, std::move(then));
+    });
 }
 
 }  // namespace
@@ -179,16 +194,30 @@ int RunGui(int argc, char** argv) {
             top->installEventFilter(&firstPaint);
         }
     }
-    if (options.screenshot) {
-        const std::string file = *options.screenshot;
-        window.SetAfterShow([&window, file] {
-            // Give the first frame time to be painted and mapped.
-            QTimer::singleShot(400, [&window, file] {
-                if (!SaveScreenshot(window, file)) {
-                    std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
-                                 file.c_str());
+    if (options.screenshot || options.page) {
+        const std::optional<std::string> file = options.screenshot;
+        const std::optional<int> page = options.page;
+        window.SetAfterShow([&window, file, page] {
+            auto grab = [&window, file] {
+                if (!file) {
+                    return;
                 }
-                window.Quit();
+                // Give the frame time to be painted and mapped.
+                QTimer::singleShot(400, [&window, file] {
+                    if (!SaveScreenshot(window, *file)) {
+                        std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
+                                     file->c_str());
+                    }
+                    window.Quit();
+                });
+            };
+            if (!page) {
+                grab();
+                return;
+            }
+            WhenDeviceShown(window, kPageWaitMs, [&window, page, grab] {
+                window.SelectPageTab(*page);
+                grab();
             });
         });
     }
