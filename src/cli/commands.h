@@ -18,14 +18,17 @@ void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
 // devices, info, read, write, reset
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
+// monitor
+void RegisterMonitorCommands(CLI::App& app, CliContext& ctx);
 
 // A command with sub-commands that several files fill ("profile", "macro"):
 // the existing one of that name, else a new one that requires a sub-command.
 CLI::App* CommandGroup(CLI::App& app, const std::string& name, const std::string& description);
-// macro list|show|new|rename|delete|add|set|export|export-all|import
-// (list only when no other group has added it)
+// macro show|new|rename|delete|add|set|export|export-all|import
 void RegisterMacroCommands(CLI::App& app, CliContext& ctx);
 // profile export|import
 void RegisterExchangeCommands(CLI::App& app, CliContext& ctx);
+// firmware upgrade
+void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

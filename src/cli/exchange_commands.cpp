@@ -14,18 +14,6 @@ namespace pointrix::cli {
 
 namespace {
 
-// The existing sub-command of that name (another file may have made it), else a new one.
-CLI::App* Group(CLI::App& app, const std::string& name, const std::string& description) {
-    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
-        if (sub->get_name() == name) {
-            return sub;
-        }
-    }
-    CLI::App* group = app.add_subcommand(name, description);
-    group->require_subcommand(1);
-    return group;
-}
-
 // "[<index>] <file>": the profile (the active one when not given) and the file.
 bool ProfileAndFile(CliContext& ctx, const ModelStore& s, const std::vector<std::string>& args,
                     int& profile, std::string& file) {
@@ -53,7 +41,8 @@ void RunExport(CliContext& ctx, const std::vector<std::string>& args) {
     ModelStore s;
     int profile = 0;
     std::string file;
-    if (!OpenModelStore(ctx, s) || !ProfileAndFile(ctx, s, args, profile, file)) {
+    if (!OpenModelStore(ctx, StoreAccess::kRead, s) ||
+        !ProfileAndFile(ctx, s, args, profile, file)) {
         return;
     }
     // As the window writes it: the named profile's buttons, the rest of the
@@ -76,7 +65,8 @@ void RunImport(CliContext& ctx, const std::vector<std::string>& args) {
     ModelStore s;
     int profile = 0;
     std::string file;
-    if (!OpenModelStore(ctx, s) || !ProfileAndFile(ctx, s, args, profile, file)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) ||
+        !ProfileAndFile(ctx, s, args, profile, file)) {
         return;
     }
     const exchange::ProfileImportResult result =
@@ -95,7 +85,7 @@ void RunImport(CliContext& ctx, const std::vector<std::string>& args) {
 }  // namespace
 
 void RegisterExchangeCommands(CLI::App& app, CliContext& ctx) {
-    CLI::App* profile = Group(app, "profile", "Profiles of the chosen model");
+    CLI::App* profile = CommandGroup(app, "profile", "Profiles of the chosen model");
     auto args = std::make_shared<std::vector<std::string>>();
 
     auto* exportFile = profile->add_subcommand(

@@ -23,27 +23,6 @@ namespace {
 using store::Macro;
 using store::MacroEvent;
 
-// The existing sub-command of that name (another file may have made it), else a new one.
-CLI::App* Group(CLI::App& app, const std::string& name, const std::string& description) {
-    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
-        if (sub->get_name() == name) {
-            return sub;
-        }
-    }
-    CLI::App* group = app.add_subcommand(name, description);
-    group->require_subcommand(1);
-    return group;
-}
-
-bool HasSubcommand(CLI::App& app, const std::string& name) {
-    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) {
-        if (sub->get_name() == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool ParseId(CliContext& ctx, const std::string& text, int& id) {
     if (!ParseStrictNumber(text, id) || id <= 0) {
         Fail(ctx, "bad macro id '" + text + "'");
@@ -82,36 +61,10 @@ std::string MacroLine(const Macro& m, int events) {
            std::to_string(events) + " events\n";
 }
 
-void RunList(CliContext& ctx) {
-    ModelStore s;
-    if (!OpenModelStore(ctx, s)) {
-        return;
-    }
-    std::vector<Macro> all;
-    s.db.LoadMacros(all);
-    std::vector<MacroEvent> events;
-    if (ctx.json) {
-        nlohmann::json rows = nlohmann::json::array();
-        for (const Macro& m : all) {
-            nlohmann::json row = MacroJson(m);
-            row["events"] = s.db.LoadMacroEvents(m.macro_id, events);
-            rows.push_back(row);
-        }
-        PrintJson(rows);
-    } else {
-        std::string out;
-        for (const Macro& m : all) {
-            out += MacroLine(m, s.db.LoadMacroEvents(m.macro_id, events));
-        }
-        PrintText(out);
-    }
-    ctx.exitCode = 0;
-}
-
 void RunShow(CliContext& ctx, const std::string& idText) {
     ModelStore s;
     Macro m;
-    if (!OpenModelStore(ctx, s) || !FindMacro(ctx, s, idText, m)) {
+    if (!OpenModelStore(ctx, StoreAccess::kRead, s) || !FindMacro(ctx, s, idText, m)) {
         return;
     }
     std::vector<MacroEvent> events;
@@ -146,7 +99,7 @@ void RunNew(CliContext& ctx, const std::string& name) {
         return;
     }
     ModelStore s;
-    if (!OpenModelStore(ctx, s)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s)) {
         return;
     }
     const int id = s.db.CreateMacro(name);
@@ -165,7 +118,7 @@ void RunRename(CliContext& ctx, const std::string& idText, const std::string& na
     }
     ModelStore s;
     Macro m;
-    if (!OpenModelStore(ctx, s) || !FindMacro(ctx, s, idText, m)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindMacro(ctx, s, idText, m)) {
         return;
     }
     if (!macros::RenameMacro(s.db, s.activeProfile, m.macro_id, name).stored) {
@@ -178,7 +131,7 @@ void RunRename(CliContext& ctx, const std::string& idText, const std::string& na
 void RunDelete(CliContext& ctx, const std::string& idText) {
     ModelStore s;
     Macro m;
-    if (!OpenModelStore(ctx, s) || !FindMacro(ctx, s, idText, m)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindMacro(ctx, s, idText, m)) {
         return;
     }
     if (!s.db.DeleteMacro(m.macro_id)) {
@@ -197,7 +150,7 @@ void RunAdd(CliContext& ctx, const std::string& idText, const std::vector<std::s
     }
     ModelStore s;
     Macro m;
-    if (!OpenModelStore(ctx, s) || !FindMacro(ctx, s, idText, m)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindMacro(ctx, s, idText, m)) {
         return;
     }
     macros::RecordList list;
@@ -226,7 +179,7 @@ void RunAdd(CliContext& ctx, const std::string& idText, const std::vector<std::s
 void RunSet(CliContext& ctx, const std::string& idText, const std::vector<std::string>& words) {
     ModelStore s;
     Macro m;
-    if (!OpenModelStore(ctx, s) || !FindMacro(ctx, s, idText, m)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindMacro(ctx, s, idText, m)) {
         return;
     }
     bool timesGiven = false;
@@ -288,7 +241,7 @@ void RunSet(CliContext& ctx, const std::string& idText, const std::vector<std::s
 void RunExport(CliContext& ctx, const std::string& idText, const std::string& file) {
     ModelStore s;
     Macro m;
-    if (!OpenModelStore(ctx, s) || !FindMacro(ctx, s, idText, m)) {
+    if (!OpenModelStore(ctx, StoreAccess::kRead, s) || !FindMacro(ctx, s, idText, m)) {
         return;
     }
     const std::string shown = macros::ShownMacroName(m.name, GetLanText(351), GetLanText(31));
@@ -301,7 +254,7 @@ void RunExport(CliContext& ctx, const std::string& idText, const std::string& fi
 
 void RunExportAll(CliContext& ctx, const std::string& file) {
     ModelStore s;
-    if (!OpenModelStore(ctx, s)) {
+    if (!OpenModelStore(ctx, StoreAccess::kRead, s)) {
         return;
     }
     if (!macros::ExportMacroCollectionFile(s.db, file)) {
@@ -313,7 +266,7 @@ void RunExportAll(CliContext& ctx, const std::string& file) {
 
 void RunImport(CliContext& ctx, const std::string& file) {
     ModelStore s;
-    if (!OpenModelStore(ctx, s)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s)) {
         return;
     }
     const macros::MacroImportResult result = macros::ImportMacroFile(s.db, file);
@@ -337,10 +290,7 @@ void RunImport(CliContext& ctx, const std::string& file) {
 }  // namespace
 
 void RegisterMacroCommands(CLI::App& app, CliContext& ctx) {
-    CLI::App* macro = Group(app, "macro", "The model's macros");
-    if (!HasSubcommand(*macro, "list")) {
-        macro->add_subcommand("list", "List the macros")->callback([&ctx] { RunList(ctx); });
-    }
+    CLI::App* macro = CommandGroup(app, "macro", "The model's macros");
 
     auto id = std::make_shared<std::string>();
     auto text = std::make_shared<std::string>();

@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     pointrix::cli::RegisterStoreCommands(app, ctx);
     pointrix::cli::RegisterMacroCommands(app, ctx);
     pointrix::cli::RegisterExchangeCommands(app, ctx);
+    pointrix::cli::RegisterMonitorCommands(app, ctx);
+    pointrix::cli::RegisterFirmwareCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -6,9 +6,11 @@
 #include "app/device_catalog.h"
 #include "app/device_description.h"
 #include "cli_support.h"
+#include "gui_guard.h"
 #include "model_choice.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
+#include "platform/running_instance.h"
 #include "platform/trace.h"
 #include "store/profile_list.h"
 #include "ui/localization/lan_text.h"
@@ -17,7 +19,11 @@ namespace pointrix::cli {
 
 namespace fs = std::filesystem;
 
-bool OpenModelStore(CliContext& ctx, ModelStore& s) {
+bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& s) {
+    const bool guiRunning = platform::IsGuiRunning();
+    if (access == StoreAccess::kChange && RefuseWhileGuiRuns(ctx)) {
+        return false;
+    }
     const CliProduct product = OpenProduct(ctx);
     DeviceCatalog catalog;
     if (!LoadCatalog(ctx, product, catalog)) {
@@ -30,10 +36,16 @@ bool OpenModelStore(CliContext& ctx, ModelStore& s) {
     }
     s.deviceAttr = choice.model->deviceAttr;
     s.deviceCode = choice.model->modelNumber;
-    const fs::path data = DataFolder(product.startup.caption, ctx.dataDir);
+    const fs::path data = CliDataFolder(ctx, product.startup.caption);
     s.file = store::SettingsDatabase::DatabasePath(data, s.deviceAttr);
     std::error_code ec;
-    if (!fs::exists(s.file, ec) && !CreateFolders(DatabaseFolder(data))) {
+    const bool exists = fs::exists(s.file, ec);
+    if (!exists && guiRunning) {
+        Fail(ctx,
+             "no settings stored for model '" + s.deviceAttr + "' yet (" + s.file.string() + ")");
+        return false;
+    }
+    if (!exists && !CreateFolders(DatabaseFolder(data))) {
         Fail(ctx, "cannot create the folder " + DatabaseFolder(data).string());
         return false;
     }
@@ -51,6 +63,10 @@ bool OpenModelStore(CliContext& ctx, ModelStore& s) {
     if (const auto d = ReadDeviceDescription(DescriptionFilePath(product.dir, s.deviceAttr))) {
         factory = FactoryResetValues(*d);
         s.offersLighting = d->lighting.value_or(false);
+    }
+    if (guiRunning) {
+        s.activeProfile = s.db.GetActiveProfile();
+        return true;
     }
     s.activeProfile =
         store::InitializeProfileList(s.db, store::DefaultProfileNames(GetLanText(61)), factory);

@@ -21,9 +21,12 @@ struct ModelStore {
     std::string lastTrace;
 };
 
+enum class StoreAccess { kRead, kChange };
+
 // On failure reports it (one line) and returns false. Sets the language for
-// text lookups.
-bool OpenModelStore(CliContext& ctx, ModelStore& store);
+// text lookups. While the window runs it owns the store: changes are refused
+// and reading leaves a missing database uncreated.
+bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& store);
 
 // A decimal integer of 32 bits and nothing else.
 bool ParseStrictNumber(const std::string& text, int& value);

@@ -16,6 +16,9 @@
 
 #include "cli_support.h"
 #include "commands.h"
+#include "device_session.h"
+#include "firmware_check.h"
+#include "transfer_console.h"
 #include "update/installer_launcher.h"
 #include "update/update_flows.h"
 #include "update_setup.h"
@@ -28,87 +31,10 @@ namespace fs = std::filesystem;
 using update::CheckOutcome;
 
 struct UpdateOptions {
-    std::string server;  // overrides the configured software address
+    std::string server;          // overrides the configured software address
+    std::string firmwareServer;  // overrides the model's firmware address
     bool run = false;
     bool force = false;
-};
-
-// A bar on stderr while it is a terminal; silent otherwise.
-class ProgressBar {
-  public:
-    ProgressBar() : enabled_(::isatty(STDERR_FILENO) == 1) {}
-    ~ProgressBar() { Finish(); }
-    ProgressBar(const ProgressBar&) = delete;
-    ProgressBar& operator=(const ProgressBar&) = delete;
-
-    void Show(int percent) {
-        if (!enabled_) {
-            return;
-        }
-        constexpr int kWidth = 40;
-        const int filled = percent * kWidth / 100;
-        std::fprintf(stderr, "\rdownload [%s%s] %3d%%", std::string(filled, '#').c_str(),
-                     std::string(kWidth - filled, '.').c_str(), percent);
-        std::fflush(stderr);
-        shown_ = true;
-    }
-    void Finish() {
-        if (shown_) {
-            std::fputc('\n', stderr);
-            shown_ = false;
-        }
-    }
-
-  private:
-    bool enabled_;
-    bool shown_ = false;
-};
-
-// Turns Ctrl+C (and a polite kill) into a stop of the running transfer, so no half-written
-// file is left behind. Lives for one command; the signals are blocked while it does.
-class InterruptToStop {
-  public:
-    explicit InterruptToStop(update::HttpTransfer& transfer) : transfer_(transfer) {
-        sigemptyset(&set_);
-        sigaddset(&set_, SIGINT);
-        sigaddset(&set_, SIGTERM);
-        blocked_ = pthread_sigmask(SIG_BLOCK, &set_, &previous_) == 0;
-        if (blocked_) {
-            watcher_ = std::thread([this] { Watch(); });
-        }
-    }
-    ~InterruptToStop() {
-        done_.store(true);
-        if (watcher_.joinable()) {
-            watcher_.join();
-        }
-        if (blocked_) {
-            pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-        }
-    }
-    InterruptToStop(const InterruptToStop&) = delete;
-    InterruptToStop& operator=(const InterruptToStop&) = delete;
-
-    bool Interrupted() const { return interrupted_.load(); }
-
-  private:
-    void Watch() {
-        const timespec wait{0, 100'000'000};
-        while (!done_.load()) {
-            if (sigtimedwait(&set_, nullptr, &wait) > 0) {
-                interrupted_.store(true);
-                transfer_.Stop();
-            }
-        }
-    }
-
-    update::HttpTransfer& transfer_;
-    sigset_t set_{};
-    sigset_t previous_{};
-    bool blocked_ = false;
-    std::atomic<bool> done_{false};
-    std::atomic<bool> interrupted_{false};
-    std::thread watcher_;
 };
 
 void FailUpdate(CliContext& ctx, const std::string& message, int exitCode = 1) {
@@ -140,6 +66,31 @@ std::optional<update::VersionCheck> Check(CliContext& ctx, const UpdateSetup& se
     return check;
 }
 
+// The firmware half of the check: the model in use, its mouse's version and the firmware
+// server's. Anything missing is shown, not treated as a failure of the whole check.
+struct FirmwareSide {
+    std::string model;
+    FirmwareCheck check;
+};
+
+std::optional<FirmwareSide> CheckFirmwareSide(CliContext& ctx, const UpdateOptions& options,
+                                              update::HttpTransfer& transfer) {
+    DeviceSession s;
+    if (!OpenDevices(ctx, s)) {
+        return std::nullopt;
+    }
+    FirmwareSide side;
+    std::string error;
+    if (!PickConnectedModel(ctx, s, &error)) {
+        side.check.url = options.firmwareServer;
+        side.check.problem = error;
+        return side;
+    }
+    side.model = s.model->name;
+    side.check = CheckModelFirmware(s, options.firmwareServer, transfer);
+    return side;
+}
+
 void RunCheck(CliContext& ctx, const UpdateOptions& options) {
     const auto setup = LoadUpdateSetup(ctx, options.server);
     if (!setup) {
@@ -150,17 +101,45 @@ void RunCheck(CliContext& ctx, const UpdateOptions& options) {
     if (!check) {
         return;
     }
+    const auto firmware = CheckFirmwareSide(ctx, options, transfer);
+    if (!firmware) {
+        return;  // a --simulate or catalog error, already told
+    }
     const bool newer = check->outcome == CheckOutcome::Newer;
+    const auto& fw = firmware->check;
+    const bool compared = fw.check.outcome != CheckOutcome::EndedQuietly;
+    const bool firmwareNewer = fw.check.outcome == CheckOutcome::Newer;
     if (ctx.json) {
+        nlohmann::json firmwareJson = {
+            {"model",
+             firmware->model.empty() ? nlohmann::json(nullptr) : nlohmann::json(firmware->model)},
+            {"server", fw.url.empty() ? nlohmann::json(nullptr) : nlohmann::json(fw.url)},
+            {"local", fw.local.empty() ? nlohmann::json(nullptr) : nlohmann::json(fw.local)},
+            {"remote", fw.check.remoteVersion.empty() ? nlohmann::json(nullptr)
+                                                      : nlohmann::json(fw.check.remoteVersion)},
+            {"newer", compared ? nlohmann::json(firmwareNewer) : nlohmann::json(nullptr)}};
+        if (!fw.problem.empty()) {
+            firmwareJson["problem"] = fw.problem;
+        }
         const nlohmann::json out = {{"server", setup->upgradeUrl},
                                     {"local", setup->localVersion},
                                     {"remote", check->remoteVersion},
-                                    {"newer", newer}};
+                                    {"newer", newer},
+                                    {"firmware", firmwareJson}};
         std::cout << out.dump(2) << "\n";
     } else {
+        auto shown = [](const std::string& text) { return text.empty() ? std::string("-") : text; };
         std::cout << "local version:  " << setup->localVersion << "\n"
                   << "remote version: " << check->remoteVersion << "\n"
-                  << "newer:          " << (newer ? "yes" : "no") << "\n";
+                  << "newer:          " << (newer ? "yes" : "no") << "\n"
+                  << "firmware model:  " << shown(firmware->model) << "\n"
+                  << "local firmware:  " << shown(fw.local) << "\n"
+                  << "remote firmware: " << shown(fw.check.remoteVersion) << "\n"
+                  << "firmware newer:  " << (compared ? (firmwareNewer ? "yes" : "no") : "unknown")
+                  << "\n";
+        if (!fw.problem.empty()) {
+            std::cout << "firmware note:   " << fw.problem << "\n";
+        }
     }
     ctx.exitCode = 0;
 }
@@ -185,7 +164,7 @@ void RunDownload(CliContext& ctx, const UpdateOptions& options) {
     update::InstallerDownload result;
     bool interrupted = false;
     {
-        ProgressBar bar;
+        ProgressBar bar("download");
         const InterruptToStop stopper(transfer);
         result = update::DownloadInstaller(setup->upgradeUrl, check->remoteVersion,
                                            setup->tempFolder, setup->publisherKey, transfer,
@@ -230,9 +209,12 @@ void RegisterUpdateCommands(CLI::App& app, CliContext& ctx) {
     group->require_subcommand(1);
     auto options = std::make_shared<UpdateOptions>();
 
-    auto* check = group->add_subcommand("check", "Local and remote software version, newer or not");
+    auto* check = group->add_subcommand(
+        "check", "Local and remote software and firmware versions, newer or not");
     check->add_option("--server", options->server,
                       "Software update address (instead of config.xml's upgrade url)");
+    check->add_option("--firmware-server", options->firmwareServer,
+                      "Firmware address (instead of the model's firmware url)");
     check->callback([&ctx, options] { RunCheck(ctx, *options); });
 
     auto* download =

@@ -68,9 +68,14 @@ bool ReplaceFileContent(const fs::path& target, std::string_view bytes) {
     fs::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const std::string name = "." + target.filename().string() + "." +
-                                 std::to_string(::getpid()) + "." +
-                                 std::to_string(tempCounter.fetch_add(1)) + ".tmp";
+        // Appended piece by piece: GCC 12 misreads "." + string as overlapping.
+        std::string name = ".";
+        name += target.filename().string();
+        name += '.';
+        name += std::to_string(::getpid());
+        name += '.';
+        name += std::to_string(tempCounter.fetch_add(1));
+        name += ".tmp";
         temp = folder / name;
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {

@@ -1,9 +1,11 @@
 #include "event_specs.h"
 
+#include <optional>
 #include <string_view>
 
+#include "device/protocol/key_tables.h"
 #include "event_text.h"
-#include "key_names.h"
+#include "features/key_names.h"
 #include "platform/number_text.h"
 
 namespace pointrix::macros {
@@ -29,12 +31,18 @@ bool RowsFromSpecs(const std::vector<std::string>& specs, std::uint64_t ticks,
             }
             row = RecordRow{PauseRowText(ms), kDelay, ms, stamp};
         } else if (kind == "down" || kind == "up") {
-            const int vk = VirtualKeyFromName(arg);
-            if (vk == 0) {
+            const std::optional<int> found = features::VirtualKeyFromName(arg);
+            if (!found) {
                 error = "unknown key '" + arg + "' in '" + spec + "'";
                 return false;
             }
-            const std::string name = VirtualKeyName(vk);
+            const int vk = *found;
+            // A macro entry carries a keyboard usage or a modifier bit.
+            if (device::VirtualKeyToUsage(vk) == 0 && device::VirtualKeyToModifierBit(vk) == 0) {
+                error = "key '" + arg + "' in '" + spec + "' cannot be played by a macro";
+                return false;
+            }
+            const std::string name = features::KeyNameOf(vk);
             row = kind == "down" ? RecordRow{DownRowText(name), kKeyDown, vk, stamp}
                                  : RecordRow{UpRowText(name), kKeyUp, vk, stamp};
         } else if (kind == "bdown" || kind == "bup") {

@@ -16,10 +16,6 @@ std::string DefaultMacroName(std::string_view customWord, int macrosInList);
 std::string ShownMacroName(std::string_view storedName, std::string_view customWord,
                            std::string_view copyWord);
 
-// How a button bound to a macro names it (the stored description) in the
-// current language: the prefix and suffix words of the other languages are
-// put into this one. Languages other than 2052, 1033, 1028, 1041 and 1049
-// leave the text as it is.
-std::string LocaliseMacroName(std::string_view text, int languageId, std::string_view customWord);
+// Buttons bound to a macro name it through features::LocaliseMacroName.
 
 }  // namespace pointrix::macros

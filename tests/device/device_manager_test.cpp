@@ -2,6 +2,7 @@
 
 #include "device/device_operations.h"
 #include "device/protocol/command_codes.h"
+#include "device/protocol/upgrade_packets.h"
 #include "device_test_support.h"
 
 namespace pointrix::test {
@@ -307,7 +308,7 @@ TEST(Upgrade, InterfaceOpensAndTakesPackets) {
     SimulatedRig rig;
     rig.Add(AlphaModel(kAlphaCable), ConnectionMode::kCable);
     rig.Start(kAlphaModel);
-    std::array<std::uint8_t, 64> packet{};
+    const auto packet = BuildEnterUpgradePacket();
     EXPECT_FALSE(rig.devices.SendUpgradePacket(packet));
     EXPECT_FALSE(rig.devices.OpenUpgradeInterface(kVendor, kBetaCable));
     ASSERT_TRUE(rig.devices.OpenUpgradeInterface(kVendor, kAlphaCable));

@@ -23,7 +23,7 @@
 #include "app/gui/home_window.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/tray_icon.h"
-#include "app/instance/instance_path.h"
+#include "platform/running_instance.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -62,18 +62,6 @@ TEST(GuiOptionsTest, TrayTipIsCutTo255Utf16Units) {
     const std::string tip = gui::TrayTip(caption);
     EXPECT_EQ(tip.size(), 200u * 3 + 55);
     EXPECT_FALSE(gui::TrayTip("").empty()) << "an empty caption still has a tip";
-}
-
-TEST(InstancePathTest, PerUserRuntimeFolderOrTmp) {
-    const std::string saved =
-        std::getenv("XDG_RUNTIME_DIR") != nullptr ? std::getenv("XDG_RUNTIME_DIR") : "";
-    setenv("XDG_RUNTIME_DIR", "/run/user/1234/", 1);
-    const std::string path = gui::InstanceSocketPath();
-    EXPECT_EQ(path.rfind("/run/user/1234/pointrix-", 0), 0u) << path;
-    EXPECT_EQ(path.substr(path.size() - 5), ".sock");
-    unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(gui::InstanceSocketPath(), "/tmp/pointrix-" + std::to_string(getuid()) + ".sock");
-    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
 TEST(HomeListTest, CatalogModelsWithTheSimulatedOneOnline) {
@@ -185,6 +173,7 @@ class Child {
         }
     }
     bool Started() const { return pid_ > 0; }
+    void Signal(int sig) const { kill(pid_, sig); }
     // Exit code, or -1 when it has not ended within the time.
     int Wait(std::chrono::milliseconds timeout) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -208,7 +197,7 @@ class Child {
 bool WaitForListener(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (gui::IsGuiInstanceRunning()) {
+        if (platform::IsGuiRunning()) {
             return true;
         }
         std::this_thread::sleep_for(20ms);
@@ -232,7 +221,7 @@ class SingleInstanceTest : public ::testing::Test {
 };
 
 TEST_F(SingleInstanceTest, QuitAndAboutWithoutARunningInstanceEndAtOnce) {
-    ASSERT_FALSE(gui::IsGuiInstanceRunning());
+    ASSERT_FALSE(platform::IsGuiRunning());
     EXPECT_EQ(RunProcess(Pointrix(), {"--quit"}).exitCode, 0);
     EXPECT_EQ(RunProcess(Pointrix(), {"--about"}).exitCode, 0);
 }
@@ -245,20 +234,23 @@ TEST_F(SingleInstanceTest, SecondStartActivatesTheFirstAndQuitEndsIt) {
     ASSERT_TRUE(WaitForListener(20s));
 
     std::string state;
-    ASSERT_TRUE(gui::SingleInstance::Send(gui::InstanceSocketPath(), "state", 2000, &state));
+    ASSERT_TRUE(
+        gui::SingleInstance::Send(platform::RunningInstanceSocketPath(), "state", 2000, &state));
     EXPECT_EQ(state, "hidden") << "-hide starts in the tray";
 
     const ProcessResult second = RunProcess(Pointrix(), ProductArgs());
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(first.Wait(300ms), -1) << "the first one keeps running";
-    ASSERT_TRUE(gui::SingleInstance::Send(gui::InstanceSocketPath(), "state", 2000, &state));
+    ASSERT_TRUE(
+        gui::SingleInstance::Send(platform::RunningInstanceSocketPath(), "state", 2000, &state));
     EXPECT_EQ(state, "visible") << "a second start brings the hidden window back";
 
     const ProcessResult quit = RunProcess(Pointrix(), {"--quit"});
     EXPECT_EQ(quit.exitCode, 0);
     EXPECT_EQ(first.Wait(10s), 0);
-    EXPECT_FALSE(gui::IsGuiInstanceRunning());
-    EXPECT_FALSE(fs::exists(gui::InstanceSocketPath())) << "the socket is removed on exit";
+    EXPECT_FALSE(platform::IsGuiRunning());
+    EXPECT_FALSE(fs::exists(platform::RunningInstanceSocketPath()))
+        << "the socket is removed on exit";
 }
 
 TEST_F(SingleInstanceTest, QuitEndsAnInstanceShowingItsAboutBox) {
@@ -272,7 +264,7 @@ TEST_F(SingleInstanceTest, QuitEndsAnInstanceShowingItsAboutBox) {
 }
 
 TEST_F(SingleInstanceTest, AStaleSocketIsTakenOver) {
-    const std::string path = gui::InstanceSocketPath();
+    const std::string path = platform::RunningInstanceSocketPath();
     {
         // A socket file nobody listens on, as a crashed instance leaves it.
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -285,12 +277,42 @@ TEST_F(SingleInstanceTest, AStaleSocketIsTakenOver) {
         close(fd);
     }
     ASSERT_TRUE(fs::exists(path));
-    ASSERT_FALSE(gui::IsGuiInstanceRunning());
+    ASSERT_FALSE(platform::IsGuiRunning());
     Child first(ProductArgs());
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(WaitForListener(20s));
     EXPECT_EQ(RunProcess(Pointrix(), {"--quit"}).exitCode, 0);
     EXPECT_EQ(first.Wait(10s), 0);
+}
+
+TEST_F(SingleInstanceTest, AFileThatIsNotOurSocketIsNeverRemoved) {
+    const std::string path = platform::RunningInstanceSocketPath();
+    ASSERT_TRUE(WriteFile(path, "keep me"));
+    const ProcessResult r = RunProcess(Pointrix(), ProductArgs());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("cannot listen"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(path), "keep me");
+}
+
+TEST_F(SingleInstanceTest, TheSocketIsPrivateToItsUser) {
+    Child first(ProductArgs());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitForListener(20s));
+    struct stat st {};
+    ASSERT_EQ(lstat(platform::RunningInstanceSocketPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u) << "no access for group or others";
+    EXPECT_EQ(RunProcess(Pointrix(), {"--quit"}).exitCode, 0);
+    EXPECT_EQ(first.Wait(10s), 0);
+}
+
+TEST_F(SingleInstanceTest, TerminationGoesThroughTheTeardown) {
+    Child first(ProductArgs());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitForListener(20s));
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(10s), 0);
+    EXPECT_FALSE(fs::exists(platform::RunningInstanceSocketPath())) << "nothing stale is left";
 }
 
 TEST(TeardownTest, AWorkerThatDoesNotStopInTimeDoesNotHoldTheProcess) {

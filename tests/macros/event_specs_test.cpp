@@ -29,6 +29,20 @@ TEST(EventSpecs, UpRowsShareTheStampOfTheirDownRow) {
     EXPECT_EQ(rows[7], (RecordRow{"\xE2\x86\x93  MB", macros::kButtonDown, 4, 107}));
 }
 
+TEST(EventSpecs, KeysGoByTheirTableNamesAndAliases) {
+    std::vector<RecordRow> rows;
+    std::string error;
+    ASSERT_TRUE(macros::RowsFromSpecs(
+        {"down:escape", "up:ESC", "down:pgup", "down:rshift", "down:num enter"}, 0, rows, error))
+        << error;
+    const std::string down = "\xE2\x86\x93  ";
+    EXPECT_EQ(rows[0], (RecordRow{down + "Esc", macros::kKeyDown, 0x1B, 0}));
+    EXPECT_EQ(rows[1].timestamp, 0);
+    EXPECT_EQ(rows[2], (RecordRow{down + "Page Up", macros::kKeyDown, 0x21, 2}));
+    EXPECT_EQ(rows[3].value, 0xA1);
+    EXPECT_EQ(rows[4].value, 0x6C);
+}
+
 TEST(EventSpecs, TheFirstBadSpecificationIsNamed) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"down:", "unknown key"},

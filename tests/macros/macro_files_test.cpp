@@ -91,7 +91,7 @@ class MacroFiles : public MacroStoreTest {
             db_, "Custom 1", 0, 3, 1, 0,
             {Event(2, 0, 0x41, 100, "\xE2\x86\x93  A"), Event(1, 1, 31000, 101, "31000 ms"),
              Event(3, 2, 0x41, 102, "\xE2\x86\x91  A")});
-        AddMacro(db_, "<a & \"b\" 'c'>", 2, 1, 2, 10000, {});
+        AddMacro(db_, "<a & \"b\" 'c'>\t\r\n\x01]]>", 2, 1, 2, 10000, {});
         AddMacro(db_, "宏 😀", 1, 1, 0, 0,
                  {Event(4, 0, 16, -7, "\xE2\x86\x93  Forward"), Event(5, 1, 16, -7, "x\ny")});
     }
@@ -171,7 +171,7 @@ TEST_F(MacroFiles, CollectionRoundTripGivesIdenticalRows) {
         macros::ImportMacroCollectionFile(target_, files_ / "all.xml");
     ASSERT_EQ(result.status, MacroImportStatus::kImported);
     ASSERT_EQ(result.created.size(), 3u);
-    EXPECT_EQ(result.created[1].name, "<a & \"b\" 'c'>");
+    EXPECT_EQ(result.created[1].name, "<a & \"b\" 'c'>\t\r\n\x01]]>");
     EXPECT_EQ(AllRows(target_), AllRows(db_));
 }
 

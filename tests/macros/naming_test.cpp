@@ -11,7 +11,6 @@ namespace pointrix::test {
 namespace {
 
 using macros::DefaultMacroName;
-using macros::LocaliseMacroName;
 using macros::ShownMacroName;
 
 TEST(MacroNames, DefaultNameIsTheWordAndTheListSizePlusOne) {
@@ -44,31 +43,6 @@ TEST(MacroNames, ShownNameRule) {
     };
     for (const ShownCase& c : cases) {
         EXPECT_EQ(ShownMacroName(c.stored, "Mine", "Dup"), c.shown) << c.stored;
-    }
-}
-
-struct LocaliseCase {
-    const char* text;
-    int language;
-    const char* shown;
-};
-
-TEST(MacroNames, ButtonsNameMacrosInTheCurrentLanguage) {
-    const LocaliseCase cases[] = {
-        {"自定义3复制", 1033, "W3 Copy"},
-        {"自定义 3 复制", 1033, "W 3  Copy"},
-        {"Custom 2 複製", 1049, "W 2 複製"},  // that suffix is not in the 1049 row
-        {"Custom 2 Copy", 1049, "W 2  Копировать"},
-        {"Custom 2 Copy", 2052, "W 2  复制"},
-        {"カスタム1", 1028, "W1"},
-        {"Custom 1", 1033, "Custom 1"},  // 1033 does not translate its own word
-        {"自定义1", 3082, "自定义1"},    // other languages leave the text
-        {"Пользоват5", 1041, "W5"},
-        {"", 1033, ""},
-    };
-    for (const LocaliseCase& c : cases) {
-        EXPECT_EQ(LocaliseMacroName(c.text, c.language, "W"), c.shown)
-            << c.text << " in " << c.language;
     }
 }
 

@@ -142,7 +142,7 @@ TEST(BashCompletion, CompletesCommandsSubCommandsAndOptions) {
         {"pointrixctl d", {"describe", "devices", "dpi"}},
         {"pointrixctl profile ", {"list", "switch", "rename", "export", "import"}},
         {"pointrixctl profile sw", {"switch"}},
-        {"pointrixctl --json macro ex", {"export"}},
+        {"pointrixctl --json macro ex", {"export", "export-all"}},
         // An option's value is not taken for the command.
         {"pointrixctl --data-dir /tmp fir", {"firmware"}},
         {"pointrixctl firmware ", {"upgrade"}},

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "support/test_http_server.h"
 #include "update/http_client.h"
-#include "update/test_http_server.h"
 
 namespace pointrix::update {
 namespace {

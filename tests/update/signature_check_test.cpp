@@ -3,9 +3,9 @@
 #include <string>
 
 #include "support/temp_dir.h"
+#include "support/test_keys.h"
 #include "support/test_paths.h"
 #include "update/signature_check.h"
-#include "update/test_keys.h"
 
 namespace pointrix::update {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "support/run_process.h"
 #include "support/temp_dir.h"
+#include "support/test_archives.h"
+#include "support/test_http_server.h"
+#include "support/test_keys.h"
 #include "support/test_paths.h"
-#include "update/test_archives.h"
-#include "update/test_http_server.h"
-#include "update/test_keys.h"
 
 namespace pointrix::test {
 namespace {

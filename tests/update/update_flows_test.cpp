@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "update/test_archives.h"
-#include "update/test_http_server.h"
-#include "update/test_keys.h"
+#include "support/test_archives.h"
+#include "support/test_http_server.h"
+#include "support/test_keys.h"
 #include "update/update_flows.h"
 #include "update/update_state.h"
 #include "update/version_compare.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "update/test_archives.h"
+#include "support/test_archives.h"
 #include "update/zip_extract.h"
 
 namespace pointrix::update {

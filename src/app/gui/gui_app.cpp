@@ -17,11 +17,12 @@
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
+#include "app/gui/quit_signals.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
-#include "app/instance/instance_path.h"
 #include "app/startup.h"
 #include "platform/folders.h"
+#include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 #include "ui/main_window/device_main_dlg.h"
@@ -70,7 +71,7 @@ int RunGui(int argc, char** argv) {
         std::fprintf(stderr, "pointrix: %s\n", options.error.c_str());
         return 2;
     }
-    const std::string socketPath = InstanceSocketPath();
+    const std::string socketPath = platform::RunningInstanceSocketPath();
 
     // Requests for a running instance; without one there is nothing to do.
     if (options.quit || options.about) {
@@ -101,6 +102,9 @@ int RunGui(int argc, char** argv) {
     ui::MainWindowSetup setup;
     setup.settings = &settingsStore;
     ui::DeviceMainDlg window(setup);
+    // Installed before anyone can find us; a signal is handled once the window's loop runs.
+    QuitSignals quitSignals(
+        [&window] { window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode); });
     SingleInstance instance(socketPath);
     const bool listening = instance.Listen([&window](const std::string& command) -> std::string {
         if (command == "activate") {

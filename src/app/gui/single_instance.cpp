@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/instance/instance_path.h"
+#include "platform/running_instance.h"
 
 namespace pointrix::gui {
 
@@ -25,7 +25,9 @@ bool PeerIsSameUser(const QLocalSocket& socket) {
 
 SingleInstance::SingleInstance(std::string socketPath, QObject* parent)
     : QObject(parent), path_(std::move(socketPath)) {
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    // No socket options: with them the toolkit binds elsewhere and renames
+    // the socket into place, which would replace a file (or a live socket)
+    // instead of failing on it. The umask around listen() keeps it private.
     QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
 }
 
@@ -61,16 +63,23 @@ bool SingleInstance::Send(const std::string& socketPath, const std::string& comm
     return true;
 }
 
+bool SingleInstance::ListenPrivately() {
+    const mode_t old = umask(077);
+    const bool ok = server_.listen(QString::fromStdString(path_));
+    umask(old);
+    return ok;
+}
+
 bool SingleInstance::Listen(Handler handler) {
     handler_ = std::move(handler);
     const QString path = QString::fromStdString(path_);
-    if (server_.listen(path)) {
+    if (ListenPrivately()) {
         return true;
     }
     if (server_.serverError() != QAbstractSocket::AddressInUseError) {
         return false;
     }
-    if (IsGuiInstanceRunning(path_)) {
+    if (platform::IsInstanceListening(path_)) {
         return false;
     }
     struct stat st {};
@@ -79,7 +88,7 @@ bool SingleInstance::Listen(Handler handler) {
     }
     // Nobody answers: a crashed instance left it behind.
     QLocalServer::removeServer(path);
-    return server_.listen(path);
+    return ListenPrivately();
 }
 
 void SingleInstance::Accept() {

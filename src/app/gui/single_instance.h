@@ -31,6 +31,7 @@ class SingleInstance : public QObject {
 
   private:
     void Accept();
+    bool ListenPrivately();
     std::string path_;
     QLocalServer server_;
     Handler handler_;

@@ -24,6 +24,7 @@ struct SimulatedModel {
     int batteryLevel = 90;
     int chargingState = 0;
     std::array<std::uint8_t, 2> receiverVersion{0x01, 0x07};
+    bool upgradeInterface = true;  // false: only the configuration interface is there
 
     // Factory settings.
     DpiStages dpi{1, 6, {800, 1600, 2400, 3200, 6400, 8000}};

@@ -154,8 +154,29 @@ void SimulatedMouse::SetMemory(const MouseMemory& memory) {
 
 void SimulatedMouse::ResetToFactory() {
     std::lock_guard lock(mutex_);
+    RestoreFactoryKeepingFirmware();
+}
+
+void SimulatedMouse::RestoreFactoryKeepingFirmware() {
+    const std::uint16_t firmware = memory_.firmwareRelease;
     memory_ = FactoryMemory(model_);
+    memory_.firmwareRelease = firmware;
     changed_ = true;
+}
+
+std::uint16_t SimulatedMouse::ReleaseNumber() const {
+    std::lock_guard lock(mutex_);
+    return memory_.firmwareRelease != 0 ? memory_.firmwareRelease : model_.releaseNumber;
+}
+
+void SimulatedMouse::SetUpgradeFaults(const SimUpgradeFaults& faults) {
+    std::lock_guard lock(mutex_);
+    upgrade_.SetFaults(faults);
+}
+
+SimUpgradeReport SimulatedMouse::UpgradeReport() const {
+    std::lock_guard lock(mutex_);
+    return upgrade_.Report();
 }
 
 std::vector<std::vector<std::uint8_t>> SimulatedMouse::ReceivedFrames() const {
@@ -210,8 +231,11 @@ std::vector<std::uint8_t> SimulatedMouse::Answer(std::span<const std::uint8_t> f
             return ReplyHeader(code, kSimStatusUnknownCommand);
         }
         auto reply = ReplyHeader(code, kStatusAccepted);
-        reply[1 + 4] = model_.receiverVersion[0];
-        reply[1 + 5] = model_.receiverVersion[1];
+        const std::uint16_t firmware = memory_.firmwareRelease;
+        reply[1 + 4] =
+            firmware != 0 ? static_cast<std::uint8_t>(firmware >> 8) : model_.receiverVersion[0];
+        reply[1 + 5] =
+            firmware != 0 ? static_cast<std::uint8_t>(firmware & 0xFF) : model_.receiverVersion[1];
         return reply;
     }
     if (receiver && !linked_) {
@@ -271,8 +295,7 @@ std::vector<std::uint8_t> SimulatedMouse::Answer(std::span<const std::uint8_t> f
             return ReplyHeader(code, kStatusAccepted);
         }
         case kCmdRestoreDefaults:
-            memory_ = FactoryMemory(model_);
-            changed_ = true;
+            RestoreFactoryKeepingFirmware();
             return ReplyHeader(code, kStatusAccepted);
         case kCmdPrepareLightingRead:
         case kCmdStartSettingsRead:
@@ -298,12 +321,22 @@ int SimulatedMouse::HandleWrite(SimInterface which, std::span<const std::uint8_t
     if (vanished_ || failWrites_) {
         return -1;
     }
-    // No numbered reports on either interface.
+    if (which == SimInterface::kUpgrade) {
+        const auto outcome = upgrade_.HandleWrite(report);
+        if (outcome.installed) {
+            memory_.firmwareRelease = *outcome.installed;
+            changed_ = true;
+        }
+        if (outcome.vanish) {
+            vanished_ = true;
+        }
+        lock.unlock();
+        arrived_.notify_all();
+        return outcome.result;
+    }
+    // No numbered reports on the configuration interface.
     if (report.size() < 2 || report.size() > kInputReportLength || report[0] != 0x00) {
         return -1;
-    }
-    if (which == SimInterface::kUpgrade) {
-        return static_cast<int>(report.size());
     }
     if (received_.size() >= kMaxLoggedFrames) {
         received_.erase(received_.begin());
@@ -343,12 +376,21 @@ int SimulatedMouse::HandleRead(SimInterface which, std::span<std::uint8_t> buffe
             input_.pop_front();
             return static_cast<int>(n);
         }
+        if (which == SimInterface::kUpgrade) {
+            if (const int n = upgrade_.TakeAnswer(buffer); n > 0) {
+                return n;
+            }
+        }
         if (timeoutMs >= 0 && now >= deadline) {
             return 0;
         }
         auto wake = timeoutMs >= 0 ? deadline : now + std::chrono::hours(1);
         if (which == SimInterface::kConfiguration && !input_.empty()) {
             wake = std::min(wake, input_.front().readyAt);
+        }
+        if (const auto answerAt = upgrade_.NextAnswerAt();
+            which == SimInterface::kUpgrade && answerAt) {
+            wake = std::min(wake, *answerAt);
         }
         arrived_.wait_until(lock, wake);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simulated_model.h"
+#include "simulated_upgrade.h"
 
 namespace pointrix::device {
 
@@ -20,6 +21,7 @@ namespace pointrix::device {
 struct MouseMemory {
     std::array<std::array<std::uint8_t, 27>, 16> blocks{};
     std::map<int, std::vector<std::uint8_t>> macros;
+    std::uint16_t firmwareRelease = 0;  // of an installed upgrade; 0: the model's own
     bool operator==(const MouseMemory&) const = default;
 };
 
@@ -61,12 +63,17 @@ class SimulatedMouse {
 
     MouseMemory Memory() const;
     void SetMemory(const MouseMemory& memory);
-    void ResetToFactory();
+    void ResetToFactory();  // the firmware stays
     static MouseMemory FactoryMemory(const SimulatedModel& model);
 
     // Every frame written to the configuration interface, oldest first.
     std::vector<std::vector<std::uint8_t>> ReceivedFrames() const;
     void ClearReceivedFrames();
+
+    // The firmware release the mouse reports: of the last good upgrade, else the model's.
+    std::uint16_t ReleaseNumber() const;
+    void SetUpgradeFaults(const SimUpgradeFaults& faults);
+    SimUpgradeReport UpgradeReport() const;
 
     // True once after the memory changed.
     bool TakeChanged();
@@ -85,6 +92,7 @@ class SimulatedMouse {
     std::vector<std::uint8_t> Answer(std::span<const std::uint8_t> frame);
     std::vector<std::uint8_t> ReplyHeader(std::uint8_t code, std::uint8_t status) const;
     void Queue(std::vector<std::uint8_t> bytes, Clock::duration delay);
+    void RestoreFactoryKeepingFirmware();
 
     const SimulatedModel model_;
     const ConnectionMode mode_;
@@ -95,6 +103,7 @@ class SimulatedMouse {
     std::deque<Pending> input_;
     std::vector<std::vector<std::uint8_t>> received_;
     std::vector<std::uint8_t> macroAssembly_;
+    SimulatedUpgrade upgrade_;
     std::chrono::milliseconds replyDelay_{1};
     bool answering_ = true;
     bool failWrites_ = false;

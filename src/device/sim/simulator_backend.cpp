@@ -204,11 +204,14 @@ std::vector<HidInterfaceInfo> SimulatorBackend::Enumerate() {
             continue;
         }
         for (auto which : {SimInterface::kConfiguration, SimInterface::kUpgrade}) {
+            if (which == SimInterface::kUpgrade && !mouse.Model().upgradeInterface) {
+                continue;
+            }
             HidInterfaceInfo info;
             info.path = InterfacePath(i, which);
             info.vendorId = mouse.Model().vendorId;
             info.productId = mouse.Model().productId;
-            info.releaseNumber = mouse.Model().releaseNumber;
+            info.releaseNumber = mouse.ReleaseNumber();
             info.usagePage = which == SimInterface::kConfiguration ? 0x0001 : 0xFFEF;
             info.usage = 0x0000;
             info.productString = SimulatedHandle::ProductName(mouse);
@@ -222,7 +225,8 @@ std::unique_ptr<HidHandle> SimulatorBackend::Open(const std::string& path, std::
     const auto mice = Mice();
     for (std::size_t i = 0; i < mice.size(); ++i) {
         for (auto which : {SimInterface::kConfiguration, SimInterface::kUpgrade}) {
-            if (path == InterfacePath(i, which) && !mice[i]->Vanished()) {
+            if (path == InterfacePath(i, which) && !mice[i]->Vanished() &&
+                (which != SimInterface::kUpgrade || mice[i]->Model().upgradeInterface)) {
                 return std::make_unique<SimulatedHandle>(shared_, mice[i], which);
             }
         }
@@ -245,6 +249,11 @@ std::string FormatSimulatorState(const SimulatorState& state) {
         }
         for (const auto& [button, bytes] : memory.macros) {
             text += "macro " + std::to_string(button) + " " + HexBytes(bytes) + "\n";
+        }
+        if (memory.firmwareRelease != 0) {
+            char line[32];
+            std::snprintf(line, sizeof line, "firmware %04x\n", memory.firmwareRelease);
+            text += line;
         }
         text += "end\n";
     }
@@ -311,6 +320,17 @@ bool ParseSimulatorState(const std::string& text, SimulatorState* state, std::st
                 }
                 memory.macros[static_cast<int>(value)] = bytes;
             }
+        } else if (word == "firmware") {
+            std::string number;
+            if (current.empty() || !(fields >> number)) {
+                return fail(where + ": misplaced firmware entry");
+            }
+            char* end = nullptr;
+            const long value = std::strtol(number.c_str(), &end, 16);
+            if (end == number.c_str() || *end != 0 || value <= 0 || value > 0xFFFF) {
+                return fail(where + ": bad firmware release");
+            }
+            memory.firmwareRelease = static_cast<std::uint16_t>(value);
         } else if (word == "end") {
             if (current.empty()) {
                 return fail(where + ": end without mouse entry");

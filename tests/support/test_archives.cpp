@@ -1,4 +1,4 @@
-#include "update/test_archives.h"
+#include "support/test_archives.h"
 
 #include <minizip/zip.h>
 #include <zlib.h>

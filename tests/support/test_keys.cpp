@@ -1,4 +1,4 @@
-#include "update/test_keys.h"
+#include "support/test_keys.h"
 
 #include <openssl/pem.h>
 #include <openssl/x509.h>

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "update/test_keys.h"
+#include "support/test_keys.h"
 
 struct ssl_ctx_st;
 

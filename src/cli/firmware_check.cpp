@@ -1,0 +1,44 @@
+#include "firmware_check.h"
+
+#include <cstdio>
+
+namespace pointrix::cli {
+
+std::string LocalFirmwareVersion(DeviceSession& s) {
+    const auto current = s.devices.CurrentDevice();
+    if (!current) {
+        return {};
+    }
+    if (current->connectionMode == kModeReceiver) {
+        if (auto version = device::ReadReceiverVersion(s.devices)) {
+            return *version;
+        }
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", current->releaseNumber);
+    return text;
+}
+
+FirmwareCheck CheckModelFirmware(DeviceSession& s, const std::string& firmwareServer,
+                                 update::HttpTransfer& transfer) {
+    FirmwareCheck result;
+    result.url = firmwareServer.empty() ? s.current.firmwareUrl : firmwareServer;
+    result.local = LocalFirmwareVersion(s);
+    if (result.url.empty()) {
+        result.problem = "the model has no firmware address (use --firmware-server URL)";
+        return result;
+    }
+    result.check = update::CheckFirmwareVersion(result.url, result.local, transfer);
+    const std::string versionUrl = update::FirmwareVersionUrl(result.url);
+    if (result.check.httpResult != update::kHttpComplete) {
+        result.problem = "cannot read " + versionUrl;
+    } else if (result.check.remoteVersion.empty()) {
+        result.problem =
+            "the firmware server's version text is not a usable version: " + versionUrl;
+    } else if (result.local.empty()) {
+        result.problem = "no connected mouse to compare with";
+    }
+    return result;
+}
+
+}  // namespace pointrix::cli

@@ -1,0 +1,307 @@
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/device_catalog.h"
+#include "app/device_description.h"
+#include "cli_support.h"
+#include "commands.h"
+#include "device/device_manager.h"
+#include "device/hidapi_backend.h"
+#include "device/sim/sim_script.h"
+#include "device/sim/simulated_hotplug.h"
+#include "device/sim/simulator_backend.h"
+#include "device/worker/console_device_view.h"
+#include "device/worker/device_worker.h"
+#include "device/worker/hotplug_handler.h"
+#include "device/worker/task_codes.h"
+#include "platform/folders.h"
+#include "platform/linux/udev_hotplug_monitor.h"
+#include "platform/running_instance.h"
+#include "platform/trace.h"
+#include "simulated_models.h"
+#include "store/settings_database.h"
+
+namespace pointrix::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The write end of the pipe that turns SIGINT and SIGTERM into a readable
+// descriptor for the poll loop; -1 outside a monitor run.
+int gSignalPipe = -1;
+
+void OnSignal(int) {
+    if (gSignalPipe >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto n = write(gSignalPipe, &byte, 1);
+    }
+}
+
+// SIGINT and SIGTERM reach the poll loop while this lives.
+class SignalPipe {
+  public:
+    SignalPipe() {
+        int fds[2] = {-1, -1};
+        if (pipe(fds) != 0) {
+            return;
+        }
+        read_.Reset(fds[0]);
+        write_.Reset(fds[1]);
+        gSignalPipe = fds[1];
+        struct sigaction action {};
+        action.sa_handler = OnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~SignalPipe() {
+        if (write_.Valid()) {
+            sigaction(SIGINT, &oldInt_, nullptr);
+            sigaction(SIGTERM, &oldTerm_, nullptr);
+            gSignalPipe = -1;
+        }
+    }
+    SignalPipe(const SignalPipe&) = delete;
+    SignalPipe& operator=(const SignalPipe&) = delete;
+    int Fd() const { return read_.Get(); }
+
+  private:
+    update::UniqueFd read_;
+    update::UniqueFd write_;
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+std::string OutcomeText(const device::HotplugEvent& event,
+                        const device::HotplugHandler::Outcome& outcome) {
+    std::string text =
+        std::string(event.action == device::HotplugEvent::Action::kArrival ? "arrival "
+                                                                           : "removal ") +
+        event.name + " (" + event.path + "): ";
+    if (outcome.queuedTask != 0) {
+        text += "task " + std::to_string(outcome.queuedTask) + " queued";
+    } else {
+        text += "nothing queued, " + outcome.why;
+    }
+    return text;
+}
+
+bool ReadScript(CliContext& ctx, const std::string& file, device::SimScript& script) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Fail(ctx, "cannot read the simulator script " + file);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    script = device::ParseSimScript(text.str());
+    if (!script.error.empty()) {
+        Fail(ctx, "the simulator script " + file + " is not valid: " + script.error);
+        return false;
+    }
+    return true;
+}
+
+void RunMonitor(CliContext& ctx, double seconds, const std::string& scriptFile) {
+    const bool simulating = !ctx.simulate.empty();
+    if (!scriptFile.empty() && !simulating) {
+        Fail(ctx, "--sim-script needs --simulate");
+        return;
+    }
+    if (!simulating && platform::IsGuiRunning()) {
+        Fail(ctx,
+             "the Pointrix window is running and owns the mouse; close it to monitor the device");
+        return;
+    }
+    device::SimScript script;
+    if (!scriptFile.empty() && !ReadScript(ctx, scriptFile, script)) {
+        return;
+    }
+    const CliProduct product = OpenProduct(ctx);
+    auto catalog = std::make_shared<DeviceCatalog>();
+    if (!LoadCatalog(ctx, product, *catalog)) {
+        return;
+    }
+
+    auto& devices = device::DeviceManager::Instance();
+    std::shared_ptr<device::HidBackend> backend;
+    std::shared_ptr<device::SimulatorBackend> simulator;
+    std::unique_ptr<device::SimulatedHotplug> simulatedHotplug;
+    std::unique_ptr<UdevHotplugMonitor> udevMonitor;
+    device::HotplugMonitor* monitor = nullptr;
+    std::shared_ptr<device::SimulatedMouse> scripted;
+    if (simulating) {
+        simulator = std::make_shared<device::SimulatorBackend>();
+        for (const auto& entry : ctx.simulate) {
+            const auto resolved = ResolveSimulatedEntry(*catalog, entry);
+            if (!resolved.error.empty()) {
+                Fail(ctx, "--simulate " + entry + ": " + resolved.error);
+                return;
+            }
+            const auto description =
+                ReadDeviceDescription(DescriptionFilePath(product.dir, resolved.model->deviceAttr));
+            const auto mode = resolved.connection->mode == kModeReceiver
+                                  ? device::ConnectionMode::kReceiver
+                                  : device::ConnectionMode::kCable;
+            auto mouse = simulator->AddMouse(
+                SimulatedModelFor(*catalog, *resolved.connection, description), mode);
+            if (!scripted) {
+                scripted = mouse;
+            }
+        }
+        if (!ctx.simState.empty()) {
+            std::string error;
+            if (!simulator->UseStateFile(ctx.simState, &error)) {
+                Fail(ctx, error);
+                return;
+            }
+        }
+        simulatedHotplug = std::make_unique<device::SimulatedHotplug>(simulator);
+        monitor = simulatedHotplug.get();
+        backend = simulator;
+    } else {
+        if (!ctx.simState.empty()) {
+            Fail(ctx, "--sim-state needs --simulate");
+            return;
+        }
+        backend = std::make_shared<device::HidapiBackend>();
+        udevMonitor = std::make_unique<UdevHotplugMonitor>();
+        std::string error;
+        if (udevMonitor->Start(&error)) {
+            monitor = udevMonitor.get();
+        } else {
+            const std::string line =
+                "pointrixctl: " + error + "; plugging and unplugging will not be seen\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        }
+    }
+    devices.SetBackend(backend);
+    if (ctx.trace) {
+        devices.SetTraceHook([](int level, const std::string& message) {
+            if (level == device::kTraceReport) {
+                const std::string line = message + "\n";
+                std::fwrite(line.data(), 1, line.size(), stderr);
+            } else {
+                Trace(TraceLevel::Debug, message);
+            }
+        });
+    }
+
+    fs::path data = DataFolder(product.startup.caption, ctx.dataDir);
+    if (ctx.dataDir.empty() && simulating) {
+        data /= "simulated";  // a simulated mouse never touches a real one's profiles
+    }
+    auto view = std::make_shared<device::ConsoleDeviceView>(stdout);
+    device::WorkerDeps deps;
+    deps.devices = device::ProcessWide(devices);
+    deps.db = device::ProcessWide(store::SettingsDatabase::Instance());
+    deps.catalog = catalog;
+    deps.productDir = product.dir;
+    deps.dataFolder = data;
+    deps.settings = product.settings;
+    deps.view = view;
+    device::DeviceWorker worker(deps);
+    device::HotplugHandler handler(catalog, backend, worker);
+    handler.SetObserver(
+        [&view](const device::HotplugEvent& event, const device::HotplugHandler::Outcome& outcome) {
+            view->Note(OutcomeText(event, outcome));
+        });
+    std::optional<device::SimScriptPlayer> player;
+    if (simulatedHotplug) {
+        player.emplace(*simulatedHotplug, scripted);
+    }
+
+    SignalPipe signals;
+    worker.PushTask(device::kTaskStartupRefresh);
+    worker.PushTask(device::kTaskSoftwareCheck);
+    if (!worker.Start()) {
+        Fail(ctx, "the device worker cannot be started");
+        return;
+    }
+    view->Note(simulating ? "monitoring the simulated devices" : "monitoring the devices");
+
+    const auto start = Clock::now();
+    const std::optional<Clock::time_point> end =
+        seconds > 0 ? std::optional(start + std::chrono::duration_cast<Clock::duration>(
+                                                std::chrono::duration<double>(seconds)))
+                    : std::nullopt;
+    std::size_t nextStep = 0;
+    auto stepAt = start;
+    bool interrupted = false;
+    while (!interrupted) {
+        const auto now = Clock::now();
+        if (end && now >= *end) {
+            break;
+        }
+        // Script steps that are due, up to the next wait.
+        while (nextStep < script.steps.size() && now >= stepAt) {
+            const auto& step = script.steps[nextStep++];
+            if (step.kind == device::SimScriptStep::Kind::kWait) {
+                stepAt = Clock::now() + std::chrono::milliseconds(step.first);
+            } else {
+                view->Note("script line " + std::to_string(step.line) + ": " + player->Apply(step));
+            }
+        }
+        auto wakeAt = end.value_or(Clock::time_point::max());
+        if (nextStep < script.steps.size()) {
+            wakeAt = std::min(wakeAt, stepAt);
+        }
+        int timeout = -1;
+        if (wakeAt != Clock::time_point::max()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - Clock::now());
+            timeout = static_cast<int>(std::max<long long>(0, left.count() + 1));
+        }
+        pollfd fds[2] = {{signals.Fd(), POLLIN, 0}, {monitor ? monitor->EventFd() : -1, POLLIN, 0}};
+        const int ready = poll(fds, 2, timeout);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if ((fds[0].revents & POLLIN) != 0) {
+            interrupted = true;
+        }
+        if (monitor != nullptr && (fds[1].revents & POLLIN) != 0) {
+            handler.HandleAll(*monitor);
+        }
+    }
+    view->Note(interrupted ? "interrupted, stopping" : "time is up, stopping");
+    if (!worker.Stop()) {
+        view->Note("the worker was still busy and is left to finish");
+    }
+    ctx.exitCode = 0;
+}
+
+}  // namespace
+
+void RegisterMonitorCommands(CLI::App& app, CliContext& ctx) {
+    auto* monitor = app.add_subcommand(
+        "monitor",
+        "Run the device worker and print every change it shows (link, battery, DPI stage, "
+        "plugging), one time-stamped line each, until Ctrl+C or --for runs out");
+    auto seconds = std::make_shared<double>(0);
+    auto script = std::make_shared<std::string>();
+    monitor->add_option("--for", *seconds, "Stop after this many seconds")
+        ->check(CLI::PositiveNumber);
+    monitor->add_option("--sim-script", *script,
+                        "With --simulate: play this script into the first simulated mouse "
+                        "(lines: wait MS, link, unlink, battery LEVEL CHARGING, dpi-stage N "
+                        "[COUNT], unplug, plug)");
+    monitor->callback([&ctx, seconds, script] { RunMonitor(ctx, *seconds, *script); });
+}
+
+}  // namespace pointrix::cli

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "update/http_client.h"
+
+namespace pointrix::cli {
+
+// A bar on stderr while it is a terminal; silent otherwise.
+class ProgressBar {
+  public:
+    explicit ProgressBar(std::string label)
+        : label_(std::move(label)), enabled_(::isatty(STDERR_FILENO) == 1) {}
+    ~ProgressBar() { Finish(); }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    void Show(int percent) {
+        if (!enabled_) {
+            return;
+        }
+        constexpr int kWidth = 40;
+        const int filled = percent * kWidth / 100;
+        std::fprintf(stderr, "\r%s [%s%s] %3d%%", label_.c_str(), std::string(filled, '#').c_str(),
+                     std::string(kWidth - filled, '.').c_str(), percent);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+    void Finish() {
+        if (shown_) {
+            std::fputc('\n', stderr);
+            shown_ = false;
+        }
+    }
+
+  private:
+    std::string label_;
+    bool enabled_;
+    bool shown_ = false;
+};
+
+// Turns Ctrl+C (and a polite kill) into a stop of the running transfer, so no half-written
+// file is left behind. Lives for one command; the signals are blocked while it does.
+class InterruptToStop {
+  public:
+    explicit InterruptToStop(update::HttpTransfer& transfer) : transfer_(transfer) {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        blocked_ = pthread_sigmask(SIG_BLOCK, &set_, &previous_) == 0;
+        if (blocked_) {
+            watcher_ = std::thread([this] { Watch(); });
+        }
+    }
+    ~InterruptToStop() {
+        done_.store(true);
+        if (watcher_.joinable()) {
+            watcher_.join();
+        }
+        if (blocked_) {
+            pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        }
+    }
+    InterruptToStop(const InterruptToStop&) = delete;
+    InterruptToStop& operator=(const InterruptToStop&) = delete;
+
+    bool Interrupted() const { return interrupted_.load(); }
+
+  private:
+    void Watch() {
+        const timespec wait{0, 100'000'000};
+        while (!done_.load()) {
+            if (sigtimedwait(&set_, nullptr, &wait) > 0) {
+                interrupted_.store(true);
+                transfer_.Stop();
+            }
+        }
+    }
+
+    update::HttpTransfer& transfer_;
+    sigset_t set_{};
+    sigset_t previous_{};
+    bool blocked_ = false;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> interrupted_{false};
+    std::thread watcher_;
+};
+
+}  // namespace pointrix::cli

@@ -1,0 +1,163 @@
+#include "device_worker.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "platform/trace.h"
+#include "task_queue.h"
+#include "worker_tasks.h"
+
+namespace pointrix::device {
+
+struct DeviceWorker::Shared {
+    explicit Shared(WorkerDeps deps)
+        : pause(deps.pause),
+          tasks(std::move(deps), [this](std::chrono::milliseconds ms) { return Sleep(ms); }) {}
+
+    // Waits that long unless a stop comes first; false when stopping.
+    bool Sleep(std::chrono::milliseconds ms) {
+        std::unique_lock lock(mutex);
+        if (ms.count() > 0) {
+            stopSignal.wait_for(lock, ms, [&] { return !running; });
+        }
+        return running;
+    }
+
+    std::chrono::milliseconds pause;
+    TaskQueue queue;
+    mutable std::mutex mutex;
+    std::condition_variable stopSignal;  // running cleared
+    mutable std::condition_variable finishedSignal;
+    bool running = false;
+    bool finished = true;
+    WorkerTasks tasks;
+};
+
+DeviceWorker::DeviceWorker(WorkerDeps deps) : shared_(std::make_shared<Shared>(std::move(deps))) {}
+
+DeviceWorker::~DeviceWorker() {
+    Stop();
+}
+
+bool DeviceWorker::Start() {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->running) {
+        return true;
+    }
+    if (!shared_->finished) {
+        return false;  // a stopped thread that has not ended yet
+    }
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    shared_->running = true;
+    shared_->finished = false;
+    try {
+        thread_ = std::thread(Run, shared_);
+    } catch (const std::system_error&) {
+        shared_->running = false;
+        shared_->finished = true;
+        return false;
+    }
+    return true;
+}
+
+void DeviceWorker::Run(std::shared_ptr<Shared> shared) {
+    auto running = [&] {
+        std::lock_guard lock(shared->mutex);
+        return shared->running;
+    };
+    while (running()) {
+        if (const auto task = shared->queue.TryPop()) {
+            shared->tasks.Run(*task);
+        } else if (shared->tasks.ReceiverPresent()) {
+            shared->tasks.PollOnce();
+        }
+        if (!running()) {
+            break;
+        }
+        if (shared->tasks.ReceiverPresent() || !shared->queue.Empty()) {
+            shared->Sleep(shared->pause);
+        } else {
+            // Nothing open, nothing queued: sleep until a push, a wake or a stop.
+            shared->queue.Wait(std::nullopt);
+        }
+    }
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->finished = true;
+    }
+    shared->finishedSignal.notify_all();
+}
+
+bool DeviceWorker::Stop(std::chrono::milliseconds limit) {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->running = false;
+    }
+    shared_->stopSignal.notify_all();
+    shared_->queue.Wake();
+    const bool ended = WaitFinished(limit);
+    if (thread_.joinable()) {
+        if (ended) {
+            thread_.join();
+        } else {
+            // A std::thread cannot be joined with a time-out; what it uses
+            // is shared and lives until it ends.
+            pointrix::Trace(pointrix::TraceLevel::Warning,
+                            "worker: still busy after the stop time, left running");
+            thread_.detach();
+        }
+    }
+    return ended;
+}
+
+bool DeviceWorker::IsRunning() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->running;
+}
+
+bool DeviceWorker::Finished() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->finished;
+}
+
+bool DeviceWorker::WaitFinished(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(shared_->mutex);
+    return shared_->finishedSignal.wait_for(lock, limit, [&] { return shared_->finished; });
+}
+
+void DeviceWorker::PushTask(int task) {
+    shared_->queue.Push(task);
+}
+
+bool DeviceWorker::PushArrival() {
+    return shared_->queue.PushUnlessWaiting(2);
+}
+
+void DeviceWorker::Wake() {
+    shared_->queue.Wake();
+}
+
+std::size_t DeviceWorker::PendingTasks() const {
+    return shared_->queue.Size();
+}
+
+bool DeviceWorker::ReceiverPresent() const {
+    return shared_->tasks.ReceiverPresent();
+}
+
+DeviceListModel& DeviceWorker::DeviceList() {
+    return shared_->tasks.List();
+}
+
+void DeviceWorker::ForgetSettingsRead() {
+    shared_->tasks.ForgetSettingsRead();
+}
+
+void DeviceWorker::SetPendingMacroButton(int buttonCode) {
+    shared_->tasks.SetPendingMacroButton(buttonCode);
+}
+
+}  // namespace pointrix::device

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "device_list_model.h"
+#include "worker_deps.h"
+
+namespace pointrix::device {
+
+// The device worker thread and its task queue. One cycle runs the oldest
+// task, or else polls the mouse for a notification, then pauses 2 ms. With
+// no interface open and no task queued it sleeps on the queue instead, so
+// an idle program uses no CPU; a push or a hot-plug wake ends that sleep.
+class DeviceWorker {
+  public:
+    explicit DeviceWorker(WorkerDeps deps);
+    // Stops it (bounded) when it still runs.
+    ~DeviceWorker();
+    DeviceWorker(const DeviceWorker&) = delete;
+    DeviceWorker& operator=(const DeviceWorker&) = delete;
+
+    // Starts the thread unless it runs; false when it could not be started.
+    bool Start();
+    // Clears the running flag, wakes the queue and waits for the thread's
+    // completion at most `limit`. A thread that has not finished by then
+    // is detached and ends on its own; true when it finished in time.
+    bool Stop(std::chrono::milliseconds limit = std::chrono::milliseconds(1000));
+    bool IsRunning() const;
+    // The thread has ended (also one that was left running by Stop).
+    bool Finished() const;
+    bool WaitFinished(std::chrono::milliseconds limit) const;
+
+    // Any thread. No merging: each push runs once.
+    void PushTask(int task);
+    // An arrival: task 2 unless one is already waiting (it will see this
+    // device too). True when queued.
+    bool PushArrival();
+    // Ends an idle wait (hot-plug events).
+    void Wake();
+    std::size_t PendingTasks() const;
+
+    bool ReceiverPresent() const;
+    DeviceListModel& DeviceList();
+    void ForgetSettingsRead();
+    void SetPendingMacroButton(int buttonCode);
+
+  private:
+    struct Shared;
+    static void Run(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};
+
+}  // namespace pointrix::device

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "device_view.h"
+
+namespace pointrix::device {
+
+// One call the worker made: its name, its numbers and its text.
+struct ViewCall {
+    std::string name;
+    std::vector<long long> numbers;
+    std::string text;
+    bool operator==(const ViewCall&) const = default;
+};
+
+// Keeps every call, for headless runs and tests; safe to read from another
+// thread while the worker calls it.
+class RecordingDeviceView final : public DeviceView {
+  public:
+    std::vector<ViewCall> Calls() const;
+    std::vector<ViewCall> CallsNamed(const std::string& name) const;
+    std::size_t Count(const std::string& name) const;
+    void Clear();
+    // Waits until the calls satisfy the predicate; false when the time ran out.
+    bool WaitUntil(const std::function<bool(const std::vector<ViewCall>&)>& done,
+                   std::chrono::milliseconds limit) const;
+    // Waits until a call of that name (and those numbers, when given) came.
+    bool WaitFor(const std::string& name, std::chrono::milliseconds limit,
+                 const std::vector<long long>& numbers = {}) const;
+
+    void SetAllDeviceState(int online) override;
+    void SetDeviceState(int model, int linkKind, int online) override;
+    void SetDeviceVersion(int model, std::uint32_t releaseNumber) override;
+    void SetDeviceBattery(int model, int charging, int level) override;
+    void SetSelectDevice(int model) override;
+    void ShowDeviceList(bool shown) override;
+    void SetBatteryInfo(int level, int charging) override;
+    void SetStateText(int textNumber, const std::string& text) override;
+    void ShowDeviceView() override;
+    void ShowNoDeviceView() override;
+    void ShowNoDevicePanels(bool shown) override;
+    void SelectPageTab(int index) override;
+    void ClosePopups() override;
+    void HideDpiPopup() override;
+    void ShowCurrentDevice(int model, const CurrentDevice& device) override;
+    void ShowPage(Page page, int profile) override;
+    void ShowProfileName(int profile, const std::string& name) override;
+    void ShowSensor(int sensorCode, const SensorLimits& limits) override;
+    void ShowReportRateLevel(int level) override;
+    void ShowDpiCount(int count) override;
+    void ShowDpiStage(int index) override;
+    void ShowReceiverVersion(const std::string& label, const std::string& note) override;
+    void ShowFirmwareVersion(int connectionKind, const std::string& label,
+                             const std::string& note) override;
+    void CloseUpgradeProgress() override;
+
+  private:
+    void Add(ViewCall call);
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable added_;
+    std::vector<ViewCall> calls_;
+};
+
+}  // namespace pointrix::device
