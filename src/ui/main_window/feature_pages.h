@@ -38,6 +38,9 @@ class MainWindowServices {
     virtual const CurrentDevice& Device() const = 0;
     virtual store::SettingsDatabase& Database() = 0;
     virtual SettingsStore& Settings() = 0;
+    // A button was bound to a macro: the next button-map write sends that
+    // button's macro first.
+    virtual void SetPendingMacroButton(int buttonCode) { (void)buttonCode; }
 };
 
 class FeaturePage {
