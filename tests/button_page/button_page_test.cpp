@@ -461,5 +461,28 @@ TEST_F(ButtonPageTest, RapidFireValuesAreLimitedAndStored) {
     EXPECT_EQ(Tasks(), (std::vector<int>{6}));
 }
 
+TEST_F(ButtonPageTest, NoButtonChosenNarrowsThePageAndHidesTheFunctions) {
+    const DUI::Rect wide = C(ButtonPanel::kIdBackdrop)->GetRect();
+    page_->OnControl(ButtonPanel::kIdList, DUI::kEventClick, -1);
+    EXPECT_FALSE(C(ButtonPanel::kIdButtonName)->IsVisible());
+    EXPECT_FALSE(page_->GroupCombo(features::kMouseAction)->IsVisible());
+    EXPECT_LT(C(ButtonPanel::kIdBackdrop)->GetRect().Width(), wide.Width());
+    SelectButton(5);
+    EXPECT_TRUE(page_->GroupCombo(features::kMouseAction)->IsVisible());
+    EXPECT_EQ(C(ButtonPanel::kIdBackdrop)->GetRect(), wide);
+}
+
+TEST_F(ButtonPageTest, AnotherLanguageRenamesButtonsChoicesAndFunctions) {
+    SelectButton(1);
+    ChooseItem(features::kMediaKey, 0);
+    window_->SetLanguage(2052);
+    EXPECT_EQ(List()->GetItemKeyName(0), "左键");
+    EXPECT_EQ(List()->GetItemKeyDesc(0), "左键单击");
+    EXPECT_EQ(List()->GetItemKeyDesc(List()->FindItem(1)), "音量加") << "the stored row, described";
+    EXPECT_EQ(page_->GroupCombo(features::kMediaKey)->GetItemText(0), "音量加");
+    EXPECT_EQ(page_->SelectedButton(), 0) << "a language change starts from the first button";
+    window_->SetLanguage(1033);
+}
+
 }  // namespace
 }  // namespace pointrix::test
