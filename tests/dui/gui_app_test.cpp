@@ -50,6 +50,11 @@ TEST(GuiOptionsTest, CommandLines) {
     EXPECT_TRUE(ParseGuiOptions({"--about"}).about);
     EXPECT_FALSE(ParseGuiOptions({"--simulate"}).error.empty());
     EXPECT_TRUE(ParseGuiOptions({"--unknown"}).error.empty());
+    EXPECT_EQ(ParseGuiOptions({"--page", "1"}).page.value_or(-1), 1);
+    EXPECT_EQ(ParseGuiOptions({"--page=5"}).page.value_or(-1), 5);
+    for (const char* bad : {"6", "-1", "x", "12"}) {
+        EXPECT_FALSE(ParseGuiOptions({"--page", bad}).error.empty()) << bad;
+    }
 }
 
 TEST(GuiOptionsTest, TrayTipIsCutTo255Utf16Units) {

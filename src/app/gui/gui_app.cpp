@@ -158,6 +158,9 @@ int RunGui(int argc, char** argv) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;
     }
+    if (options.page) {
+        window.SelectPageTab(*options.page);
+    }
     FirstPaintReport firstPaint;
     if (const char* report = std::getenv("POINTRIX_REPORT_MAPPED");
         report != nullptr && *report != '\0') {
