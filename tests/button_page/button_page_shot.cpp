@@ -87,9 +87,7 @@ int main(int argc, char** argv) {
     setup.database = &db;
     setup.languages = {1033, 2052};
     ui::FeaturePages pages;
-    auto page = ui::MakeButtonPage(*keys);
-    ui::ButtonPanel* panel = page.get();
-    pages.buttons = std::move(page);
+    pages.buttons = ui::MakeButtonPage(*keys);
     ui::DeviceMainDlg window(setup, std::move(pages));
     if (!window.CreateMain()) {
         return Fail("cannot create the window");
@@ -122,7 +120,6 @@ int main(int argc, char** argv) {
     if (keyPanel) {
         window.FindControl(ui::ButtonPanel::kIdKeyEntryOpen)->Notify(DUI::kEventClick, 0);
     }
-    (void)panel;
     Spin(400);
     QWidget* top = DUI::detail::HostWidget(&window);
     const bool saved = top != nullptr && top->grab().save(QString::fromStdString(png), "PNG");

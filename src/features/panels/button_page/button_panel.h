@@ -60,8 +60,6 @@ class ButtonPanel final : public ButtonPage {
         kIdNumericClose = 107,
         kIdPicture = 108,
     };
-    // The six function groups: label id, drop-down id (79 is both).
-    static constexpr std::array<int, 6> kGroupCombos = {73, 75, 77, 79, 81, 83};
 
     explicit ButtonPanel(KeyCaptureService& keys);
     ~ButtonPanel() override;
