@@ -12,21 +12,12 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 
 namespace pointrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
 
 std::size_t ColourCount(const QImage& image) {
     std::set<QRgb> colours;
@@ -49,9 +40,11 @@ TEST(ButtonPageScreenshot, AWiredVireoOnARealDisplay) {
         fs::remove(png);
         TempDir data;
         const ProcessResult r = RunProcess(
-            XvfbRun(), {"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u",
-                        "QT_QPA_PLATFORM", (BinDir() / "pointrix_button_page_shot").string(),
-                        data.path().string(), ProductDataDir().string(), png.string(), variant});
+            XvfbRun(),
+            WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u",
+                            "QT_QPA_PLATFORM", (BinDir() / "pointrix_button_page_shot").string(),
+                            data.path().string(), ProductDataDir().string(), png.string(),
+                            variant}));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const QImage image(QString::fromStdString(png.string()));
         ASSERT_FALSE(image.isNull()) << variant;
