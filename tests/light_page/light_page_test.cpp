@@ -36,6 +36,7 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/qt/native.h"
@@ -590,16 +591,6 @@ TEST(LightPageWorkerTest, ChangesReachTheSimulatedMouseAndTheResetReadsItBack) {
 
 // --- the real program under Xvfb ---
 
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
-
 std::size_t ColourCount(const QImage& image) {
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); y += 5) {
@@ -623,11 +614,12 @@ TEST(LightPageScreenshotTest, TheLightingPageOfAWiredMouse) {
         WriteFile(home / "config" / "Pointrix" / "settings.ini", "[settings]\nLCID=1033\n"));
     const ProcessResult r = RunProcess(
         XvfbRun(),
-        {"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u", "QT_QPA_PLATFORM",
-         "XDG_CONFIG_HOME=" + (home / "config").string(),
-         "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + home.path().string(),
-         (BinDir() / "pointrix").string(), "--product-dir", ProductDataDir().string(), "--simulate",
-         "vireo:cable", "--page", "54", "--screenshot", png.string()});
+        WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u",
+                        "QT_QPA_PLATFORM", "XDG_CONFIG_HOME=" + (home / "config").string(),
+                        "XDG_DATA_HOME=" + (home / "data").string(),
+                        "XDG_RUNTIME_DIR=" + home.path().string(), (BinDir() / "pointrix").string(),
+                        "--product-dir", ProductDataDir().string(), "--simulate", "vireo:cable",
+                        "--page", "4", "--screenshot", png.string()}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());

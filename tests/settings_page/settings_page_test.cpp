@@ -1,6 +1,6 @@
 // The program's own options on the settings page, in the real main window:
-// the autostart entry, start minimised, the close button, and the way to the
-// desktop's mouse settings.
+// the autostart entry, start minimised, the close button; and the way to the
+// desktop's mouse settings (its button is on the DPI and performance page).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include "app/gui/background_worker.h"
 #include "features/linux/desktop_mouse_settings.h"
 #include "features/linux/xdg_autostart.h"
+#include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/settings_page/app_options_panel.h"
 #include "features/panels/settings_page/settings_page_ids.h"
 #include "platform/folders.h"
@@ -32,6 +33,7 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 #include "ui/dui/dui.h"
 #include "ui/localization/lan_text.h"
 #include "ui/main_window/device_main_dlg.h"
@@ -134,6 +136,7 @@ class SettingsPageTest : public ::testing::Test {
         setup.urls = &urls_;
         setup.mousePanel = mousePanel;
         ui::FeaturePages pages;
+        pages.dpi = ui::MakeDpiPage();  // it carries the mouse settings button
         pages.settings = std::make_unique<ui::AppOptionsPanel>(
             ui::AppOptionsPanelSetup{&autorun_, Executable()});
         window_ = std::make_unique<TestWindow>(std::move(setup), std::move(pages));
@@ -160,7 +163,7 @@ TEST_F(SettingsPageTest, StartsAsTheStoredOptionsSay) {
     EXPECT_TRUE(Check(ui::kIdCloseExits)->GetCheck()) << "no exit_mode: the close button ends";
     EXPECT_FALSE(Check(ui::kIdCloseHides)->GetCheck());
     EXPECT_EQ(Check(ui::kIdAutorun)->GetTitle(), "Start with the system");
-    EXPECT_EQ(window_->FindControl(ui::kIdMouseSettingsButton)->GetTitle(), "Open");
+    EXPECT_EQ(window_->FindControl(ui::kIdMousePanel)->GetTitle(), "Open");
     EXPECT_EQ(window_->FindControl(ui::kIdLanguage)->GetClassName(), "MComboBox")
         << "the language selector stays";
     window_->Teardown();
@@ -243,9 +246,9 @@ TEST_F(SettingsPageTest, TheMouseSettingsButtonWithoutAToolShowsAMessage) {
     features::DesktopMouseSettingsLauncher launcher(emptyPath.path().string(),
                                                     features::DefaultMouseSettingsTools());
     TestWindow& w = Make(&launcher);
-    w.OpenPage(ui::kIdSettingsPage);
+    w.OpenPage(ui::kIdDpiPage);
     MessageBoxWatch box;
-    window_->FindControl(ui::kIdMouseSettingsButton)->Notify(DUI::kEventClick, 0);
+    window_->FindControl(ui::kIdMousePanel)->Notify(DUI::kEventClick, 0);
     EXPECT_TRUE(box.Seen());
     EXPECT_FALSE(w.TornDown());
 }
@@ -259,7 +262,7 @@ TEST_F(SettingsPageTest, TheMouseSettingsButtonStartsTheFirstToolFound) {
     features::DesktopMouseSettingsLauncher launcher(bin.path().string(),
                                                     features::DefaultMouseSettingsTools());
     Make(&launcher);
-    window_->FindControl(ui::kIdMouseSettingsButton)->Notify(DUI::kEventClick, 0);
+    window_->FindControl(ui::kIdMousePanel)->Notify(DUI::kEventClick, 0);
     QElapsedTimer t;
     t.start();
     while (!fs::exists(marker) && t.elapsed() < 3000) {
@@ -269,16 +272,6 @@ TEST_F(SettingsPageTest, TheMouseSettingsButtonStartsTheFirstToolFound) {
 }
 
 // --- the real program under Xvfb ---
-
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
 
 TEST(SettingsPageScreenshotTest, TheSettingsPageWithAWiredMouse) {
     if (XvfbRun().empty()) {
@@ -293,11 +286,12 @@ TEST(SettingsPageScreenshotTest, TheSettingsPageWithAWiredMouse) {
                           "[settings]\nLCID=1033\nexit_mode=1\n"));
     const ProcessResult r = RunProcess(
         XvfbRun(),
-        {"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u", "QT_QPA_PLATFORM",
-         "XDG_CONFIG_HOME=" + (home / "config").string(),
-         "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + home.path().string(),
-         (BinDir() / "pointrix").string(), "--product-dir", ProductDataDir().string(), "--simulate",
-         "vireo:cable", "--page", "56", "--screenshot", png.string()});
+        WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u",
+                        "QT_QPA_PLATFORM", "XDG_CONFIG_HOME=" + (home / "config").string(),
+                        "XDG_DATA_HOME=" + (home / "data").string(),
+                        "XDG_RUNTIME_DIR=" + home.path().string(), (BinDir() / "pointrix").string(),
+                        "--product-dir", ProductDataDir().string(), "--simulate", "vireo:cable",
+                        "--page", "settings", "--screenshot", png.string()}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());

@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/device_catalog.h"
@@ -23,14 +25,18 @@
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
+#include "features/panels/button_page/button_panel.h"
+#include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/light_page/lighting_panel.h"
 #include "features/panels/settings_page/app_options_panel.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
+#include "ui/key_capture/key_capture.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/device_session.h"
+#include "ui/main_window/main_window_ids.h"
 
 namespace pointrix::gui {
 
@@ -67,6 +73,19 @@ bool SaveScreenshot(DUI::MWindow& window, const std::string& file) {
     return !shot.isNull() && shot.save(QString::fromStdString(file), "PNG");
 }
 
+// --page waits this long for the worker to show the selected mouse.
+constexpr int kPageWaitMs = 5000;
+
+void WhenDeviceShown(ui::DeviceMainDlg& window, int remainingMs, std::function<void()> then) {
+    if (window.SelectedOnline() || remainingMs <= 0 || window.TornDown()) {
+        then();
+        return;
+    }
+    QTimer::singleShot(50, [&window, remainingMs, then = std::move(then)]() mutable {
+        WhenDeviceShown(window, remainingMs - 50, std::move(then));
+    });
+}
+
 }  // namespace
 
 int RunGui(int argc, char** argv) {
@@ -99,14 +118,19 @@ int RunGui(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
-    QApplication::setDesktopFileName("pointrix");
+    // The installed desktop entry's id, so the desktop matches the window to it.
+    QApplication::setDesktopFileName("io.pointrix.Pointrix");
     DUI::Manager::SetInstance(&app);
 
     // Filled in once start-up has chosen the folders.
     SettingsStore settingsStore;
     ui::MainWindowSetup setup;
     setup.settings = &settingsStore;
+    // One capture for every page's key field and for recording; it outlives the window.
+    const std::unique_ptr<ui::KeyCaptureService> keyCapture = ui::MakeKeyCaptureService();
     ui::FeaturePages pages;
+    pages.dpi = ui::MakeDpiPage();
+    pages.buttons = ui::MakeButtonPage(*keyCapture);
     pages.lighting = std::make_unique<ui::LightingPanel>();
     pages.settings = std::make_unique<ui::AppOptionsPanel>(ui::AppOptionsPanelSetup{
         nullptr, fs::path(QCoreApplication::applicationFilePath().toStdString())});
@@ -182,28 +206,37 @@ int RunGui(int argc, char** argv) {
             top->installEventFilter(&firstPaint);
         }
     }
-    if (options.screenshot) {
-        const std::string file = *options.screenshot;
+    if (options.screenshot || options.page || options.settingsPage) {
+        const std::optional<std::string> file = options.screenshot;
         const std::optional<int> page = options.page;
-        window.SetAfterShow([&window, file, page] {
-            // Give the first frame time to be painted and mapped (and the
-            // worker time to show the simulated mouse when a page is asked for).
-            QTimer::singleShot(page ? 800 : 400, [&window, file, page] {
-                if (page && !window.OpenPage(*page)) {
-                    std::fprintf(stderr, "pointrix: there is no page %d\n", *page);
+        const bool settingsPage = options.settingsPage;
+        window.SetAfterShow([&window, file, page, settingsPage] {
+            auto grab = [&window, file] {
+                if (!file) {
+                    return;
                 }
-                QTimer::singleShot(page ? 300 : 0, [&window, file] {
-                    if (!SaveScreenshot(window, file)) {
+                // Give the frame time to be painted and mapped.
+                QTimer::singleShot(400, [&window, file] {
+                    if (!SaveScreenshot(window, *file)) {
                         std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
-                                     file.c_str());
+                                     file->c_str());
                     }
                     window.Quit();
                 });
+            };
+            if (!page && !settingsPage) {
+                grab();
+                return;
+            }
+            WhenDeviceShown(window, kPageWaitMs, [&window, page, settingsPage, grab] {
+                if (settingsPage) {
+                    window.OpenPage(ui::kIdSettingsPage);
+                } else {
+                    window.SelectPageTab(*page);
+                }
+                grab();
             });
         });
-    } else if (options.page) {
-        const int page = *options.page;
-        window.SetAfterShow([&window, page] { window.OpenPage(page); });
     }
     window.Run(state.hidden);
     return 0;

@@ -1,7 +1,5 @@
 #include "app/gui/gui_options.h"
 
-#include <charconv>
-
 namespace pointrix::gui {
 
 GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
@@ -38,15 +36,13 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
         } else if (is(arg, "--screenshot")) {
             options.screenshot = takeValue(i, "--screenshot");
         } else if (is(arg, "--page")) {
-            if (const auto value = takeValue(i, "--page")) {
-                int page = 0;
-                const auto [end, ec] =
-                    std::from_chars(value->data(), value->data() + value->size(), page);
-                if (ec != std::errc() || end != value->data() + value->size()) {
-                    options.error = "--page needs a page number";
-                } else {
-                    options.page = page;
-                }
+            const std::optional<std::string> page = takeValue(i, "--page");
+            if (page && page->size() == 1 && (*page)[0] >= '0' && (*page)[0] <= '5') {
+                options.page = (*page)[0] - '0';
+            } else if (page && *page == "settings") {
+                options.settingsPage = true;
+            } else if (page) {
+                options.error = "--page takes a tab index 0-5 or \"settings\"";
             }
         }
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.

@@ -130,6 +130,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void ReleaseCatalog() override;
     bool DpiTipsEnabled() const override { return device_.flags.showDpiTips; }
     unsigned AboutReleaseNumber() const override;
+    std::unique_ptr<DUI::MDialog> MakeDpiPopup() override;
     // Whether hiding leaves the user a way back (the tray icon).
     virtual bool TrayPresent() const;
 
@@ -142,6 +143,8 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     const CurrentDevice& Device() const override { return device_; }
     store::SettingsDatabase& Database() override { return *db_; }
     SettingsStore& Settings() override { return *settings_; }
+    void ShowDpiTip(int dpi) override;
+    std::filesystem::path DescriptionFile() const override;
 
     void CreateFrame();
     void CreateTabs();

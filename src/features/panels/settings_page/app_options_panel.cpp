@@ -45,7 +45,7 @@ void AppOptionsPanel::Create(DUI::MTabLayout& page, MainWindowServices& window) 
             a->SetColor(kGroupAreaColour);
         }
     }
-    for (int id : {kIdStartupHeading, kIdExitModeHeading, kIdMouseSettingsLabel}) {
+    for (int id : {kIdStartupHeading, kIdExitModeHeading}) {
         if (auto* c = page.CreateControl("MText", id, {})) {
             c->SetFontWidth(16);
             c->SetTextColor(kLabelColour);
@@ -63,13 +63,6 @@ void AppOptionsPanel::Create(DUI::MTabLayout& page, MainWindowServices& window) 
             r->SetGroupName("IDC_SET_STC_EXITMODE");
             r->SetFontWidth(16);
         }
-    }
-    if (auto* c = page.CreateControl("MPicture", kIdMouseSettingsIcon, {})) {
-        c->SetImage("icon\\icon_mouse_settings.png");
-    }
-    if (auto* c = page.CreateControl("MButton", kIdMouseSettingsButton, {})) {
-        c->SetImage("img_button.png", 4);
-        c->SetFontWidth(14);
     }
     // Unchecked, and start minimised usable only with autorun, until the stored state says more.
     if (auto* c = C(kIdStartMinimised)) {
@@ -94,21 +87,16 @@ void AppOptionsPanel::Layout(const DUI::Rect& page, double) {
     place(kIdExitModeHeading, 100, 292, 390, 324);
     place(kIdCloseHides, 400, 292, 800, 324);
     place(kIdCloseExits, 400, 328, 800, 360);
-    place(kIdMouseSettingsIcon, 100, 382, 128, 410);
-    place(kIdMouseSettingsLabel, 136, 380, 390, 412);
-    place(kIdMouseSettingsButton, 400, 380, 560, 412);
 }
 
 void AppOptionsPanel::RefreshTexts() {
-    const std::array<std::pair<int, std::string>, 8> texts = {{
+    const std::array<std::pair<int, std::string>, 6> texts = {{
         {kIdStartupHeading, GetLanText(603)},
         {kIdAutorun, GetLanText(604)},
         {kIdStartMinimised, GetLanText(605)},
         {kIdExitModeHeading, GetLanText(607)},
         {kIdCloseHides, GetLanText(608)},
         {kIdCloseExits, GetLanText(609)},
-        {kIdMouseSettingsLabel, GetLanText(535)},
-        {kIdMouseSettingsButton, GetLanText(536)},
     }};
     for (const auto& [id, text] : texts) {
         if (auto* c = C(id)) {

@@ -1,6 +1,5 @@
 // The program's own options on the settings page: starting with the
-// desktop session (and minimised), what the close button does, and the way
-// to the desktop's own mouse settings.
+// desktop session (and minimised), and what the close button does.
 #pragma once
 
 #include <cstdint>

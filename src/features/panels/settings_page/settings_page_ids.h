@@ -4,11 +4,6 @@
 namespace pointrix::ui {
 
 enum SettingsPageId : int {
-    // The desktop's own mouse settings (the window opens them on a click of 149).
-    kIdMouseSettingsArea = 146,
-    kIdMouseSettingsLabel = 147,
-    kIdMouseSettingsIcon = 148,
-    kIdMouseSettingsButton = 149,
     // Start-up and the close button.
     kIdStartupHeading = 280,
     kIdAutorun = 281,
