@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>

@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -207,21 +206,25 @@ TEST_F(SettingsPageTest, AutorunWritesAndRemovesTheAutostartEntry) {
     EXPECT_EQ(settings_.ReadText(kSettingAutorunMinimize).value_or(""), "0");
 }
 
-TEST_F(SettingsPageTest, AnEntryThatCannotBeWrittenShowsAutorunOff) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
-    ASSERT_TRUE(CreateFolders(AutostartDir()));
-    ASSERT_EQ(::chmod(AutostartDir().c_str(), 0500), 0);
+TEST_F(SettingsPageTest, ChoicesThatCannotBeKeptAreShownAsTheyAre) {
+    // A file where the autostart folder would go, a folder where the settings file would.
+    ASSERT_TRUE(WriteFile(AutostartDir(), "not a folder"));
+    ASSERT_TRUE(CreateFolders(settings_.FilePath()));
     Make();
     {
         MessageBoxWatch box;
         Check(ui::kIdAutorun)->Activate();
         EXPECT_TRUE(box.Seen());
     }
-    ::chmod(AutostartDir().c_str(), 0700);
     EXPECT_FALSE(Check(ui::kIdAutorun)->GetCheck()) << "the box tells the truth";
     EXPECT_FALSE(Check(ui::kIdStartMinimised)->IsEnabled());
+    {
+        MessageBoxWatch box;
+        Check(ui::kIdCloseHides)->Activate();
+        EXPECT_TRUE(box.Seen());
+    }
+    EXPECT_TRUE(Check(ui::kIdCloseExits)->GetCheck()) << "not stored: the close button still ends";
+    EXPECT_FALSE(Check(ui::kIdCloseHides)->GetCheck());
 }
 
 TEST_F(SettingsPageTest, ExitModeIsStoredAndTheCloseButtonFollowsIt) {
