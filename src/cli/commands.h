@@ -30,5 +30,7 @@ void RegisterMacroCommands(CLI::App& app, CliContext& ctx);
 void RegisterExchangeCommands(CLI::App& app, CliContext& ctx);
 // firmware upgrade
 void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx);
+// button, dpi, rate, sensor, power, light, options, mouse-settings
+void RegisterFeatureCommands(CLI::App& app, CliContext& ctx);
 
 }  // namespace pointrix::cli

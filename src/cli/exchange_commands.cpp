@@ -6,6 +6,7 @@
 #include "cli_support.h"
 #include "commands.h"
 #include "exchange/profile_file.h"
+#include "features/lighting.h"
 #include "model_store.h"
 #include "store/profile_list.h"
 #include "ui/localization/lan_text.h"
@@ -69,8 +70,13 @@ void RunImport(CliContext& ctx, const std::vector<std::string>& args) {
         !ProfileAndFile(ctx, s, args, profile, file)) {
         return;
     }
+    // The window's lighting page gives a profile its light rows before any
+    // file can reach them; so does this, as part of the import.
+    const auto lightRows = [&] {
+        return !s.offersLighting || features::EnsureLightRows(s.db, profile, s.lightModes);
+    };
     const exchange::ProfileImportResult result =
-        exchange::ImportProfileFile(s.db, profile, s.offersLighting, file);
+        exchange::ImportProfileFile(s.db, profile, s.offersLighting, file, lightRows);
     if (result.status != exchange::ProfileImportStatus::kImported) {
         Fail(ctx, "cannot import " + file + ": " + exchange::ProfileImportStatusText(result));
         return;

@@ -7,8 +7,8 @@
 
 #include "cli_support.h"
 #include "commands.h"
+#include "macros/event_arguments.h"
 #include "macros/event_editing.h"
-#include "macros/event_specs.h"
 #include "macros/macro_files.h"
 #include "macros/macro_library.h"
 #include "macros/macro_naming.h"
@@ -141,10 +141,10 @@ void RunDelete(CliContext& ctx, const std::string& idText) {
     ctx.exitCode = 0;
 }
 
-void RunAdd(CliContext& ctx, const std::string& idText, const std::vector<std::string>& specs) {
+void RunAdd(CliContext& ctx, const std::string& idText, const std::vector<std::string>& words) {
     std::vector<macros::RecordRow> rows;
     std::string error;
-    if (!macros::RowsFromSpecs(specs, macros::SteadyMillisecondClock().NowMs(), rows, error)) {
+    if (!macros::RowsFromArguments(words, macros::SteadyMillisecondClock().NowMs(), rows, error)) {
         Fail(ctx, error);
         return;
     }

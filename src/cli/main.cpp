@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "feature_session.h"
 
 int main(int argc, char** argv) {
     using pointrix::cli::CliContext;
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     pointrix::cli::RegisterExchangeCommands(app, ctx);
     pointrix::cli::RegisterMonitorCommands(app, ctx);
     pointrix::cli::RegisterFirmwareCommands(app, ctx);
+    pointrix::cli::RegisterFeatureCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -11,26 +11,6 @@ ModelChoice FindNamedModel(const DeviceCatalog& catalog, const std::string& name
     return choice;
 }
 
-const DeviceModel* FindSimulatedModel(const DeviceCatalog& catalog, const std::string& entry) {
-    std::string id = entry;
-    const auto colon = id.rfind(':');
-    if (colon != std::string::npos) {
-        const std::string link = id.substr(colon + 1);
-        if (link == "cable" || link == "receiver") {
-            id.resize(colon);
-        }
-    }
-    if (const DeviceModel* m = catalog.FindModelByAttr(id)) {
-        return m;
-    }
-    for (const auto& connection : catalog.Connections()) {
-        if (!id.empty() && connection.devId == id) {
-            return catalog.FindModelByAttr(connection.deviceAttr);
-        }
-    }
-    return nullptr;
-}
-
 ModelChoice ChooseModel(const DeviceCatalog& catalog, const CliContext& ctx,
                         const SettingsStore& settings) {
     if (!ctx.model.empty()) {

@@ -4,6 +4,7 @@
 
 #include "app/device_catalog.h"
 #include "cli_context.h"
+#include "device/sim/simulated_catalog.h"
 #include "platform/settings_store.h"
 
 namespace pointrix::cli {
@@ -22,6 +23,6 @@ ModelChoice ChooseModel(const DeviceCatalog& catalog, const CliContext& ctx,
 ModelChoice FindNamedModel(const DeviceCatalog& catalog, const std::string& name);
 
 // The model of a --simulate entry "<device_attr|dev_id>[:cable|:receiver]".
-const DeviceModel* FindSimulatedModel(const DeviceCatalog& catalog, const std::string& entry);
+using device::FindSimulatedModel;
 
 }  // namespace pointrix::cli

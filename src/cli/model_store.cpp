@@ -63,6 +63,9 @@ bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& s) {
     if (const auto d = ReadDeviceDescription(DescriptionFilePath(product.dir, s.deviceAttr))) {
         factory = FactoryResetValues(*d);
         s.offersLighting = d->lighting.value_or(false);
+        for (std::size_t mode = 0; mode < s.lightModes.size(); ++mode) {
+            s.lightModes[mode] = d->lightModes[mode].value_or(false);
+        }
     }
     if (guiRunning) {
         s.activeProfile = s.db.GetActiveProfile();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +17,7 @@ struct ModelStore {
     std::string deviceAttr;
     int deviceCode = 0;  // the model's device_type
     bool offersLighting = false;
+    std::array<bool, 6> lightModes{};  // by lighting mode 0..5
     std::filesystem::path file;
     int activeProfile = 0;  // 0 when there is none
     std::string lastTrace;

@@ -340,6 +340,11 @@ void DeviceManager::RefreshLinkStates() {
             continue;
         }
         const int state = data[1] == 1 ? kLinkAnswers : kLinkLost;
+        if (state == kLinkAnswers) {
+            // The worker must still see the mouse come back, or the window
+            // would keep showing it unlinked.
+            Keep(*device, data);
+        }
         const int model = info.modelNumber;
         const int mode = info.connectionMode;
         for (auto& other : opened_) {

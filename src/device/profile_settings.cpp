@@ -36,9 +36,11 @@ std::vector<ButtonRow> LoadButtonRows(const store::SettingsDatabase& db, int pro
 }
 
 std::optional<LightingRow> LoadActiveLighting(const store::SettingsDatabase& db, int profile) {
+    // The active mode reads as 0 also when no row is active: only a row
+    // that is marked active is sent.
     const int mode = db.GetActiveLightMode(profile);
     store::LightSetting light;
-    if (!db.GetLight(profile, mode, light)) {
+    if (!db.GetLight(profile, mode, light) || light.status != 1) {
         return std::nullopt;
     }
     LightingRow row;

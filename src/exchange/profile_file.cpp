@@ -243,7 +243,8 @@ std::string ProfileNameFromFile(const std::filesystem::path& file) {
 }
 
 ProfileImportResult ImportProfileFile(SettingsDatabase& db, int profile, bool offersLighting,
-                                      const std::filesystem::path& file) {
+                                      const std::filesystem::path& file,
+                                      const std::function<bool()>& prepare) {
     ProfileImportResult result;
     pugi::xml_document document;
     result.load = LoadXmlFile(file, document);
@@ -262,8 +263,9 @@ ProfileImportResult ImportProfileFile(SettingsDatabase& db, int profile, bool of
         return result;
     }
     result.name = ProfileNameFromFile(file);
-    const bool applied = db.RunInTransaction(
-        [&] { return ApplyProfile(db, profile, offersLighting, root, result); });
+    const bool applied = db.RunInTransaction([&] {
+        return (!prepare || prepare()) && ApplyProfile(db, profile, offersLighting, root, result);
+    });
     if (!applied) {
         result.renamed = false;
         result.status = ProfileImportStatus::kStoreFailed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "store/settings_database.h"
@@ -38,10 +39,13 @@ struct ProfileImportResult {
 };
 
 // Reads a profile file into `profile`: renamed after the file, its buttons
-// reset, then the sections found applied, all in one transaction. The caller
-// then sends the whole profile to the mouse.
+// reset, then the sections found applied, all in one transaction. `prepare`,
+// when given, runs first in that transaction once the root is accepted (a
+// false result undoes everything). The caller then sends the whole profile
+// to the mouse.
 ProfileImportResult ImportProfileFile(store::SettingsDatabase& db, int profile, bool offersLighting,
-                                      const std::filesystem::path& file);
+                                      const std::filesystem::path& file,
+                                      const std::function<bool()>& prepare = {});
 
 // The file's name without its folder and its last four characters.
 std::string ProfileNameFromFile(const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #include "replace_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -86,6 +87,11 @@ bool ReplaceFileContent(const fs::path& target, std::string_view bytes) {
         return false;
     }
     FileDescriptor file(fd);
+    // A file that is replaced keeps its permissions.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        ::fchmod(file.get(), old.st_mode & 07777);
+    }
     bool ok = WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
     ok = file.Close() && ok;
     std::error_code ec;

@@ -6,23 +6,13 @@
 #include "button_functions.h"
 #include "device/device_manager.h"
 #include "device/device_operations.h"
+#include "device/profile_settings.h"
 
 namespace pointrix::store {
 class SettingsDatabase;
 }
 
 namespace pointrix::features {
-
-// What each write sends, read from the active profile's rows and keys.
-std::vector<device::ButtonRow> StoredButtonRows(const store::SettingsDatabase& db, int profile);
-device::DpiStages StoredDpiStages(const store::SettingsDatabase& db, int profile);
-device::DpiColours StoredDpiColours(const store::SettingsDatabase& db, int profile);
-int StoredReportRate(const store::SettingsDatabase& db, int profile);
-device::SensorOptions StoredSensorOptions(const store::SettingsDatabase& db, int profile);
-device::PowerOptions StoredPowerOptions(const store::SettingsDatabase& db, int profile);
-// The row of the active mode; none when the profile has no active row.
-std::optional<device::LightingRow> StoredLighting(const store::SettingsDatabase& db, int profile);
-device::DeviceSettings StoredDeviceSettings(const store::SettingsDatabase& db, int profile);
 
 // The macro of the hand-over's button, taken once: the hand-over is cleared
 // whatever is found. None when nothing is pending or the button has no
@@ -36,5 +26,16 @@ std::optional<device::PendingMacro> TakePendingMacro(const store::SettingsDataba
 bool RunWriteTask(int task, device::DeviceManager& devices, const store::SettingsDatabase& db,
                   int profile, const device::SensorContext& sensor,
                   MacroHandOver* handOver = nullptr);
+
+// Task 18: the description's stages stored, then stages and colours sent.
+// False when the store did not take them or the mouse did not confirm.
+bool RunDpiResetTask(device::DeviceManager& devices, store::SettingsDatabase& db, int profile,
+                     const DeviceDescription& description, const device::SensorContext& sensor);
+
+// Task 17: the mouse returns to its lighting defaults and reports its mode,
+// brightness and speed, which become the profile's active row (colours kept).
+// False when the mouse did not answer or the profile has no row for the mode.
+bool RunReadLightingTask(device::DeviceManager& devices, store::SettingsDatabase& db, int profile,
+                         int pauseMs = 100);
 
 }  // namespace pointrix::features

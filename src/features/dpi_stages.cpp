@@ -311,4 +311,21 @@ bool ReloadDpiDefaults(store::SettingsDatabase& db, int profile, const DeviceDes
     });
 }
 
+DpiStageReportResult StoreDpiStageReport(store::SettingsDatabase& db, int profile, int index,
+                                         int count) {
+    DpiStageReportResult result;
+    // A report the page could not show (no stage, more than six, an index
+    // past the count) is not taken over.
+    if (count < kMinDpiStages || count > kMaxDpiStages || index < 0 || index >= count) {
+        return result;
+    }
+    if (count != db.GetConfigInt(profile, "dpi_count")) {
+        result.countChanged = db.SetConfigInt(profile, "dpi_count", count);
+    }
+    if (index != db.GetConfigInt(profile, "dpi_index")) {
+        result.indexChanged = db.SetConfigInt(profile, "dpi_index", index);
+    }
+    return result;
+}
+
 }  // namespace pointrix::features

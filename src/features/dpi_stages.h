@@ -81,6 +81,15 @@ inline FeatureChange ResetDpiStages() {
 }
 bool ReloadDpiDefaults(store::SettingsDatabase& db, int profile, const DeviceDescription& d);
 
+// The mouse switched stages with its own button: the new count and index
+// are stored (nothing is sent back). Says what changed.
+struct DpiStageReportResult {
+    bool countChanged = false;
+    bool indexChanged = false;
+};
+DpiStageReportResult StoreDpiStageReport(store::SettingsDatabase& db, int profile, int index,
+                                         int count);
+
 // "dpi_group%d_value", "dpi_group%d_rgb"
 std::string DpiValueKey(int stage);
 std::string DpiColourKey(int stage);

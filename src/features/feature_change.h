@@ -2,19 +2,22 @@
 
 #include <string>
 
+#include "device/worker/task_codes.h"
+
 namespace pointrix::features {
 
-// Worker tasks a change asks for: the settings group to send.
+// Worker tasks a change asks for: the settings group to send (the worker's
+// own numbers).
 inline constexpr int kTaskNone = 0;
-inline constexpr int kTaskWriteButtons = 6;
-inline constexpr int kTaskWriteLighting = 8;
-inline constexpr int kTaskWriteDpiStages = 9;
-inline constexpr int kTaskWriteDpiColours = 10;
-inline constexpr int kTaskWriteReportRate = 11;
-inline constexpr int kTaskWriteSensor = 12;
-inline constexpr int kTaskWritePower = 13;
-inline constexpr int kTaskReadLighting = 17;
-inline constexpr int kTaskDpiReset = 18;
+inline constexpr int kTaskWriteButtons = device::kTaskWriteButtons;
+inline constexpr int kTaskWriteLighting = device::kTaskWriteLighting;
+inline constexpr int kTaskWriteDpiStages = device::kTaskWriteDpiStages;
+inline constexpr int kTaskWriteDpiColours = device::kTaskWriteDpiColours;
+inline constexpr int kTaskWriteReportRate = device::kTaskWriteReportRate;
+inline constexpr int kTaskWriteSensor = device::kTaskWriteSensorOptions;
+inline constexpr int kTaskWritePower = device::kTaskWritePowerOptions;
+inline constexpr int kTaskReadLighting = device::kTaskReadLighting;
+inline constexpr int kTaskDpiReset = device::kTaskDpiFactoryReset;
 
 enum class ChangeStatus {
     kStored,         // the value is in the store

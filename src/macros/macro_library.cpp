@@ -81,7 +81,7 @@ void ApplyForm(MacroSettingsForm& form, int deviceCode, store::Macro& macro) {
     macro.delay_time = 0;
     if (form.delayType == kFixedDelay) {
         if (form.pauseField.empty()) {
-            form.pauseField = "10";
+            form.pauseField = std::to_string(kInsertedPauseMs);
         }
         macro.delay_time = LimitPause(form.pauseField);
     }
@@ -89,7 +89,7 @@ void ApplyForm(MacroSettingsForm& form, int deviceCode, store::Macro& macro) {
     macro.play_times = 1;
     if (form.playType == kRepeatCount) {
         if (form.timesField.empty()) {
-            form.timesField = "1";
+            form.timesField = std::to_string(kMinPlayTimes);
         }
         macro.play_times = LimitPlayTimes(form.timesField, deviceCode);
     }

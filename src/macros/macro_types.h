@@ -59,6 +59,18 @@ inline constexpr int kEncodeBufferEntries = 255;
 // The pause of one entry is a 16-bit field.
 inline constexpr int kMaxEntryPauseMs = 65535;
 
+// The entries the mouse gets for a macro: one per key or button event.
+inline int DeviceEntryCount(const auto& eventsOrRows) {
+    int entries = 0;
+    for (const auto& e : eventsOrRows) {
+        entries += e.type >= kKeyDown && e.type <= kButtonUp ? 1 : 0;
+    }
+    return entries;
+}
+inline bool FitsTheMouse(const auto& eventsOrRows) {
+    return DeviceEntryCount(eventsOrRows) <= kMaxDeviceEntries;
+}
+
 // The pause every inserted pause row starts with.
 inline constexpr int kInsertedPauseMs = 10;
 

@@ -102,6 +102,22 @@ TEST(Registry, LinkRefreshMarksLostReceivers) {
     EXPECT_EQ(rig.devices.Records()[0].linkState, kLinkLost);
 }
 
+TEST(Registry, ALinkUpReadByTheLinkRefreshStillReachesThePoll) {
+    SimulatedRig rig;
+    auto receiver = rig.Add(AlphaModel(kAlphaReceiver), ConnectionMode::kReceiver);
+    rig.Start(kAlphaModel);
+    receiver->SetLinked(false);
+    rig.devices.RefreshLinkStates();
+    receiver->SetLinked(true);
+    rig.devices.RefreshLinkStates();
+    EXPECT_EQ(rig.devices.Records()[0].linkState, kLinkAnswers);
+    std::array<std::uint8_t, kNotificationLength> report{};
+    int model = -1;
+    ASSERT_TRUE(rig.devices.PollNotification(report, &model));
+    EXPECT_EQ(report[0], kNotifyLink);
+    EXPECT_EQ(report[1], 1);
+}
+
 TEST(Registry, ShortDevIdMatchesAnyReply) {
     SimulatedRig rig;
     auto model = AlphaModel(kAlphaCable);

@@ -481,6 +481,34 @@ TEST_F(ProfileFiles, AStoreFailureInTheMiddleKeepsTheWholeProfile) {
     EXPECT_EQ(target_.Name(1), "Profile 1");
 }
 
+TEST_F(ProfileFiles, PreparationRunsInsideTheImportOnceTheRootIsAccepted) {
+    ASSERT_TRUE(WriteFile(files_ / "Named.xml", "<profile/>"));
+    ASSERT_TRUE(WriteFile(files_ / "wrong.xml", "<macro/>"));
+    int calls = 0;
+    const auto addRow = [&] {
+        ++calls;
+        LightSetting light;
+        light.profile = 1;
+        light.mode = 5;
+        return target_.db.AddLight(light) > 0;
+    };
+    const std::string before = target_.Snapshot();
+    EXPECT_EQ(exchange::ImportProfileFile(target_.db, 1, true, files_ / "wrong.xml", addRow).status,
+              ProfileImportStatus::kWrongRoot);
+    EXPECT_EQ(calls, 0);
+    const auto refuse = [&] {
+        addRow();
+        return false;
+    };
+    EXPECT_EQ(exchange::ImportProfileFile(target_.db, 1, true, files_ / "Named.xml", refuse).status,
+              ProfileImportStatus::kStoreFailed);
+    EXPECT_EQ(target_.Snapshot(), before);
+    EXPECT_EQ(exchange::ImportProfileFile(target_.db, 1, true, files_ / "Named.xml", addRow).status,
+              ProfileImportStatus::kImported);
+    EXPECT_EQ(target_.Lights(1).size(), 4u);
+    EXPECT_EQ(target_.Name(1), "Named");
+}
+
 TEST_F(ProfileFiles, AFailedExportKeepsTheFileThatWasThere) {
     fs::create_directories(files_ / "taken.xml");
     EXPECT_FALSE(exchange::ExportProfileFile(source_.db, Request(), files_ / "taken.xml"));

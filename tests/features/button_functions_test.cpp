@@ -18,7 +18,7 @@ class ButtonFunctions : public FeaturesTest {
         return row;
     }
     std::string WireBytes(int code) {
-        for (const device::ButtonRow& r : StoredButtonRows(db_, kProfile)) {
+        for (const device::ButtonRow& r : device::LoadButtonRows(db_, kProfile)) {
             if (r.buttonCode == code) {
                 const auto bytes = device::EncodeButtonFunction(r);
                 if (!bytes) {
@@ -230,7 +230,7 @@ TEST_F(ButtonFunctions, ButtonListShowsDefaultsThenAssignments) {
 }
 
 TEST_F(ButtonFunctions, FreshProfileSendsTheFactoryBlock) {
-    const auto block = device::BuildButtonBlock(StoredButtonRows(db_, kProfile));
+    const auto block = device::BuildButtonBlock(device::LoadButtonRows(db_, kProfile));
     const std::uint8_t expected[] = {0x10, 0x01, 0, 0x10, 0x02, 0, 0x10, 0x04, 0,
                                      0x10, 0x08, 0, 0x10, 0x10, 0, 0x40, 0x01, 0};
     for (std::size_t i = 0; i < sizeof expected; ++i) {

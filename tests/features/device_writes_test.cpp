@@ -64,7 +64,7 @@ TEST_F(DeviceWrites, EveryGroupReachesTheMouse) {
     const auto key = ParseButtonFunctionText("key:ctrl+shift+F5", nullptr);
     ASSERT_TRUE(key);
     std::vector<std::uint8_t> sent = Send(AssignButtonFunction(db_, kProfile, 2, key->function));
-    const auto map = device::BuildButtonMapFrame(StoredButtonRows(db_, kProfile));
+    const auto map = device::BuildButtonMapFrame(device::LoadButtonRows(db_, kProfile));
     ASSERT_GE(sent.size(), map.length);
     EXPECT_EQ(Head(sent, map.length), Bytes(map));
     EXPECT_EQ(sent[5 + 6], 0x70);
@@ -73,7 +73,7 @@ TEST_F(DeviceWrites, EveryGroupReachesTheMouse) {
 
     sent = Send(EditDpiStageValue(db_, kProfile, 0, "12000", 17));
     const auto stages =
-        device::BuildDpiStagesFrame(StoredDpiStages(db_, kProfile), 17, sensor_.limits);
+        device::BuildDpiStagesFrame(device::LoadDpiStages(db_, kProfile), 17, sensor_.limits);
     EXPECT_EQ(Head(sent, stages.length), Bytes(stages));
     EXPECT_EQ(sent[6], 220);  // 12000 DPI on sensor 17
 
@@ -123,6 +123,32 @@ TEST_F(DeviceWrites, MacroGoesOutBeforeTheButtonMapOnce) {
     frames = mouse_->ReceivedFrames();
     ASSERT_EQ(frames.size(), 1U);
     EXPECT_EQ(frames[0][1], 0x09);
+}
+
+TEST_F(DeviceWrites, DpiResetStoresTheDescriptionAndSendsStagesAndColours) {
+    ASSERT_TRUE(EditDpiStageValue(db_, kProfile, 0, "5000", 17).Accepted());
+    mouse_->ClearReceivedFrames();
+    ASSERT_TRUE(RunDpiResetTask(devices_, db_, kProfile, FixtureDescription(), sensor_));
+    EXPECT_EQ(Key("dpi_group0_value"), "400");
+    const auto frames = mouse_->ReceivedFrames();
+    ASSERT_EQ(frames.size(), 2U);
+    EXPECT_EQ(frames[0][1], 0x03);
+    EXPECT_EQ(frames[0][5], 0x24);
+    EXPECT_EQ(frames[1][1], 0x04);
+    EXPECT_EQ(frames[1][5], 0xFF);
+}
+
+TEST_F(DeviceWrites, LightingReadBackBecomesTheActiveRow) {
+    ASSERT_TRUE(EnsureLightRows(db_, kProfile, {true, true, true, true, true, true}));
+    ASSERT_TRUE(ApplyLightColour(db_, kProfile, 3, 0x00FF00).Accepted());
+    // The simulated mouse reports its factory lighting: mode 3, brightness 3, speed 2.
+    ASSERT_TRUE(RunReadLightingTask(devices_, db_, kProfile, 0));
+    EXPECT_EQ(db_.GetActiveLightMode(kProfile), 3);
+    store::LightSetting row;
+    ASSERT_TRUE(db_.GetLight(kProfile, 3, row));
+    EXPECT_EQ(row.brightness, 3);
+    EXPECT_EQ(row.speed, 2);
+    EXPECT_EQ(row.color_value[0], 0x00FF00);
 }
 
 TEST_F(DeviceWrites, NotAWriteTask) {

@@ -192,14 +192,31 @@ TEST_F(DpiStages, ResetReloadsTheDescriptionsStages) {
     EXPECT_EQ(Key("dpi_group4_value"), "6400");  // no dpi_5: kept
     // What the worker then sends.
     const auto frame =
-        device::BuildDpiStagesFrame(StoredDpiStages(db_, kProfile), 4,
+        device::BuildDpiStagesFrame(device::LoadDpiStages(db_, kProfile), 4,
                                     device::LookupSensorLimits(4, SensorTableVariant::kRefresh));
     EXPECT_EQ(frame.bytes[5], 0x24);
     EXPECT_EQ(frame.bytes[6], 4);  // 400 DPI on sensor 4
-    const auto colours = device::BuildDpiColoursFrame(StoredDpiColours(db_, kProfile));
+    const auto colours = device::BuildDpiColoursFrame(device::LoadDpiColours(db_, kProfile));
     EXPECT_EQ(colours.bytes[5], 0xFF);
     EXPECT_EQ(colours.bytes[6], 0x80);
     EXPECT_EQ(colours.bytes[7], 0x00);
+}
+
+TEST_F(DpiStages, StageReportsOfTheMouseAreStoredWhenTheyMakeSense) {
+    DpiStageReportResult r = StoreDpiStageReport(db_, kProfile, 2, 4);
+    EXPECT_TRUE(r.countChanged);
+    EXPECT_TRUE(r.indexChanged);
+    EXPECT_EQ(Key("dpi_count"), "4");
+    EXPECT_EQ(Key("dpi_index"), "2");
+    r = StoreDpiStageReport(db_, kProfile, 3, 4);
+    EXPECT_FALSE(r.countChanged);
+    EXPECT_TRUE(r.indexChanged);
+    for (auto [index, count] : {std::pair{0, 0}, {0, 7}, {4, 4}, {-1, 3}}) {
+        r = StoreDpiStageReport(db_, kProfile, index, count);
+        EXPECT_FALSE(r.countChanged || r.indexChanged) << index << "/" << count;
+    }
+    EXPECT_EQ(Key("dpi_count"), "4");
+    EXPECT_EQ(Key("dpi_index"), "3");
 }
 
 }  // namespace

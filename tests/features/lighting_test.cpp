@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "device/protocol/frames.h"
+#include "device/worker/feature_seams.h"
 #include "features/device_values.h"
 #include "features/lighting.h"
 #include "features_fixture.h"
@@ -91,7 +92,7 @@ TEST_F(LightingTest, EachModeTakesItsParametersOnly) {
 
         ASSERT_TRUE(SelectLightMode(db_, kProfile, c.mode).Accepted());
         EXPECT_EQ(db_.GetActiveLightMode(kProfile), c.mode);
-        const auto lighting = StoredLighting(db_, kProfile);
+        const auto lighting = device::LoadActiveLighting(db_, kProfile);
         ASSERT_TRUE(lighting);
         const device::Frame frame = device::BuildLightingFrame(*lighting);
         EXPECT_EQ(frame.bytes[4], c.lengthByte);
@@ -152,7 +153,32 @@ TEST_F(LightingTest, ReadBackKeepsColours) {
 }
 
 TEST_F(LightingTest, ProfileWithoutActiveRowSendsNothing) {
-    EXPECT_FALSE(StoredLighting(db_, kProfile));
+    EXPECT_FALSE(device::LoadActiveLighting(db_, kProfile));
+}
+
+TEST_F(LightingTest, WithoutModeOneNoRowIsActiveAndNothingIsSent) {
+    // Off (mode 0) and breathing only: the default active mode 1 has no row.
+    ASSERT_TRUE(EnsureLightRows(db_, kProfile, {true, false, true, false, false, false}));
+    EXPECT_EQ(db_.CountLights(kProfile), 2);
+    EXPECT_FALSE(device::LoadActiveLighting(db_, kProfile));
+    ASSERT_TRUE(SelectLightMode(db_, kProfile, 0).Accepted());
+    const auto row = device::LoadActiveLighting(db_, kProfile);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->mode, 0);
+}
+
+TEST_F(LightingTest, PageReloadCreatesTheRowsOfTheOfferedModes) {
+    // The worker's reloader; the fixture's store is borrowed, not owned.
+    const auto reloader = device::MakeFeaturePageReloader(
+        std::shared_ptr<store::SettingsDatabase>(std::shared_ptr<void>(), &db_));
+    CurrentDevice device;
+    reloader->ReloadLighting(kProfile, device);
+    EXPECT_EQ(db_.CountLights(kProfile), 0);  // no lighting: nothing
+    device.lighting = true;
+    device.lightModes = {false, true, true, true, false, false};
+    reloader->ReloadLighting(kProfile, device);
+    EXPECT_EQ(db_.CountLights(kProfile), 3);
+    EXPECT_EQ(db_.GetActiveLightMode(kProfile), 1);
 }
 
 }  // namespace

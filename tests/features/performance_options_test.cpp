@@ -36,7 +36,7 @@ TEST_F(PerformanceOptionsTest, ReportRateStoredTwiceAndSent) {
     EXPECT_EQ(c.task, kTaskWriteReportRate);
     EXPECT_EQ(Key("report_rate"), "4");
     EXPECT_EQ(Key("report_rate_wireless"), "4");
-    const device::Frame frame = device::BuildReportRateFrame(StoredReportRate(db_, kProfile));
+    const device::Frame frame = device::BuildReportRateFrame(device::LoadReportRate(db_, kProfile));
     EXPECT_EQ(frame.bytes[1], 0x02);
     EXPECT_EQ(frame.bytes[5], 4);
     // 2000 Hz is not offered below level 7.
@@ -72,7 +72,8 @@ TEST_F(PerformanceOptionsTest, SensorOptionsToKeysAndFrame) {
         ASSERT_TRUE(SetSensorSwitches(db_, kProfile, k.a, k.b, k.c).Accepted());
         EXPECT_EQ(Key("sensor_flag"), std::to_string(k.flag));
         ASSERT_TRUE(SetLiftOffHeight(db_, kProfile, 2).Accepted());
-        const auto frame = device::BuildSensorOptionsFrame(StoredSensorOptions(db_, kProfile));
+        const auto frame =
+            device::BuildSensorOptionsFrame(device::LoadSensorOptions(db_, kProfile));
         EXPECT_EQ(Payload(frame, 5), (std::vector<int>{2, k.switchA, k.switchB, 0, 0}));
     }
     // One switch at a time keeps the others; other bits of an old flag go.
@@ -101,7 +102,7 @@ TEST_F(PerformanceOptionsTest, PowerOptionsToKeysAndFrame) {
     EXPECT_EQ(Key("move_wakeup"), "0");
     EXPECT_EQ(Key("move_closelight"), "1");
     EXPECT_EQ(Key("button_respondtime"), "12");
-    const auto frame = device::BuildPowerOptionsFrame(StoredPowerOptions(db_, kProfile));
+    const auto frame = device::BuildPowerOptionsFrame(device::LoadPowerOptions(db_, kProfile));
     EXPECT_EQ(frame.bytes[1], 0x07);
     EXPECT_EQ(Payload(frame, 4), (std::vector<int>{36, 0, 1, 12}));
 
@@ -132,7 +133,7 @@ TEST_F(PerformanceOptionsTest, ResponseEditClampsWhenLeftAndStoresTheText) {
     }
     EXPECT_EQ(StoreResponseTimeText(db_, kProfile, "abc", false).task, kTaskNone);
     EXPECT_EQ(Key("button_respondtime"), "abc");
-    EXPECT_EQ(StoredPowerOptions(db_, kProfile).buttonRespondTime, 0);  // sent as 0
+    EXPECT_EQ(device::LoadPowerOptions(db_, kProfile).buttonRespondTime, 0);  // sent as 0
     EXPECT_EQ(StoreResponseTimeText(db_, kProfile, "9", true).task, kTaskWritePower);
 }
 

@@ -95,6 +95,24 @@ TEST(EventInsert, RefusedOnceTheListHasMoreThan199Rows) {
     EXPECT_EQ(full.ItemCount(), 200);
 }
 
+TEST(EventLimits, TheMouseHoldsKeyAndButtonEntriesOnly) {
+    RecordList list;
+    for (int i = 0; i < 25; ++i) {
+        macros::InsertFromMenu(list, macros::kInsertKey, i, 0x41, "A");
+    }
+    macros::InsertFromMenu(list, macros::kInsertLeftClick, 99);  // 104 rows, 52 entries
+    EXPECT_EQ(macros::DeviceEntryCount(list.rows()), 52);
+    EXPECT_TRUE(macros::FitsTheMouse(list.rows()));
+    // Imported macros are not limited: 102 key rows are more than the mouse takes.
+    std::vector<store::MacroEvent> imported(102);
+    for (store::MacroEvent& e : imported) {
+        e.type = macros::kKeyDown;
+    }
+    imported.push_back(store::MacroEvent{0, 0, macros::kDelay, 0, 10, 0, "10 ms"});
+    EXPECT_EQ(macros::DeviceEntryCount(imported), 102);
+    EXPECT_FALSE(macros::FitsTheMouse(imported));
+}
+
 TEST(EventEdit, KeyRewriteChangesTheDownAndUpRowsOfTheStamp) {
     RecordList list;
     macros::InsertFromMenu(list, macros::kInsertKey, 50, 0x41, "A");

@@ -46,7 +46,9 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "pointrix_main_window_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
+                                   : new QApplication(argc, argv);
     return *app;
 }
 
@@ -94,6 +96,45 @@ class RecordingProfileFiles : public ui::ProfileFiles {
     void Export(int profile) override { exports.push_back(profile); }
     std::vector<int> imports;
     std::vector<int> exports;
+};
+
+// Pages that record what reaches them.
+class RecordingMacroPage : public ui::MacroPage {
+  public:
+    void Create(DUI::MTabLayout&, ui::MainWindowServices& w) override { services = &w; }
+    void Layout(const DUI::Rect&, double s) override { scale = s; }
+    int OnControl(int id, int event, std::intptr_t) override {
+        controls.push_back({id, event});
+        return 1;
+    }
+    void RefreshTexts() override { ++refreshes; }
+    void Reload(int profile) override { reloads.push_back(profile); }
+    void OnMenu(unsigned message, std::intptr_t item) override { menus.push_back({message, item}); }
+    ui::MainWindowServices* services = nullptr;
+    double scale = 0;
+    std::vector<std::pair<int, int>> controls;
+    std::vector<std::pair<unsigned, std::intptr_t>> menus;
+    std::vector<int> reloads;
+    int refreshes = 0;
+};
+
+class RecordingVersionPage : public ui::VersionPage {
+  public:
+    void Create(DUI::MTabLayout&, ui::MainWindowServices&) override {}
+    void Layout(const DUI::Rect&, double) override {}
+    int OnControl(int id, int, std::intptr_t) override {
+        controls.push_back(id);
+        return 1;
+    }
+    void RefreshTexts() override {}
+    void ShowFirmwareVersion(int kind, const std::string& label, const std::string&) override {
+        firmware.push_back(std::to_string(kind) + " " + label);
+    }
+    void ShowReceiverVersion(const std::string&, const std::string&) override {}
+    void OfferUpdate(int kind) override { offers.push_back(kind); }
+    std::vector<int> controls;
+    std::vector<int> offers;
+    std::vector<std::string> firmware;
 };
 
 // The window with a worker that only records its tasks, and a tray that
@@ -194,7 +235,7 @@ class MainWindowTest : public ::testing::Test {
         Spin(20);
     }
 
-    TestWindow& Make() {
+    TestWindow& Make(ui::FeaturePages pages = {}) {
         ui::MainWindowSetup setup;
         setup.productDir = ProductDataDir();
         setup.settings = &settings_;
@@ -202,7 +243,6 @@ class MainWindowTest : public ::testing::Test {
         setup.languages = {1033, 2052};
         setup.urls = &urls_;
         setup.mousePanel = &mousePanel_;
-        ui::FeaturePages pages;
         auto files = std::make_unique<RecordingProfileFiles>();
         profileFiles_ = files.get();
         pages.profileFiles = std::move(files);
@@ -638,6 +678,7 @@ TEST_F(MainWindowTest, ChooserOverTheButtonSwitchesToTheClickedProfile) {
     w.SetProfileChooserHook([&](ui::ProfileDlg& dlg) {
         QTimer::singleShot(0, [&] {
             chooserRect = dlg.GetWindowRect();
+            SaveArtefact(dlg, "profile-chooser-offscreen");
             auto* list = dlg.Get<DUI::MacroList>(ui::ProfileDlg::kList);
             for (int i = 0; i < list->GetItemCount(); ++i) {
                 rows.push_back(list->GetItemText(i));
@@ -750,6 +791,46 @@ TEST_F(MainWindowTest, LinksOpenInTheBrowserAndOtherFrameButtonsAct) {
     EXPECT_EQ(mousePanel_.launches, 1);
     EXPECT_EQ(w.DispatchControlEvent(96, DUI::kEventClick, 0), 0) << "modifier toggles: no action";
     EXPECT_EQ(w.DispatchControlEvent(67, 30, 0), 0) << "a click-only control ignores focus";
+}
+
+TEST_F(MainWindowTest, PageEventsAndMessagesReachTheirPages) {
+    ui::FeaturePages pages;
+    auto macros = std::make_unique<RecordingMacroPage>();
+    auto version = std::make_unique<RecordingVersionPage>();
+    RecordingMacroPage* m = macros.get();
+    RecordingVersionPage* v = version.get();
+    pages.macros = std::move(macros);
+    pages.version = std::move(version);
+    TestWindow& w = Make(std::move(pages));
+    ASSERT_NE(m->services, nullptr);
+    EXPECT_EQ(&m->services->Window(), static_cast<DUI::MWindow*>(&w));
+    EXPECT_DOUBLE_EQ(m->scale, 1.0);
+    EXPECT_EQ(m->refreshes, 1) << "texts set once at creation";
+
+    EXPECT_EQ(w.DispatchControlEvent(156, 5, 3), 1) << "the macro list: any event";
+    EXPECT_EQ(w.DispatchControlEvent(157, DUI::kEventClick, 0), 1);
+    EXPECT_EQ(w.DispatchControlEvent(157, 30, 0), 0) << "a click-only control";
+    EXPECT_EQ(m->controls, (std::vector<std::pair<int, int>>{{156, 5}, {157, 2}}));
+    w.DispatchControlEvent(248, DUI::kEventClick, 0);
+    EXPECT_EQ(v->controls, (std::vector<int>{248}));
+
+    w.PostMessage(gui::kWmMacroListMenu, 0, 397);
+    w.PostMessage(gui::kWmInsertEventMenu, 0, 410);
+    w.PostMessage(gui::kWmRecordListMenu, 0, 415);
+    w.PostMessage(gui::kWmUpdateAvailable, 2, 1);
+    ASSERT_TRUE(SpinUntil([&] { return !v->offers.empty(); }));
+    EXPECT_EQ(m->menus,
+              (std::vector<std::pair<unsigned, std::intptr_t>>{{gui::kWmMacroListMenu, 397},
+                                                               {gui::kWmInsertEventMenu, 410},
+                                                               {gui::kWmRecordListMenu, 415}}));
+    EXPECT_EQ(v->offers, (std::vector<int>{2}));
+
+    w.ShowPage(DeviceMainDlg::PageKind::kMacros, 2);
+    EXPECT_EQ(m->reloads, (std::vector<int>{2}));
+    w.ShowFirmwareVersion(0, "Mouse Firmware: V1.05", "");
+    EXPECT_EQ(v->firmware, (std::vector<std::string>{"0 Mouse Firmware: V1.05"}));
+    w.PostMessage(gui::kWmRefreshTexts, 0, 0);
+    ASSERT_TRUE(SpinUntil([&] { return m->refreshes == 2; }));
 }
 
 TEST(UrlOpenerTest, OnlyWebAddressesAreHandedOn) {

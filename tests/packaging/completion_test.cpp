@@ -115,6 +115,10 @@ std::set<std::string> ManualCommands(const std::string& roff) {
                     line.replace(at, markup.size(), " ");
                 }
             }
+            // A minus sign in a command name (mouse\-settings) is a plain '-'.
+            for (std::string::size_type at; (at = line.find("\\-")) != std::string::npos;) {
+                line.replace(at, 2, "-");
+            }
             for (auto& c : line) {
                 if (c == ',' || c == '"' || c == '|' || c == '[' || c == ']') {
                     c = ' ';

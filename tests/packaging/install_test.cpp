@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "device/hid_backend.h"
 #include "packaging_paths.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
@@ -53,8 +54,10 @@ TEST_F(InstallTree, ProgramsAreExecutableAndDataIsNot) {
 }
 
 TEST_F(InstallTree, InstalledRuleIsTheGeneratedOne) {
+    // The file the tool names when a mouse cannot be opened.
     const std::string installed =
-        ReadFile(Prefix() / POINTRIX_UDEV_RULES_DIR / "69-pointrix.rules");
+        ReadFile(Prefix() / POINTRIX_UDEV_RULES_DIR / device::kUdevRuleName);
+    EXPECT_FALSE(installed.empty()) << device::kUdevRuleName;
     EXPECT_EQ(installed, ReadFile(POINTRIX_UDEV_RULES_FILE));
 }
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/device_catalog.h"
@@ -22,12 +23,14 @@
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
 #include "features/panels/button_page/button_panel.h"
+#include "features/panels/dpi_page/dpi_page.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 #include "ui/key_capture/key_capture.h"
 #include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/device_session.h"
 
 namespace pointrix::gui {
 
@@ -96,7 +99,8 @@ int RunGui(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
-    QApplication::setDesktopFileName("pointrix");
+    // The installed desktop entry's id, so the desktop matches the window to it.
+    QApplication::setDesktopFileName("io.pointrix.Pointrix");
     DUI::Manager::SetInstance(&app);
 
     // Filled in once start-up has chosen the folders.
@@ -107,6 +111,7 @@ int RunGui(int argc, char** argv) {
     const std::unique_ptr<ui::KeyCaptureService> keyCapture = ui::MakeKeyCaptureService();
     ui::FeaturePages pages;
     pages.buttons = ui::MakeButtonPage(*keyCapture);
+    pages.dpi = ui::MakeDpiPage();
     ui::DeviceMainDlg window(setup, std::move(pages));
     // Installed before anyone can find us; a signal is handled once the window's loop runs.
     QuitSignals quitSignals(
@@ -153,7 +158,21 @@ int RunGui(int argc, char** argv) {
 
     settingsStore = state.settings;
     window.SetProduct(state.productDir, state.product.languages);
-    window.SetSimulated(options.simulate);
+    ui::DeviceSessionSetup devices;
+    devices.productDir = state.productDir;
+    devices.dataFolder = state.dataFolder;
+    devices.settings = state.settings;
+    if (options.simulate) {
+        devices.simulate = {*options.simulate};
+    }
+    std::string deviceError;
+    std::unique_ptr<ui::DeviceSession> session =
+        ui::DeviceSession::Create(window, devices, &deviceError);
+    if (session == nullptr) {
+        std::fprintf(stderr, "pointrix: %s\n", deviceError.c_str());
+        return 2;
+    }
+    window.SetWorker(std::move(session));
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
         return 1;

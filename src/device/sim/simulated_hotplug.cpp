@@ -58,8 +58,14 @@ std::shared_ptr<SimulatedMouse> SimulatedHotplug::Plug(const SimulatedModel& mod
 }
 
 bool SimulatedHotplug::Unplug(const std::shared_ptr<SimulatedMouse>& mouse) {
-    if (!mouse || mouse->Vanished()) {
+    if (!mouse) {
         return false;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!unplugged_.insert(mouse.get()).second) {
+            return false;
+        }
     }
     auto events = EventsOf(*mouse, HotplugEvent::Action::kRemoval);
     if (events.empty()) {

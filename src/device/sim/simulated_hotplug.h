@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "device/worker/hotplug_monitor.h"
@@ -20,8 +21,9 @@ class SimulatedHotplug final : public HotplugMonitor {
 
     // A new mouse, with arrival events for its interfaces.
     std::shared_ptr<SimulatedMouse> Plug(const SimulatedModel& model, ConnectionMode mode);
-    // The mouse vanishes; removal events for its interfaces. False when it
-    // was not plugged in.
+    // The mouse vanishes (unless it did already, as in the middle of a
+    // transaction); removal events for its interfaces. False when it was
+    // unplugged before or is not one of the backend's.
     bool Unplug(const std::shared_ptr<SimulatedMouse>& mouse);
     // The same mouse (model, connection, memory) plugged in again.
     std::shared_ptr<SimulatedMouse> Replug(const std::shared_ptr<SimulatedMouse>& mouse);
@@ -39,6 +41,7 @@ class SimulatedHotplug final : public HotplugMonitor {
     std::shared_ptr<SimulatorBackend> backend_;
     std::mutex mutex_;
     std::vector<HotplugEvent> waiting_;
+    std::set<const SimulatedMouse*> unplugged_;
     update::UniqueFd readEnd_;
     update::UniqueFd writeEnd_;
 };

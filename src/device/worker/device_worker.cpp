@@ -31,6 +31,7 @@ struct DeviceWorker::Shared {
     mutable std::condition_variable finishedSignal;
     bool running = false;
     bool finished = true;
+    std::atomic<std::uint64_t> tasksFinished{0};
     WorkerTasks tasks;
 };
 
@@ -71,6 +72,7 @@ void DeviceWorker::Run(std::shared_ptr<Shared> shared) {
     while (running()) {
         if (const auto task = shared->queue.TryPop()) {
             shared->tasks.Run(*task);
+            ++shared->tasksFinished;
         } else if (shared->tasks.ReceiverPresent()) {
             shared->tasks.PollOnce();
         }
@@ -142,6 +144,10 @@ void DeviceWorker::Wake() {
 
 std::size_t DeviceWorker::PendingTasks() const {
     return shared_->queue.Size();
+}
+
+std::uint64_t DeviceWorker::TasksFinished() const {
+    return shared_->tasksFinished.load();
 }
 
 bool DeviceWorker::ReceiverPresent() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <thread>
 
@@ -40,6 +41,8 @@ class DeviceWorker {
     // Ends an idle wait (hot-plug events).
     void Wake();
     std::size_t PendingTasks() const;
+    // How many tasks ran to their end since construction.
+    std::uint64_t TasksFinished() const;
 
     bool ReceiverPresent() const;
     DeviceListModel& DeviceList();

@@ -8,6 +8,7 @@
 
 #include "app/device_description.h"
 #include "device/device_manager.h"
+#include "store/settings_database.h"
 
 namespace pointrix::device {
 
@@ -16,11 +17,11 @@ namespace pointrix::device {
 class PageReloader {
   public:
     virtual ~PageReloader() = default;
-    virtual void ReloadButtons(int profile) = 0;
-    virtual void ReloadMacros(int profile) = 0;
-    virtual void ReloadReportRate(int profile) = 0;
-    virtual void ReloadLighting(int profile) = 0;
-    virtual void ReloadDpi(int profile) = 0;
+    virtual void ReloadButtons(int profile, const CurrentDevice& device) = 0;
+    virtual void ReloadMacros(int profile, const CurrentDevice& device) = 0;
+    virtual void ReloadReportRate(int profile, const CurrentDevice& device) = 0;
+    virtual void ReloadLighting(int profile, const CurrentDevice& device) = 0;
+    virtual void ReloadDpi(int profile, const CurrentDevice& device) = 0;
 };
 
 // Tasks 23, 24 and 26.
@@ -42,8 +43,12 @@ class FirmwareUpgrader {
     virtual void Upgrade(DeviceManager& devices, const CurrentDevice& device) = 0;
 };
 
+// The store parts the feature logic has: a profile without lighting rows
+// gets one per lighting mode the model enables. The other pages read the
+// store as it is.
+std::shared_ptr<PageReloader> MakeFeaturePageReloader(std::shared_ptr<store::SettingsDatabase> db);
+
 // Until their features exist these do nothing and say so in the trace.
-std::shared_ptr<PageReloader> MakeNullPageReloader();
 std::shared_ptr<UpdateTasks> MakeNullUpdateTasks();
 std::shared_ptr<FirmwareUpgrader> MakeNullFirmwareUpgrader();
 

@@ -11,15 +11,6 @@ void NotYet(const std::string& what) {
                     "worker: " + what + ": not built yet, nothing done");
 }
 
-class NullPageReloader final : public PageReloader {
-  public:
-    void ReloadButtons(int) override { NotYet("button page reload (store part)"); }
-    void ReloadMacros(int) override { NotYet("macro page reload (store part)"); }
-    void ReloadReportRate(int) override { NotYet("report-rate page reload (store part)"); }
-    void ReloadLighting(int) override { NotYet("lighting page reload (store part)"); }
-    void ReloadDpi(int) override { NotYet("DPI page reload (store part)"); }
-};
-
 class NullUpdateTasks final : public UpdateTasks {
   public:
     void CheckSoftware() override { NotYet("task 23 software check"); }
@@ -38,9 +29,6 @@ class NullFirmwareUpgrader final : public FirmwareUpgrader {
 
 }  // namespace
 
-std::shared_ptr<PageReloader> MakeNullPageReloader() {
-    return std::make_shared<NullPageReloader>();
-}
 std::shared_ptr<UpdateTasks> MakeNullUpdateTasks() {
     return std::make_shared<NullUpdateTasks>();
 }

@@ -5,6 +5,8 @@
 
 #include "device/profile_settings.h"
 #include "device/protocol/frames.h"
+#include "features/device_values.h"
+#include "features/dpi_stages.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
 #include "store/profile_list.h"
@@ -55,7 +57,7 @@ std::string VersionLabel(const std::string& caption, const char* separator,
 WorkerTasks::WorkerTasks(WorkerDeps deps, Sleep sleep)
     : d_(std::move(deps)), sleep_(std::move(sleep)) {
     if (!d_.pages) {
-        d_.pages = MakeNullPageReloader();
+        d_.pages = MakeFeaturePageReloader(d_.db);
     }
     if (!d_.updates) {
         d_.updates = MakeNullUpdateTasks();
@@ -326,16 +328,19 @@ bool WorkerTasks::SettingsRead(Variant variant) {
         WriteFailure();
         return false;
     }
+    const int profile = Profile();
     bool firstRead = false;
-    {
+    if (profile > 0) {
+        // Without an open store the read waits for a connection that has one.
         std::lock_guard lock(readMutex_);
         firstRead = settingsRead_.insert(currentModel_).second;
     }
     if (firstRead) {
         const bool receiver = variant == Variant::kRefresh && d_.devices->ConnectionKind() == 1;
-        const auto reading = ReadDeviceSettings(*d_.devices, sensor_.sensorCode, receiver);
-        const int profile = Profile();
-        if (profile > 0 && !StoreDeviceSettings(*d_.db, profile, reading)) {
+        bool stored = true;
+        const auto reading = ReadDeviceSettingsIntoProfile(*d_.devices, *d_.db, profile,
+                                                           sensor_.sensorCode, receiver, &stored);
+        if (!stored) {
             WorkerTrace("worker: the settings read could not be stored");
         }
         if (reading.receiverVersion) {
@@ -383,19 +388,19 @@ void WorkerTasks::ReloadPage(Page page) {
     const int profile = Profile();
     switch (page) {
         case Page::kButtons:
-            d_.pages->ReloadButtons(profile);
+            d_.pages->ReloadButtons(profile, current_);
             break;
         case Page::kMacros:
-            d_.pages->ReloadMacros(profile);
+            d_.pages->ReloadMacros(profile, current_);
             break;
         case Page::kReportRate:
-            d_.pages->ReloadReportRate(profile);
+            d_.pages->ReloadReportRate(profile, current_);
             break;
         case Page::kLighting:
-            d_.pages->ReloadLighting(profile);
+            d_.pages->ReloadLighting(profile, current_);
             break;
         case Page::kDpi:
-            d_.pages->ReloadDpi(profile);
+            d_.pages->ReloadDpi(profile, current_);
             break;
         case Page::kProfile:
             ReloadProfilePage();
@@ -428,53 +433,37 @@ std::optional<PendingMacro> WorkerTasks::TakePendingMacro(int profile) {
 void WorkerTasks::Write(int task) {
     auto& devices = *d_.devices;
     const int profile = Profile();
+    if (profile <= 0) {
+        // Without a profile there are only defaults, which must not
+        // overwrite what the mouse holds.
+        WorkerTrace("worker: task " + std::to_string(task) + ": no profile open, nothing sent");
+        return;
+    }
     bool ok = true;
-    switch (task) {
-        case kTaskWriteAll: {
-            ReloadPage(Page::kButtons);
-            ReloadPage(Page::kReportRate);
-            if (current_.lighting) {
-                ReloadPage(Page::kLighting);
-            }
-            const auto settings = LoadDeviceSettings(*d_.db, profile);
-            ok = WriteAllSettings(devices, settings, current_.lighting, sensor_,
-                                  TakePendingMacro(profile));
-            break;
+    if (task == kTaskWriteAll) {
+        ReloadPage(Page::kButtons);
+        ReloadPage(Page::kReportRate);
+        if (current_.lighting) {
+            ReloadPage(Page::kLighting);
         }
-        case kTaskWriteButtons:
-            ok =
-                WriteButtonMap(devices, LoadButtonRows(*d_.db, profile), TakePendingMacro(profile));
-            break;
-        case kTaskWriteLighting:
-            ok = WriteLighting(devices, LoadActiveLighting(*d_.db, profile));
-            break;
-        case kTaskWriteDpiStages:
-            ok = WriteDpiStages(devices, LoadDpiStages(*d_.db, profile), sensor_);
-            break;
-        case kTaskWriteDpiColours:
-            ok = WriteDpiColours(devices, LoadDpiColours(*d_.db, profile));
-            break;
-        case kTaskWriteReportRate:
-            ok = WriteReportRate(devices, LoadReportRate(*d_.db, profile));
-            break;
-        case kTaskWriteSensorOptions:
-            ok = WriteSensorOptions(devices, LoadSensorOptions(*d_.db, profile));
-            break;
-        case kTaskWritePowerOptions:
-            ok = WritePowerOptions(devices, LoadPowerOptions(*d_.db, profile));
-            break;
-        case kTaskReadLighting: {
-            // A read: its failure keeps the stored values and is no write failure.
-            if (const auto state = ReadLighting(devices)) {
-                DeviceSettingsReading reading;
-                reading.lighting = state;
-                StoreDeviceSettings(*d_.db, profile, reading);
-                ReloadPage(Page::kLighting);
-            }
-            return;
+        ok = WriteAllSettingsFromProfile(devices, *d_.db, profile, current_.lighting, sensor_,
+                                         TakePendingMacro(profile));
+    } else if (task == kTaskReadLighting) {
+        // A read: its failure keeps the stored values and is no write failure.
+        if (const auto state = ReadLighting(devices)) {
+            DeviceSettingsReading reading;
+            reading.lighting = state;
+            StoreDeviceSettings(*d_.db, profile, reading);
+            ReloadPage(Page::kLighting);
         }
-        default:
-            return;
+        return;
+    } else {
+        features::MacroHandOver handOver;
+        if (task == kTaskWriteButtons) {
+            handOver.buttonCode = pendingMacroButton_.exchange(-1);
+            handOver.pending = handOver.buttonCode >= 0;
+        }
+        ok = features::RunWriteTask(task, devices, *d_.db, profile, sensor_, &handOver);
     }
     if (!ok) {
         WorkerTrace("worker: task " + std::to_string(task) + ": the mouse did not confirm");
@@ -484,12 +473,19 @@ void WorkerTasks::Write(int task) {
 
 void WorkerTasks::DpiFactoryReset() {
     const int profile = Profile();
-    if (description_ && profile > 0) {
-        store::ApplyFactoryValues(*d_.db, profile, FactoryDpiValues(*description_));
+    if (profile <= 0) {
+        WorkerTrace("worker: task 18: no profile open, nothing sent");
+        return;
+    }
+    if (description_ && profile > 0 &&
+        !features::ReloadDpiDefaults(*d_.db, profile, *description_)) {
+        WorkerTrace("worker: the DPI factory values could not be stored");
     }
     ReloadDpiPage();
-    const bool stages = WriteDpiStages(*d_.devices, LoadDpiStages(*d_.db, profile), sensor_);
-    const bool colours = WriteDpiColours(*d_.devices, LoadDpiColours(*d_.db, profile));
+    const bool stages =
+        features::RunWriteTask(kTaskWriteDpiStages, *d_.devices, *d_.db, profile, sensor_);
+    const bool colours =
+        features::RunWriteTask(kTaskWriteDpiColours, *d_.devices, *d_.db, profile, sensor_);
     if (!stages || !colours) {
         WriteFailure();
     }

@@ -13,6 +13,7 @@
 #include "store/profile_list.h"
 #include "store/settings_database.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/dpi_msg_dialog.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/desktop_url_opener.h"
@@ -558,7 +559,7 @@ void DeviceMainDlg::LoadCatalog() {
         return;
     }
     list->DeleteAllDevices();
-    for (const gui::ListedModel& m : gui::ListedModels(catalog_, simulate_)) {
+    for (const gui::ListedModel& m : gui::ListedModels(catalog_, std::nullopt)) {
         list->AddDevice(m.name, m.code, m.picture);
         list->SetDeviceState(m.code, m.linkKind, m.online);
     }
@@ -607,6 +608,26 @@ void DeviceMainDlg::PushTask(int task) {
     if (Worker() != nullptr) {
         Worker()->PushTask(task);
     }
+}
+
+std::unique_ptr<DUI::MDialog> DeviceMainDlg::MakeDpiPopup() {
+    return std::make_unique<DPIMsgDlg>();
+}
+
+void DeviceMainDlg::ShowDpiTip(int dpi) {
+    if (!device_.flags.showDpiTips) {
+        return;
+    }
+    if (auto* tip = dynamic_cast<DPIMsgDlg*>(DpiPopup()); tip != nullptr && tip->IsCreated()) {
+        tip->ShowTip(dpi);
+    }
+}
+
+std::filesystem::path DeviceMainDlg::DescriptionFile() const {
+    if (setup_.productDir.empty() || device_.deviceAttr.empty()) {
+        return {};
+    }
+    return DescriptionFilePath(setup_.productDir, device_.deviceAttr);
 }
 
 void DeviceMainDlg::RequestSavingNotice() {

@@ -106,8 +106,6 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
         setup_.productDir = std::move(productDir);
         setup_.languages = std::move(languages);
     }
-    // A simulated run lists its model online before the worker reports.
-    void SetSimulated(std::optional<std::string> simulate) { simulate_ = std::move(simulate); }
     // Called when a restore request was confirmed: the worker reads every
     // device's settings again on its next connection.
     void SetForgetSettingsRead(std::function<void()> forget) {
@@ -128,6 +126,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void ReleaseCatalog() override;
     bool DpiTipsEnabled() const override { return device_.flags.showDpiTips; }
     unsigned AboutReleaseNumber() const override;
+    std::unique_ptr<DUI::MDialog> MakeDpiPopup() override;
     // Whether hiding leaves the user a way back (the tray icon).
     virtual bool TrayPresent() const;
 
@@ -140,6 +139,8 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     const CurrentDevice& Device() const override { return device_; }
     store::SettingsDatabase& Database() override { return *db_; }
     SettingsStore& Settings() override { return *settings_; }
+    void ShowDpiTip(int dpi) override;
+    std::filesystem::path DescriptionFile() const override;
 
     void CreateFrame();
     void CreateTabs();
@@ -180,7 +181,6 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
 
     DeviceCatalog catalog_;
     CurrentDevice device_;
-    std::optional<std::string> simulate_;
     std::function<void()> forgetSettingsRead_;
     std::map<int, std::uint32_t> releases_;  // model -> HID release number
     int lastItemId_ = 0;

@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "macros/event_specs.h"
+#include "macros/event_arguments.h"
 
 namespace pointrix::test {
 namespace {
 
 using macros::RecordRow;
 
-TEST(EventSpecs, UpRowsShareTheStampOfTheirDownRow) {
+TEST(EventArguments, UpRowsShareTheStampOfTheirDownRow) {
     std::vector<RecordRow> rows;
     std::string error;
-    ASSERT_TRUE(macros::RowsFromSpecs(
+    ASSERT_TRUE(macros::RowsFromArguments(
         {"down:A", "down:b", "down:A", "up:A", "delay:5", "up:A", "up:B", "bdown:mb", "up:C"}, 100,
         rows, error))
         << error;
@@ -29,10 +29,10 @@ TEST(EventSpecs, UpRowsShareTheStampOfTheirDownRow) {
     EXPECT_EQ(rows[7], (RecordRow{"\xE2\x86\x93  MB", macros::kButtonDown, 4, 107}));
 }
 
-TEST(EventSpecs, KeysGoByTheirTableNamesAndAliases) {
+TEST(EventArguments, KeysGoByTheirTableNamesAndAliases) {
     std::vector<RecordRow> rows;
     std::string error;
-    ASSERT_TRUE(macros::RowsFromSpecs(
+    ASSERT_TRUE(macros::RowsFromArguments(
         {"down:escape", "up:ESC", "down:pgup", "down:rshift", "down:num enter"}, 0, rows, error))
         << error;
     const std::string down = "\xE2\x86\x93  ";
@@ -43,7 +43,7 @@ TEST(EventSpecs, KeysGoByTheirTableNamesAndAliases) {
     EXPECT_EQ(rows[4].value, 0x6C);
 }
 
-TEST(EventSpecs, TheFirstBadSpecificationIsNamed) {
+TEST(EventArguments, TheFirstBadArgumentIsNamed) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"down:", "unknown key"},
         {"down:Hyper", "unknown key"},
@@ -56,12 +56,12 @@ TEST(EventSpecs, TheFirstBadSpecificationIsNamed) {
         {"A", "bad event"},
         {"", "bad event"},
     };
-    for (const auto& [spec, message] : cases) {
+    for (const auto& [word, message] : cases) {
         std::vector<RecordRow> rows = {RecordRow{}};
         std::string error;
-        EXPECT_FALSE(macros::RowsFromSpecs({"down:A", spec}, 0, rows, error)) << spec;
-        EXPECT_NE(error.find(message), std::string::npos) << spec << ": " << error;
-        EXPECT_TRUE(rows.empty()) << spec;
+        EXPECT_FALSE(macros::RowsFromArguments({"down:A", word}, 0, rows, error)) << word;
+        EXPECT_NE(error.find(message), std::string::npos) << word << ": " << error;
+        EXPECT_TRUE(rows.empty()) << word;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "event_specs.h"
+#include "event_arguments.h"
 
 #include <optional>
 #include <string_view>
@@ -10,36 +10,36 @@
 
 namespace pointrix::macros {
 
-bool RowsFromSpecs(const std::vector<std::string>& specs, std::uint64_t ticks,
-                   std::vector<RecordRow>& rows, std::string& error) {
+bool RowsFromArguments(const std::vector<std::string>& words, std::uint64_t ticks,
+                       std::vector<RecordRow>& rows, std::string& error) {
     rows.clear();
     const std::int32_t base = StampFromTicks(ticks);
     std::vector<RecordRow> made;
     std::vector<std::size_t> open;  // down rows no up row has taken yet
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const std::string& spec = specs[i];
-        const std::size_t colon = spec.find(':');
-        const std::string kind = spec.substr(0, colon);
-        const std::string arg = colon == std::string::npos ? "" : spec.substr(colon + 1);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        const std::size_t colon = word.find(':');
+        const std::string kind = word.substr(0, colon);
+        const std::string arg = colon == std::string::npos ? "" : word.substr(colon + 1);
         const std::int32_t stamp = StampPlus(base, static_cast<std::uint32_t>(i));
         RecordRow row;
         if (kind == "delay") {
             std::int32_t ms = 0;
             if (!ParseStrictInt(arg, ms) || ms < kMinPauseMs || ms > kMaxPauseMs) {
-                error = "bad pause '" + spec + "': give 1 to 10000 milliseconds";
+                error = "bad pause '" + word + "': give 1 to 10000 milliseconds";
                 return false;
             }
             row = RecordRow{PauseRowText(ms), kDelay, ms, stamp};
         } else if (kind == "down" || kind == "up") {
             const std::optional<int> found = features::VirtualKeyFromName(arg);
             if (!found) {
-                error = "unknown key '" + arg + "' in '" + spec + "'";
+                error = "unknown key '" + arg + "' in '" + word + "'";
                 return false;
             }
             const int vk = *found;
             // A macro entry carries a keyboard usage or a modifier bit.
             if (device::VirtualKeyToUsage(vk) == 0 && device::VirtualKeyToModifierBit(vk) == 0) {
-                error = "key '" + arg + "' in '" + spec + "' cannot be played by a macro";
+                error = "key '" + arg + "' in '" + word + "' cannot be played by a macro";
                 return false;
             }
             const std::string name = features::KeyNameOf(vk);
@@ -48,7 +48,7 @@ bool RowsFromSpecs(const std::vector<std::string>& specs, std::uint64_t ticks,
         } else if (kind == "bdown" || kind == "bup") {
             const int bit = ButtonBitFromName(arg);
             if (bit == 0) {
-                error = "unknown button '" + arg + "' in '" + spec +
+                error = "unknown button '" + arg + "' in '" + word +
                         "' (LB, RB, MB, Backward, Forward)";
                 return false;
             }
@@ -56,7 +56,7 @@ bool RowsFromSpecs(const std::vector<std::string>& specs, std::uint64_t ticks,
             row = kind == "bdown" ? RecordRow{DownRowText(name), kButtonDown, bit, stamp}
                                   : RecordRow{UpRowText(name), kButtonUp, bit, stamp};
         } else {
-            error = "bad event '" + spec + "' (down:<key>, up:<key>, bdown:<button>, " +
+            error = "bad event '" + word + "' (down:<key>, up:<key>, bdown:<button>, " +
                     "bup:<button>, delay:<ms>)";
             return false;
         }

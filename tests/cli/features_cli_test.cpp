@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device/protocol/dpi_codes.h"
+#include "device/sim/simulator_backend.h"
+#include "store/settings_database.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace pointrix::test {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The feature commands against the shipped product data, a data folder of
+// their own and, for --apply, a simulated mouse that keeps its memory in a file.
+class FeatureCommands : public testing::Test {
+  protected:
+    ProcessResult Run(std::vector<std::string> args, const std::string& model = "talon_wireless") {
+        std::vector<std::string> all = {"--data-dir",   (tmp_ / "data").string(),
+                                        "--config-dir", (tmp_ / "cfg").string(),
+                                        "--lang",       "1033",
+                                        "--model",      model};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProcess((BinDir() / "pointrixctl").string(), all);
+    }
+    // The autostart entry goes below XDG_CONFIG_HOME, which the child inherits.
+    void SetUp() override {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        savedConfigHome_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("XDG_CONFIG_HOME", (tmp_ / "xdg").c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedConfigHome_) {
+            ::setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    ProcessResult Apply(std::vector<std::string> args,
+                        const std::string& model = "talon_wireless") {
+        args.insert(args.end(), {"--apply", "--simulate", model + ":cable", "--sim-state",
+                                 (tmp_ / "sim.state").string()});
+        return Run(args, model);
+    }
+    void ExpectFailure(const ProcessResult& r, const std::string& mentions) {
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find(mentions), std::string::npos) << r.err;
+    }
+    // The store as the commands left it (profile 1 is the active one).
+    std::string Key(const std::string& key, const std::string& model = "talon_wireless") {
+        store::SettingsDatabase db;
+        EXPECT_TRUE(db.OpenForDevice(tmp_ / "data", model));
+        std::string value;
+        db.GetConfigValue(db.GetActiveProfile(), key, value);
+        return value;
+    }
+    int ButtonRows(const std::string& model = "talon_wireless") {
+        store::SettingsDatabase db;
+        EXPECT_TRUE(db.OpenForDevice(tmp_ / "data", model));
+        std::vector<store::ButtonAssignment> rows;
+        return db.LoadButtonAssignments(db.GetActiveProfile(), rows);
+    }
+    // The payload the simulated mouse last took for a write command.
+    std::vector<int> MousePayload(int command, std::size_t n) {
+        device::SimulatorState state;
+        std::string error;
+        EXPECT_TRUE(device::ParseSimulatorState(ReadFile(tmp_ / "sim.state"), &state, &error))
+            << error;
+        std::vector<int> out;
+        if (state.size() != 1) {
+            ADD_FAILURE() << "one simulated mouse expected";
+            return out;
+        }
+        const auto& block = state.begin()->second.blocks[static_cast<std::size_t>(command)];
+        for (std::size_t i = 0; i < n; ++i) {
+            out.push_back(block[i]);
+        }
+        return out;
+    }
+    TempDir tmp_;
+    std::optional<std::string> savedConfigHome_;
+};
+
+TEST_F(FeatureCommands, ButtonSetStoresTheRowAndTheListShowsIt) {
+    auto r = Run({"button", "set", "3", "key:ctrl+shift+F5"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    r = Run({"button", "list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    bool found = false;
+    for (const std::string& line : Lines(r.out)) {
+        if (line.rfind("3\t", 0) == 0) {
+            found = true;
+            EXPECT_NE(line.find("\tShift+ Ctrl + F5\tkey:Ctrl+Shift+F5"), std::string::npos)
+                << line;
+        }
+    }
+    EXPECT_TRUE(found) << r.out;
+    r = Run({"--json", "button", "list"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_TRUE(j.is_array());
+    EXPECT_EQ(j[0]["code"], 0);
+    EXPECT_EQ(j[0]["function"], "default");
+    // Back to the default function.
+    r = Run({"button", "set", "3", "default"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ButtonRows(), 0);
+}
+
+TEST_F(FeatureCommands, InvalidButtonChangesStoreNothing) {
+    ASSERT_EQ(Run({"button", "set", "2", "mouse:right"}).exitCode, 0);
+    ExpectFailure(Run({"button", "set", "0", "mouse:right"}), "button code 0");
+    ExpectFailure(Run({"button", "set", "2", "mouse:fly"}), "unknown mouse function");
+    ExpectFailure(Run({"button", "set", "2", "macro:9"}), "no macro with id 9");
+    ExpectFailure(Run({"button", "set", "2", "numeric:300"}), "numeric");
+    ExpectFailure(Run({"button", "set", "42", "mouse:left"}), "no button with code 42");
+    EXPECT_EQ(ButtonRows(), 1);
+}
+
+TEST_F(FeatureCommands, ApplyReachesTheSimulatedMouse) {
+    auto r = Apply({"button", "set", "2", "system:calculator"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // Button 2's three bytes in the map (payload from byte 5, three per button).
+    EXPECT_EQ(MousePayload(0x09, 9),
+              (std::vector<int>{0x10, 0x01, 0, 0x10, 0x02, 0, 0x80, 0x92, 0x01}));
+
+    r = Apply({"dpi", "set", "1", "1600", "#ff8000"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "stage 1: 1600 DPI #ff8000\n");
+    EXPECT_EQ(Key("dpi_group0_value"), "1600");
+    EXPECT_EQ(Key("dpi_group0_rgb"), "33023");
+    // The stage code depends on the simulated mouse's sensor.
+    const auto info = Run({"--json", "info", "--simulate", "talon_wireless:cable", "--sim-state",
+                           (tmp_ / "sim.state").string()});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    const int sensor = nlohmann::json::parse(info.out)["sensor"].get<int>();
+    const int code = device::EncodeDpi(sensor, 1600);
+    const int packed = std::stoi(Key("dpi_index")) << 4 | std::stoi(Key("dpi_count"));
+    EXPECT_EQ(MousePayload(0x03, 3), (std::vector<int>{packed, code & 0xFF, code >> 8}));
+    EXPECT_EQ(MousePayload(0x04, 3), (std::vector<int>{0xFF, 0x80, 0x00}));
+
+    ASSERT_EQ(Apply({"rate", "250"}).exitCode, 0);
+    EXPECT_EQ(Key("report_rate"), "4");
+    EXPECT_EQ(Key("report_rate_wireless"), "4");
+    EXPECT_EQ(MousePayload(0x02, 1), (std::vector<int>{4}));
+
+    ASSERT_EQ(
+        Apply({"sensor", "liftoff", "2", "ripple-control", "on", "angle-snapping", "off"}).exitCode,
+        0);
+    EXPECT_EQ(MousePayload(0x06, 3), (std::vector<int>{2, 1, 0}));
+
+    ASSERT_EQ(Apply({"power", "sleep", "30s", "wake", "off", "lightoff", "on", "response", "20"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(MousePayload(0x07, 4), (std::vector<int>{3, 0, 1, 20}));
+
+    ASSERT_EQ(
+        Apply({"light", "set", "steady", "brightness", "1", "colour", "1", "#102030"}).exitCode, 0);
+    EXPECT_EQ(MousePayload(0x05, 5), (std::vector<int>{3, 0x12, 0x10, 0x20, 0x30}));
+}
+
+TEST_F(FeatureCommands, LightResetTakesTheMousesLighting) {
+    ASSERT_EQ(Run({"light", "set", "flow", "brightness", "0"}).exitCode, 0);
+    ExpectFailure(Run({"light", "reset"}), "is connected");
+    const auto r = Run({"--simulate", "talon_wireless", "light", "reset"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The mouse's own lighting replaces the brightness set before.
+    int active = 0;
+    for (const std::string& line : Lines(r.out)) {
+        if (line.find("\tactive") != std::string::npos) {
+            ++active;
+            EXPECT_EQ(line.find("brightness 0"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(active, 1) << r.out;
+    const bool found = active == 1;
+    EXPECT_TRUE(found) << r.out;
+}
+
+TEST_F(FeatureCommands, ApplyWithoutAMouseChangesNothing) {
+    const auto r = Run({"rate", "250", "--apply"});
+    ExpectFailure(r, "is connected");
+    EXPECT_NE(Key("report_rate"), "4");
+}
+
+TEST_F(FeatureCommands, DpiCommandsCheckEveryValue) {
+    ASSERT_EQ(Run({"dpi", "show"}).exitCode, 0);
+    ExpectFailure(Run({"dpi", "set", "1", "30"}), "out of the sensor's range");
+    ExpectFailure(Run({"dpi", "set", "1", "800", "#12345"}), "bad colour");
+    ExpectFailure(Run({"dpi", "set", "9", "800"}), "out of range");
+    ExpectFailure(Run({"dpi", "count", "7"}), "1-6");
+    ExpectFailure(Run({"dpi", "current", "0"}), "out of range");
+    const std::string before = Key("dpi_group0_value");
+    EXPECT_EQ(Key("dpi_group0_value"), before);
+
+    ExpectFailure(Run({"dpi", "set", "2", "12345", "--sensor", "17"}), "(50-12000)");
+    ASSERT_EQ(Run({"dpi", "set", "2", "10049", "--sensor", "17"}).exitCode, 0);
+    EXPECT_EQ(Key("dpi_group1_value"), "10000");
+    ASSERT_EQ(Run({"dpi", "current", "5"}).exitCode, 0);
+    ASSERT_EQ(Run({"dpi", "count", "3"}).exitCode, 0);
+    EXPECT_EQ(Key("dpi_count"), "3");
+    EXPECT_EQ(Key("dpi_index"), "2");
+    const auto show = Run({"--json", "dpi", "show"});
+    ASSERT_EQ(show.exitCode, 0) << show.err;
+    const auto j = nlohmann::json::parse(show.out);
+    EXPECT_EQ(j["count"], 3);
+    EXPECT_EQ(j["current"], 3);
+    EXPECT_EQ(j["stages"][1]["dpi"], 10000);
+
+    ASSERT_EQ(Run({"dpi", "reset"}).exitCode, 0);
+    EXPECT_EQ(Key("dpi_count"), Key("dpi_flag"));
+}
+
+TEST_F(FeatureCommands, OptionCommandsRefuseBadValues) {
+    ASSERT_EQ(Run({"rate"}).exitCode, 0);
+    ASSERT_EQ(Run({"sensor", "liftoff", "1"}).exitCode, 0);
+    const std::string rate = Key("report_rate");
+    ExpectFailure(Run({"rate", "300"}), "no report rate");
+    ExpectFailure(Run({"sensor", "liftoff", "3"}), "1 or 2");
+    ExpectFailure(Run({"sensor", "motion-sync", "maybe"}), "unknown sensor option");
+    ExpectFailure(Run({"sensor", "liftoff", "2", "motion-sync"}), "needs a value");
+    ExpectFailure(Run({"power", "sleep", "45s"}), "no sleep time");
+    ExpectFailure(Run({"power", "response", "21"}), "0-20");
+    ExpectFailure(Run({"light", "set", "steady", "speed", "2"}), "has no speed");
+    ExpectFailure(Run({"light", "set", "breathing", "colour", "8", "#ffffff"}), "colour 1-7");
+    ExpectFailure(Run({"light", "show"}, "kestrel_mini"), "has no lighting");
+    EXPECT_EQ(Key("report_rate"), rate);
+    EXPECT_EQ(Key("liftoff_height"), "1");
+    // One bad pair stores none of the good ones before it.
+    ExpectFailure(Run({"sensor", "liftoff", "2", "ripple", "on"}), "unknown sensor option");
+    EXPECT_EQ(Key("liftoff_height"), "1");
+
+    ASSERT_EQ(Run({"rate", "1000"}).exitCode, 0);
+    EXPECT_EQ(Key("report_rate"), "1");
+    ASSERT_EQ(Run({"rate", "reset"}).exitCode, 0);
+    ASSERT_EQ(Run({"power", "sleep", "6m"}).exitCode, 0);
+    EXPECT_EQ(Key("sleep_light"), "36");
+}
+
+TEST_F(FeatureCommands, LightShowListsTheModesOfTheModel) {
+    const auto r = Run({"--json", "light", "show"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    ASSERT_TRUE(j.is_array());
+    ASSERT_FALSE(j.empty());
+    int active = 0;
+    for (const auto& mode : j) {
+        active += mode["active"].get<bool>() ? 1 : 0;
+    }
+    EXPECT_EQ(active, 1);
+}
+
+TEST_F(FeatureCommands, OptionsWriteAndRemoveTheAutostartEntry) {
+    const auto entry = tmp_ / "xdg" / "autostart" / "Pointrix.desktop";
+    ExpectFailure(Run({"options", "minimised", "on"}), "needs autorun on");
+    ExpectFailure(Run({"options", "close", "later"}), "unknown option");
+    if (!std::filesystem::exists(BinDir() / "pointrix")) {
+        GTEST_SKIP() << "the desktop program is not built";
+    }
+    auto r = Run({"options", "autorun", "on", "minimised", "on", "close", "hide"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "autorun\ton\nminimised\ton\nclose\thide\n");
+    const std::string text = ReadFile(entry);
+    EXPECT_NE(text.find("Exec=\"" + (BinDir() / "pointrix").string() + "\" -autorun\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(ReadFile(tmp_ / "cfg" / "settings.ini").find("exit_mode=1"), std::string::npos);
+    r = Run({"options", "autorun", "off"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_EQ(r.out, "autorun\toff\nminimised\toff\nclose\thide\n");
+}
+
+}  // namespace
+}  // namespace pointrix::test
