@@ -16,6 +16,9 @@
 
 #include "app/device_description.h"
 #include "app/gui/background_worker.h"
+#include "device/profile_settings.h"
+#include "device/protocol/frames.h"
+#include "device/sim/simulator_backend.h"
 #include "features/button_functions.h"
 #include "features/panels/button_page/button_panel.h"
 #include "platform/settings_store.h"
@@ -27,6 +30,7 @@
 #include "ui/key_capture/key_capture.h"
 #include "ui/localization/lan_text.h"
 #include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/device_session.h"
 #include "ui/main_window/main_window_ids.h"
 
 namespace pointrix::test {
@@ -482,6 +486,84 @@ TEST_F(ButtonPageTest, AnotherLanguageRenamesButtonsChoicesAndFunctions) {
     EXPECT_EQ(page_->GroupCombo(features::kMediaKey)->GetItemText(0), "音量加");
     EXPECT_EQ(page_->SelectedButton(), 0) << "a language change starts from the first button";
     window_->SetLanguage(1033);
+}
+
+// The whole way: the page, the store, the worker and a simulated mouse.
+TEST(ButtonPageWithAMouse, AChoiceReachesTheSimulatedMouse) {
+    App();
+    SetLanguageProductDir(ProductDataDir());
+    SetCurrentLanguage(1033);
+    DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
+    TempDir dir;
+    SettingsStore settings(dir / "config");
+    store::SettingsDatabase db;
+    auto keys = ui::MakeKeyCaptureService();
+    ui::MainWindowSetup setup;
+    setup.productDir = ProductDataDir();
+    setup.settings = &settings;
+    setup.database = &db;
+    setup.languages = {1033};
+    ui::FeaturePages pages;
+    auto page = ui::MakeButtonPage(*keys);
+    ButtonPanel* panel = page.get();
+    pages.buttons = std::move(page);
+    ui::DeviceMainDlg window(setup, std::move(pages));
+    ui::DeviceSessionSetup devices;
+    devices.productDir = ProductDataDir();
+    devices.dataFolder = dir / "data";
+    devices.settings = settings;
+    devices.database = &db;
+    devices.simulate = {"vireo:cable"};
+    std::string error;
+    auto session = ui::DeviceSession::Create(window, devices, &error);
+    ASSERT_NE(session, nullptr) << error;
+    ui::DeviceSession* s = session.get();
+    window.SetWorker(std::move(session));
+    ASSERT_TRUE(window.CreateMain());
+    window.ShowWindow(true);
+    auto* list = window.Get<DUI::MouseKeyCtrl>(ButtonPanel::kIdList);
+    QElapsedTimer t;
+    t.start();
+    while ((list->GetItemCount() != 9 || !window.SelectedOnline() || !db.IsOpen()) &&
+           t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(list->GetItemCount(), 9) << "the worker loaded the Vireo";
+    ASSERT_TRUE(window.SelectedOnline());
+    auto mouse = s->Simulator()->Mice().front();
+    Spin(100);
+    mouse->ClearReceivedFrames();
+
+    list->UserClick(list->FindItem(1));
+    auto* combo =
+        dynamic_cast<QComboBox*>(DUI::detail::WidgetOf(panel->GroupCombo(features::kMediaKey)));
+    combo->showPopup();
+    Spin(20);
+    const QRect item = combo->view()->visualRect(combo->view()->model()->index(0, 0));
+    QTest::mouseClick(combo->view()->viewport(), Qt::LeftButton, {}, item.center());
+
+    const device::Frame expected =
+        device::BuildButtonMapFrame(device::LoadButtonRows(db, window.ActiveProfile()));
+    auto sent = [&] {
+        for (const auto& frame : mouse->ReceivedFrames()) {
+            if (frame.size() >= expected.length &&
+                std::equal(expected.View().begin(), expected.View().end(), frame.begin())) {
+                return true;
+            }
+        }
+        return false;
+    };
+    t.restart();
+    while (!sent() && t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(sent()) << "the button map with the new row";
+    const auto view = expected.View();
+    const std::uint8_t volumeUp[] = {0x80, 0xE9, 0x00};
+    EXPECT_NE(std::search(view.begin(), view.end(), std::begin(volumeUp), std::end(volumeUp)),
+              view.end())
+        << "button code 1 sends the consumer usage of Volume Up";
+    window.Teardown();
 }
 
 }  // namespace
