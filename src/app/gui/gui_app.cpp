@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "ui/dui/qt/native.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/device_session.h"
+#include "update/panels/version_page/version_page.h"
+#include "update/worker_tasks/update_center.h"
 
 namespace pointrix::gui {
 
@@ -106,6 +109,8 @@ int RunGui(int argc, char** argv) {
     setup.settings = &settingsStore;
     ui::FeaturePages pages;
     pages.dpi = ui::MakeDpiPage();
+    auto updates = std::make_shared<update::UpdateCenter>();
+    pages.version = ui::MakeVersionPage(updates);
     ui::DeviceMainDlg window(setup, std::move(pages));
     // Installed before anyone can find us; a signal is handled once the window's loop runs.
     QuitSignals quitSignals(
@@ -156,6 +161,7 @@ int RunGui(int argc, char** argv) {
     devices.productDir = state.productDir;
     devices.dataFolder = state.dataFolder;
     devices.settings = state.settings;
+    devices.updates = updates;
     if (options.simulate) {
         devices.simulate = {*options.simulate};
     }
@@ -180,9 +186,14 @@ int RunGui(int argc, char** argv) {
     }
     if (options.screenshot) {
         const std::string file = *options.screenshot;
-        window.SetAfterShow([&window, file] {
+        const std::optional<int> page = options.page;
+        window.SetAfterShow([&window, file, page] {
+            if (page) {
+                // After the worker's first device read, which may choose a tab itself.
+                QTimer::singleShot(300, [&window, page] { window.SelectPageTab(*page); });
+            }
             // Give the first frame time to be painted and mapped.
-            QTimer::singleShot(400, [&window, file] {
+            QTimer::singleShot(page ? 800 : 400, [&window, file] {
                 if (!SaveScreenshot(window, file)) {
                     std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
                                  file.c_str());

@@ -35,6 +35,14 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             options.productDir = takeValue(i, "--product-dir");
         } else if (is(arg, "--screenshot")) {
             options.screenshot = takeValue(i, "--screenshot");
+        } else if (is(arg, "--page")) {
+            const auto value = takeValue(i, "--page");
+            if (value && !value->empty() &&
+                value->find_first_not_of("0123456789") == std::string::npos && value->size() < 3) {
+                options.page = std::stoi(*value);
+            } else if (value) {
+                options.error = "--page needs a tab index";
+            }
         }
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.
     }
