@@ -163,6 +163,7 @@ TEST_F(DpiPageTest, TheTipHidesItselfAndItsCloseButtonHidesItAtOnce) {
     window_->ShowDpiStage(2);
     ui::DPIMsgDlg* tip = Tip(*window_);
     ASSERT_TRUE(tip->IsWindowVisible());
+
     EXPECT_TRUE(tip->HasTimer(ui::DPIMsgDlg::kHideTimer));
     tip->FindControl(30)->Notify(DUI::kEventClick, 0);
     EXPECT_FALSE(tip->IsWindowVisible());

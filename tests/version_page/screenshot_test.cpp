@@ -3,8 +3,6 @@
 
 #include <QImage>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,21 +10,12 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 
 namespace pointrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
 
 TEST(VersionPageScreenshotTest, TheVersionPageOfAWiredMouse) {
     if (XvfbRun().empty()) {
@@ -57,7 +46,7 @@ TEST(VersionPageScreenshotTest, TheVersionPageOfAWiredMouse) {
                                            "5",
                                            "--screenshot",
                                            png.string()};
-    const ProcessResult r = RunProcess(XvfbRun(), args);
+    const ProcessResult r = RunProcess(XvfbRun(), WithOwnDisplay(args));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const QImage image(QString::fromStdString(png.string()));
     ASSERT_FALSE(image.isNull());

@@ -36,12 +36,11 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
         } else if (is(arg, "--screenshot")) {
             options.screenshot = takeValue(i, "--screenshot");
         } else if (is(arg, "--page")) {
-            const auto value = takeValue(i, "--page");
-            if (value && !value->empty() &&
-                value->find_first_not_of("0123456789") == std::string::npos && value->size() < 3) {
-                options.page = std::stoi(*value);
-            } else if (value) {
-                options.error = "--page needs a tab index";
+            const std::optional<std::string> page = takeValue(i, "--page");
+            if (page && page->size() == 1 && (*page)[0] >= '0' && (*page)[0] <= '5') {
+                options.page = (*page)[0] - '0';
+            } else if (page) {
+                options.error = "--page takes a tab index 0-5";
             }
         }
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.

@@ -1,6 +1,7 @@
 #include "ui/dialogs/dpi_msg_dialog.h"
 
 #include <string>
+#include <utility>
 
 #include "ui/dui/dui.h"
 #include "ui/dui/work_area.h"
@@ -57,6 +58,12 @@ void DPIMsgDlg::ShowTip(int dpi) {
         SetWindowRect({area.right - 302, area.bottom - 132, area.right - 2, area.bottom - 2});
     }
     ShowWindow(true);
+    // The toolkit's first show can drop fonts set before it; set them again.
+    for (const auto& [id, size] : {std::pair{kValue, 36}, std::pair{kUnit, 20}}) {
+        if (auto* c = FindControl(id)) {
+            c->SetFontWidth(size);
+        }
+    }
     SetTimer(kHideTimer, kShowMs);
 }
 

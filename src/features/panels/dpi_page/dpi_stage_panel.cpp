@@ -91,9 +91,9 @@ void DpiPerformancePage::LayoutDpi(int left, int top, int width, double s) {
     const int x1 = right - Scaled(s, 30);
     const int row = top + Scaled(s, 52);
     const int rowBottom = row + Scaled(s, 32);
-    place(kStagesLabel, {x0, row, x0 + Scaled(s, 220), rowBottom});
+    place(kStagesLabel, {x0, row, x0 + Scaled(s, 150), rowBottom});
     place(kStagesHelp,
-          {x0 + Scaled(s, 225), row + Scaled(s, 6), x0 + Scaled(s, 245), row + Scaled(s, 26)});
+          {x0 + Scaled(s, 152), row + Scaled(s, 6), x0 + Scaled(s, 172), row + Scaled(s, 26)});
     place(kDpiReset, {x1 - Scaled(s, 30), row + Scaled(s, 1), x1, row + Scaled(s, 31)});
     place(kCount, {x1 - Scaled(s, 130), row, x1 - Scaled(s, 45), rowBottom});
     place(kCountLabel, {x1 - Scaled(s, 300), row, x1 - Scaled(s, 140), rowBottom});

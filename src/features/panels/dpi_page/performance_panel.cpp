@@ -118,16 +118,23 @@ void DpiPerformancePage::LayoutOptions(int left, int top, int width, double s) {
     const int responseLeft = mouseLeft - gap - Scaled(s, 190);
     const int rateRight = responseLeft - gap;
     place(kRateArea, x0, y(318), rateRight, y(450));
-    place(kRateLabel, x0 + gap, y(328), x0 + Scaled(s, 215), y(358));
-    place(kRateHelp, x0 + Scaled(s, 220), y(333), x0 + Scaled(s, 240), y(353));
+    place(kRateLabel, x0 + gap, y(328), x0 + Scaled(s, 165), y(358));
+    place(kRateHelp, x0 + Scaled(s, 167), y(333), x0 + Scaled(s, 187), y(353));
     place(kRateReset, rateRight - Scaled(s, 45), y(328), rateRight - gap, y(358));
     place(kRates, x0 + gap, y(370), rateRight - gap, y(436));
     place(kResponseArea, responseLeft, y(318), mouseLeft - gap, y(450));
     place(kResponseLabel, responseLeft + gap, y(328), mouseLeft - 2 * gap, y(380));
     place(kResponse, responseLeft + gap, y(392), responseLeft + Scaled(s, 105), y(424));
     place(kMousePanelArea, mouseLeft, y(318), x1, y(450));
+    // Without its picture in the skin the label takes the icon's place.
+    auto* icon = C(kMousePanelIcon);
+    const bool iconShown = icon != nullptr && icon->GetImageSize().width > 0;
+    if (icon != nullptr) {
+        icon->SetVisible(iconShown);
+    }
     place(kMousePanelIcon, mouseLeft + gap, y(330), mouseLeft + Scaled(s, 47), y(362));
-    place(kMousePanelLabel, mouseLeft + Scaled(s, 55), y(326), x1 - Scaled(s, 8), y(380));
+    place(kMousePanelLabel, mouseLeft + (iconShown ? Scaled(s, 55) : gap), y(326),
+          x1 - Scaled(s, 8), y(380));
     place(kMousePanel, mouseLeft + gap, y(392), x1 - gap, y(424));
 
     // Second row: the groups the model shows, side by side.
