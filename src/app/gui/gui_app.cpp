@@ -37,6 +37,8 @@
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/device_session.h"
 #include "ui/main_window/main_window_ids.h"
+#include "update/panels/version_page/version_page.h"
+#include "update/worker_tasks/update_center.h"
 
 namespace pointrix::gui {
 
@@ -134,6 +136,8 @@ int RunGui(int argc, char** argv) {
     pages.lighting = std::make_unique<ui::LightingPanel>();
     pages.settings = std::make_unique<ui::AppOptionsPanel>(ui::AppOptionsPanelSetup{
         nullptr, fs::path(QCoreApplication::applicationFilePath().toStdString())});
+    auto updates = std::make_shared<update::UpdateCenter>();
+    pages.version = ui::MakeVersionPage(updates);
     ui::DeviceMainDlg window(setup, std::move(pages));
     // Installed before anyone can find us; a signal is handled once the window's loop runs.
     QuitSignals quitSignals(
@@ -184,6 +188,7 @@ int RunGui(int argc, char** argv) {
     devices.productDir = state.productDir;
     devices.dataFolder = state.dataFolder;
     devices.settings = state.settings;
+    devices.updates = updates;
     if (options.simulate) {
         devices.simulate = {*options.simulate};
     }
