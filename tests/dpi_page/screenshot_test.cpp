@@ -12,21 +12,12 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 
 namespace pointrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
 
 std::size_t ColourCount(const QImage& image) {
     std::set<QRgb> colours;
@@ -51,9 +42,10 @@ TEST(DpiPageScreenshotTest, WiredMouseUnderXvfb) {
     TempDir work;
     const ProcessResult r = RunProcess(
         XvfbRun(),
-        {"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u", "QT_QPA_PLATFORM",
-         "XDG_RUNTIME_DIR=" + work.path().string(), (BinDir() / "pointrix_dpi_page_shot").string(),
-         ProductDataDir().string(), work.path().string(), page.string(), notice.string()});
+        WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u",
+                        "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR=" + work.path().string(),
+                        (BinDir() / "pointrix_dpi_page_shot").string(), ProductDataDir().string(),
+                        work.path().string(), page.string(), notice.string()}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const QImage window(QString::fromStdString(page.string()));
     const QImage tip(QString::fromStdString(notice.string()));
@@ -77,11 +69,12 @@ TEST(DpiPageScreenshotTest, TheProgramOpensThePageForASimulatedWiredMouse) {
     TempDir home;
     const ProcessResult r = RunProcess(
         XvfbRun(),
-        {"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u", "QT_QPA_PLATFORM",
-         "XDG_CONFIG_HOME=" + (home / "config").string(),
-         "XDG_DATA_HOME=" + (home / "data").string(), "XDG_RUNTIME_DIR=" + home.path().string(),
-         (BinDir() / "pointrix").string(), "--product-dir", ProductDataDir().string(), "--simulate",
-         "vireo:cable", "--page", "2", "--screenshot", png.string()});
+        WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u",
+                        "QT_QPA_PLATFORM", "XDG_CONFIG_HOME=" + (home / "config").string(),
+                        "XDG_DATA_HOME=" + (home / "data").string(),
+                        "XDG_RUNTIME_DIR=" + home.path().string(), (BinDir() / "pointrix").string(),
+                        "--product-dir", ProductDataDir().string(), "--simulate", "vireo:cable",
+                        "--page", "2", "--screenshot", png.string()}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const QImage shot(QString::fromStdString(png.string()));
     ASSERT_FALSE(shot.isNull());

@@ -27,6 +27,7 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 
 extern char** environ;
 
@@ -336,16 +337,6 @@ TEST(TeardownTest, AWorkerThatDoesNotStopInTimeDoesNotHoldTheProcess) {
     EXPECT_LT(took, 3800ms) << "exit does not wait for the stuck cycle";
 }
 
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
-
 TEST(ScreenshotTest, MainWindowUnderXvfbIsNotBlank) {
     const std::string xvfb = XvfbRun();
     if (xvfb.empty()) {
@@ -360,7 +351,7 @@ TEST(ScreenshotTest, MainWindowUnderXvfbIsNotBlank) {
                                      Pointrix(),     "--screenshot", png.string()};
     const auto product = ProductArgs();
     args.insert(args.end(), product.begin(), product.end());
-    const ProcessResult r = RunProcess(xvfb, args);
+    const ProcessResult r = RunProcess(xvfb, WithOwnDisplay(args));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     QImage shot(QString::fromStdString(png.string()));
     ASSERT_FALSE(shot.isNull()) << png;

@@ -24,11 +24,13 @@
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
+#include "features/panels/button_page/button_panel.h"
 #include "features/panels/dpi_page/dpi_page.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
+#include "ui/key_capture/key_capture.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/device_session.h"
 
@@ -112,15 +114,19 @@ int RunGui(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
-    QApplication::setDesktopFileName("pointrix");
+    // The installed desktop entry's id, so the desktop matches the window to it.
+    QApplication::setDesktopFileName("io.pointrix.Pointrix");
     DUI::Manager::SetInstance(&app);
 
     // Filled in once start-up has chosen the folders.
     SettingsStore settingsStore;
     ui::MainWindowSetup setup;
     setup.settings = &settingsStore;
+    // One capture for every page's key field and for recording; it outlives the window.
+    const std::unique_ptr<ui::KeyCaptureService> keyCapture = ui::MakeKeyCaptureService();
     ui::FeaturePages pages;
     pages.dpi = ui::MakeDpiPage();
+    pages.buttons = ui::MakeButtonPage(*keyCapture);
     ui::DeviceMainDlg window(setup, std::move(pages));
     // Installed before anyone can find us; a signal is handled once the window's loop runs.
     QuitSignals quitSignals(

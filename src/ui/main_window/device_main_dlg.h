@@ -111,6 +111,10 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void SetForgetSettingsRead(std::function<void()> forget) {
         forgetSettingsRead_ = std::move(forget);
     }
+    // Where a page's macro binding is handed to the worker.
+    void SetPendingMacroHook(std::function<void(int buttonCode)> hook) {
+        pendingMacroHook_ = std::move(hook);
+    }
 
   protected:
     void InitUI() override;
@@ -140,6 +144,11 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     store::SettingsDatabase& Database() override { return *db_; }
     SettingsStore& Settings() override { return *settings_; }
     void ShowDpiTip(int dpi) override;
+    void SetPendingMacroButton(int buttonCode) override {
+        if (pendingMacroHook_) {
+            pendingMacroHook_(buttonCode);
+        }
+    }
     std::filesystem::path DescriptionFile() const override;
 
     void CreateFrame();
@@ -182,6 +191,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     DeviceCatalog catalog_;
     CurrentDevice device_;
     std::function<void()> forgetSettingsRead_;
+    std::function<void(int)> pendingMacroHook_;
     std::map<int, std::uint32_t> releases_;  // model -> HID release number
     int lastItemId_ = 0;
     static constexpr int kBackTabIndex = 1;

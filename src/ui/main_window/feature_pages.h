@@ -43,6 +43,9 @@ class MainWindowServices {
     virtual void ShowDpiTip(int dpi) { (void)dpi; }
     // The selected model's description file; empty before one is selected.
     virtual std::filesystem::path DescriptionFile() const { return {}; }
+    // A button was bound to a macro: the next button-map write sends that
+    // button's macro first.
+    virtual void SetPendingMacroButton(int buttonCode) { (void)buttonCode; }
 };
 
 class FeaturePage {
