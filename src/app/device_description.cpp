@@ -197,6 +197,13 @@ ConfigValues ReportRateResetValues(const DeviceDescription& d) {
     return {{"report_rate", *d.factoryReportRate}, {"report_rate_wireless", *d.factoryReportRate}};
 }
 
+ConfigValues FirstUseFactoryValues(const DeviceDescription& d) {
+    ConfigValues values = FactoryResetValues(d);
+    const ConfigValues rate = ReportRateResetValues(d);
+    values.insert(values.end(), rate.begin(), rate.end());
+    return values;
+}
+
 void ApplyDeviceDescription(const DeviceDescription& d, const std::filesystem::path& productDir,
                             CurrentDevice& device) {
     if (d.mouseImage) {

@@ -80,6 +80,9 @@ std::array<int32_t, 3> ParseDescriptionRect(std::string_view text);
 ConfigValues FactoryDpiValues(const DeviceDescription& d);
 ConfigValues FactoryResetValues(const DeviceDescription& d);
 ConfigValues ReportRateResetValues(const DeviceDescription& d);
+// What a new database's profiles start from: the full reset and the
+// report-rate reset together.
+ConfigValues FirstUseFactoryValues(const DeviceDescription& d);
 
 // The selected model as the window keeps it.
 struct CurrentDevice {

@@ -111,9 +111,7 @@ bool OpenStore(CliContext& ctx, DeviceSession& s) {
     }
     store::FactoryValues factory;
     if (s.description) {
-        factory = FactoryResetValues(*s.description);
-        const auto rate = ReportRateResetValues(*s.description);
-        factory.insert(factory.end(), rate.begin(), rate.end());
+        factory = FirstUseFactoryValues(*s.description);
     }
     const auto names = store::DefaultProfileNames(GetLanText(61));
     s.profile = store::InitializeProfileList(s.db, names, factory);

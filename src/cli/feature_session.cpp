@@ -83,9 +83,7 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
     const std::vector<std::string> names = store::DefaultProfileNames(GetLanText(61));
     store::FactoryValues factory;
     if (s.description) {
-        factory = FactoryResetValues(*s.description);
-        const auto rate = ReportRateResetValues(*s.description);
-        factory.insert(factory.end(), rate.begin(), rate.end());
+        factory = FirstUseFactoryValues(*s.description);
     }
     s.profile =
         s.guiRunning ? s.db.GetActiveProfile() : store::InitializeProfileList(s.db, names, factory);

@@ -61,7 +61,7 @@ bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& s) {
     }
     store::FactoryValues factory;
     if (const auto d = ReadDeviceDescription(DescriptionFilePath(product.dir, s.deviceAttr))) {
-        factory = FactoryResetValues(*d);
+        factory = FirstUseFactoryValues(*d);
         s.offersLighting = d->lighting.value_or(false);
         for (std::size_t mode = 0; mode < s.lightModes.size(); ++mode) {
             s.lightModes[mode] = d->lightModes[mode].value_or(false);

@@ -14,6 +14,7 @@
 #include "cli_support.h"
 #include "commands.h"
 #include "model_choice.h"
+#include "model_store.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "platform/trace.h"
@@ -61,89 +62,15 @@ bool ParseDecimal(const std::string& text, int& value) {
     return ec == std::errc() && end == last;
 }
 
-enum class Access { kRead, kChange };
-
-// The chosen model's store, opened the way the window's settings load opens
-// it: a new database gets its tables, the four profiles named in the chosen
-// language and the model's factory values.
-struct StoreSession {
-    SettingsDatabase& db = SettingsDatabase::Instance();
-    std::string deviceAttr;
-    fs::path file;
-    int profile = 0;  // the active one; 0 when there is none
-    std::string lastTrace;
-
-    ~StoreSession() {
-        db.Close();
-        db.SetTraceHook(nullptr);
-    }
-};
-
-bool OpenStore(CliContext& ctx, Access access, StoreSession& s) {
-    // The window owns the store while it runs; the lock is only in-process.
-    const bool guiRunning = platform::IsGuiRunning();
-    if (access == Access::kChange && guiRunning) {
-        Fail(ctx,
-             "the Pointrix window is running and owns the settings; close it to change them "
-             "(reading commands still work)");
-        return false;
-    }
-    const CliProduct product = OpenProduct(ctx);
-    DeviceCatalog catalog;
-    if (!LoadCatalog(ctx, product, catalog)) {
-        return false;
-    }
-    const ModelChoice choice = ChooseModel(catalog, ctx, product.settings);
-    if (choice.model == nullptr) {
-        Fail(ctx, choice.error);
-        return false;
-    }
-    s.deviceAttr = choice.model->deviceAttr;
-    const fs::path data = CliDataFolder(ctx, product.startup.caption);
-    s.file = SettingsDatabase::DatabasePath(data, s.deviceAttr);
-    std::error_code ec;
-    const bool exists = fs::exists(s.file, ec);
-    if (!exists && guiRunning) {
-        Fail(ctx,
-             "no settings stored for model '" + s.deviceAttr + "' yet (" + s.file.string() + ")");
-        return false;
-    }
-    if (!exists && !CreateFolders(DatabaseFolder(data))) {
-        Fail(ctx, "cannot create the folder " + DatabaseFolder(data).string());
-        return false;
-    }
-    s.db.SetTraceHook([&s](int level, const std::string& message) {
-        s.lastTrace = message;
-        Trace(level == SettingsDatabase::kTraceError ? TraceLevel::Error : TraceLevel::Info,
-              message);
-    });
-    if (!s.db.OpenForDevice(data, s.deviceAttr)) {
-        Fail(ctx, s.lastTrace.empty() ? "cannot open the settings database " + s.file.string()
-                                      : s.lastTrace);
-        return false;
-    }
-    if (guiRunning) {
-        s.profile = s.db.GetActiveProfile();
-        return true;
-    }
-    store::FactoryValues factory;
-    if (const auto d = ReadDeviceDescription(DescriptionFilePath(product.dir, s.deviceAttr))) {
-        factory = FactoryResetValues(*d);
-    }
-    s.profile =
-        store::InitializeProfileList(s.db, store::DefaultProfileNames(GetLanText(61)), factory);
-    return true;
-}
-
-bool RequireProfile(CliContext& ctx, const StoreSession& s) {
-    if (s.profile < 1) {
+bool RequireProfile(CliContext& ctx, const ModelStore& s) {
+    if (s.activeProfile < 1) {
         Fail(ctx, "the settings database has no active profile: " + s.file.string());
         return false;
     }
     return true;
 }
 
-bool FindProfile(CliContext& ctx, StoreSession& s, int index, store::ProfileInfo& found) {
+bool FindProfile(CliContext& ctx, ModelStore& s, int index, store::ProfileInfo& found) {
     std::vector<store::ProfileInfo> profiles;
     s.db.LoadProfiles(profiles);
     for (const auto& p : profiles) {
@@ -157,8 +84,8 @@ bool FindProfile(CliContext& ctx, StoreSession& s, int index, store::ProfileInfo
 }
 
 void RunProfileList(CliContext& ctx) {
-    StoreSession s;
-    if (!OpenStore(ctx, Access::kRead, s)) {
+    ModelStore s;
+    if (!OpenModelStore(ctx, StoreAccess::kRead, s)) {
         return;
     }
     std::vector<store::ProfileInfo> profiles;
@@ -167,13 +94,13 @@ void RunProfileList(CliContext& ctx) {
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& p : profiles) {
             rows.push_back(
-                {{"index", p.profile}, {"name", p.name}, {"active", p.profile == s.profile}});
+                {{"index", p.profile}, {"name", p.name}, {"active", p.profile == s.activeProfile}});
         }
         PrintJson(rows);
     } else {
         std::string out;
         for (const auto& p : profiles) {
-            out += (p.profile == s.profile ? "* " : "  ") + std::to_string(p.profile) + "\t" +
+            out += (p.profile == s.activeProfile ? "* " : "  ") + std::to_string(p.profile) + "\t" +
                    Field(p.name) + "\n";
         }
         Print(out);
@@ -182,9 +109,9 @@ void RunProfileList(CliContext& ctx) {
 }
 
 void RunProfileSwitch(CliContext& ctx, int index) {
-    StoreSession s;
+    ModelStore s;
     store::ProfileInfo target;
-    if (!OpenStore(ctx, Access::kChange, s) || !FindProfile(ctx, s, index, target)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindProfile(ctx, s, index, target)) {
         return;
     }
     if (!s.db.SetActiveProfile(index) || s.db.GetActiveProfile() != index) {
@@ -199,9 +126,9 @@ void RunProfileRename(CliContext& ctx, int index, const std::string& name) {
         Fail(ctx, "a profile name cannot be empty");
         return;
     }
-    StoreSession s;
+    ModelStore s;
     store::ProfileInfo target;
-    if (!OpenStore(ctx, Access::kChange, s) || !FindProfile(ctx, s, index, target)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindProfile(ctx, s, index, target)) {
         return;
     }
     if (!s.db.RenameProfile(index, name)) {
@@ -220,17 +147,19 @@ bool CheckKey(CliContext& ctx, const std::string& key) {
 }
 
 void RunGet(CliContext& ctx, const std::string& key) {
-    StoreSession s;
-    if (!CheckKey(ctx, key) || !OpenStore(ctx, Access::kRead, s) || !RequireProfile(ctx, s)) {
+    ModelStore s;
+    if (!CheckKey(ctx, key) || !OpenModelStore(ctx, StoreAccess::kRead, s) ||
+        !RequireProfile(ctx, s)) {
         return;
     }
     std::string value;
-    const bool stored = s.db.GetConfigValue(s.profile, key, value);
+    const bool stored = s.db.GetConfigValue(s.activeProfile, key, value);
     if (!stored) {
         value = store::DefaultConfigValue(key).value_or("");
     }
     if (ctx.json) {
-        PrintJson({{"profile", s.profile}, {"key", key}, {"value", value}, {"stored", stored}});
+        PrintJson(
+            {{"profile", s.activeProfile}, {"key", key}, {"value", value}, {"stored", stored}});
     } else {
         Print(value + "\n");
     }
@@ -246,17 +175,17 @@ void RunSet(CliContext& ctx, const std::string& key, const std::string& text) {
         Fail(ctx, "the value of " + key + " must be a decimal integer, not '" + text + "'");
         return;
     }
-    StoreSession s;
-    if (!OpenStore(ctx, Access::kChange, s) || !RequireProfile(ctx, s)) {
+    ModelStore s;
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !RequireProfile(ctx, s)) {
         return;
     }
     std::string old;
-    if (!s.db.GetConfigValue(s.profile, key, old)) {
-        Fail(ctx, "profile " + std::to_string(s.profile) + " has no stored " + key +
+    if (!s.db.GetConfigValue(s.activeProfile, key, old)) {
+        Fail(ctx, "profile " + std::to_string(s.activeProfile) + " has no stored " + key +
                       "; nothing was changed");
         return;
     }
-    if (!s.db.SetConfigInt(s.profile, key, value)) {
+    if (!s.db.SetConfigInt(s.activeProfile, key, value)) {
         Fail(ctx, "cannot store " + key + ": " + s.lastTrace);
         return;
     }
@@ -264,12 +193,12 @@ void RunSet(CliContext& ctx, const std::string& key, const std::string& text) {
 }
 
 void RunButtons(CliContext& ctx) {
-    StoreSession s;
-    if (!OpenStore(ctx, Access::kRead, s) || !RequireProfile(ctx, s)) {
+    ModelStore s;
+    if (!OpenModelStore(ctx, StoreAccess::kRead, s) || !RequireProfile(ctx, s)) {
         return;
     }
     std::vector<store::ButtonAssignment> rows;
-    s.db.LoadButtonAssignments(s.profile, rows);
+    s.db.LoadButtonAssignments(s.activeProfile, rows);
     if (ctx.json) {
         nlohmann::json out = nlohmann::json::array();
         for (const auto& b : rows) {
@@ -280,7 +209,7 @@ void RunButtons(CliContext& ctx) {
                            {"macro_value3", b.macro_value3},
                            {"macro_desc", b.macro_desc}});
         }
-        PrintJson({{"profile", s.profile}, {"buttons", out}});
+        PrintJson({{"profile", s.activeProfile}, {"buttons", out}});
     } else {
         std::string out;
         for (const auto& b : rows) {
@@ -294,8 +223,8 @@ void RunButtons(CliContext& ctx) {
 }
 
 void RunMacroList(CliContext& ctx) {
-    StoreSession s;
-    if (!OpenStore(ctx, Access::kRead, s)) {
+    ModelStore s;
+    if (!OpenModelStore(ctx, StoreAccess::kRead, s)) {
         return;
     }
     std::vector<store::Macro> macros;

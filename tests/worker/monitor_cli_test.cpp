@@ -42,10 +42,12 @@ struct MonitorRun {
 TEST(MonitorCli, AScriptedReceiverShowsLinkBatteryDpiAndPlugEvents) {
     MonitorRun m;
     ASSERT_TRUE(WriteFile(m.dir / "script",
-                          "wait 600\nbattery 40 1\nwait 300\ndpi-stage 2\n"
-                          "wait 300\nunlink\nwait 300\nlink\nwait 400\n"
-                          "unplug\nwait 1000\nplug\n"));
-    const auto r = m.Run({"--simulate", "talon_wireless:receiver", "monitor", "--for", "8",
+                          // Generous gaps: the steps must not overtake each other on a
+                          // busy machine.
+                          "wait 1200\nbattery 40 1\nwait 600\ndpi-stage 2\n"
+                          "wait 600\nunlink\nwait 800\nlink\nwait 800\n"
+                          "unplug\nwait 1500\nplug\n"));
+    const auto r = m.Run({"--simulate", "talon_wireless:receiver", "monitor", "--for", "12",
                           "--sim-script", (m.dir / "script").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);

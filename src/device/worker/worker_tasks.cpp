@@ -372,9 +372,7 @@ void WorkerTasks::ReloadProfilePage() {
     }
     store::FactoryValues factory;
     if (description_) {
-        factory = FactoryResetValues(*description_);
-        const auto rate = ReportRateResetValues(*description_);
-        factory.insert(factory.end(), rate.begin(), rate.end());
+        factory = FirstUseFactoryValues(*description_);
     }
     profile_ =
         store::InitializeProfileList(*d_.db, store::DefaultProfileNames(GetLanText(61)), factory);
