@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/device_catalog.h"
@@ -21,6 +22,7 @@
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
+#include "macros/panels/macro_page/macro_page.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
@@ -102,7 +104,11 @@ int RunGui(int argc, char** argv) {
     SettingsStore settingsStore;
     ui::MainWindowSetup setup;
     setup.settings = &settingsStore;
-    ui::DeviceMainDlg window(setup);
+    ui::FeaturePages pages;
+    ui::MacroPageWithFiles macroPage = ui::MakeMacroPage();
+    pages.macros = std::move(macroPage.page);
+    pages.profileFiles = std::move(macroPage.profileFiles);
+    ui::DeviceMainDlg window(setup, std::move(pages));
     // Installed before anyone can find us; a signal is handled once the window's loop runs.
     QuitSignals quitSignals(
         [&window] { window.PostMessage(kWmExternalQuit, 0, kExternalQuitCode); });

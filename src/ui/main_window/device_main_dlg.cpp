@@ -7,6 +7,7 @@
 #include "app/gui/tray_icon.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
+#include "device/worker/device_worker.h"
 #include "features/app_options.h"
 #include "features/linux/desktop_mouse_settings.h"
 #include "platform/settings_store.h"
@@ -20,6 +21,7 @@
 #include "ui/dui/ui_task_queue.h"
 #include "ui/localization/lan_text.h"
 #include "ui/localization/language_selector.h"
+#include "ui/main_window/device_session.h"
 #include "ui/main_window/main_window_ids.h"
 #include "ui/main_window/profile_dlg.h"
 
@@ -609,6 +611,12 @@ void DeviceMainDlg::PushTask(int task) {
     }
 }
 
+void DeviceMainDlg::SetPendingMacroButton(int buttonCode) {
+    if (auto* session = dynamic_cast<DeviceSession*>(Worker())) {
+        session->Worker().SetPendingMacroButton(buttonCode);
+    }
+}
+
 void DeviceMainDlg::RequestSavingNotice() {
     if (device_.flags.showSaveTips) {
         ShowSavingNotice();
@@ -1029,6 +1037,9 @@ void DeviceMainDlg::SetBatteryInfo(int level, int charging) {
 void DeviceMainDlg::SetStateText(int textNumber, const std::string& text) {
     stateTextNumber_ = textNumber;
     selectedOnline_ = textNumber == 51 || textNumber == 52;
+    if (!selectedOnline_) {
+        pages_.macros->DeviceOffline();
+    }
     if (auto* state = Get<DUI::CDeviceState>(kIdLinkState)) {
         state->SetTitle(text);
         state->SetOnline(selectedOnline_);

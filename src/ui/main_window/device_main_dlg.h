@@ -138,6 +138,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     const CurrentDevice& Device() const override { return device_; }
     store::SettingsDatabase& Database() override { return *db_; }
     SettingsStore& Settings() override { return *settings_; }
+    void SetPendingMacroButton(int buttonCode) override;
 
     void CreateFrame();
     void CreateTabs();

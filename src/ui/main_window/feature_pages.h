@@ -38,6 +38,9 @@ class MainWindowServices {
     virtual const CurrentDevice& Device() const = 0;
     virtual store::SettingsDatabase& Database() = 0;
     virtual SettingsStore& Settings() = 0;
+    // A button was bound to a macro: the next button-map write sends that
+    // button's macro first.
+    virtual void SetPendingMacroButton(int buttonCode) { (void)buttonCode; }
 };
 
 class FeaturePage {
@@ -79,6 +82,8 @@ class DpiPage : public FeaturePage {
 class MacroPage : public FeaturePage {
   public:
     virtual void OnMenu(unsigned message, std::intptr_t item) = 0;
+    // The selected device went offline: a running recording ends.
+    virtual void DeviceOffline() {}
 };
 
 // Lighting (page 54).
