@@ -131,6 +131,9 @@ void MacroEditorPage::HideEditor() {
 
 void MacroEditorPage::RowClicked(int row) {
     list_.Select(row);
+    if (auto* rows = RecordCtrl()) {
+        rows->SetSelectEvent(list_.selected());
+    }
     const macros::RecordRow* r = list_.Row(row);
     if (r == nullptr) {
         return;

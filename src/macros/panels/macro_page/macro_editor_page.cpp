@@ -230,15 +230,15 @@ void MacroEditorPage::Layout(const DUI::Rect& page, double scale) {
     place(kPauseCaption, setLeft, pauseTop, n(240), n(30));
     font(kPauseCaption, 16);
     const int radio175 = pauseTop + n(34);
-    place(kRecordedDelayRadio, setLeft, radio175, n(150), n(30));
+    place(kRecordedDelayRadio, setLeft, radio175, n(240), n(30));
     place(kFixedDelayRadio, setLeft, radio175 + n(30), n(150), n(30));
     place(kPauseField, setLeft + n(155), radio175 + n(31), n(60), n(28));
     place(kPauseUnit, setLeft + n(220), radio175 + n(30), n(30), n(30));
     const int repeatTop = radio175 + n(120);
     place(kRepeatCaption, setLeft, repeatTop, n(240), n(30));
     font(kRepeatCaption, 16);
-    place(kLoopARadio, setLeft, repeatTop + n(34), n(150), n(30));
-    place(kLoopBRadio, setLeft, repeatTop + n(64), n(150), n(30));
+    place(kLoopARadio, setLeft, repeatTop + n(34), n(240), n(30));
+    place(kLoopBRadio, setLeft, repeatTop + n(64), n(240), n(30));
     place(kRepeatRadio, setLeft, repeatTop + n(94), n(150), n(30));
     place(kRepeatField, setLeft + n(155), repeatTop + n(95), n(60), n(28));
 
