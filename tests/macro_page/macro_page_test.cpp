@@ -469,17 +469,19 @@ TEST_F(MacroPageTest, ProfileFilesRoundTripAndABrokenOneChangesNothing) {
 
     answer_ = dir_ / "Travel.xml";
     window_->PostMessage(gui::kWmProfileNotify, 2, 1);
-    Spin(30);
-    ASSERT_TRUE(fs::exists(dir_ / "Travel.xml"));
+    ASSERT_TRUE(SpinUntil([&] { return fs::exists(dir_ / "Travel.xml"); }));
     EXPECT_EQ(requests_.back().filterLabel, "Profile (*.xml)");
     EXPECT_TRUE(requests_.back().save);
 
     // Into profile 2, which the window makes current.
     window_->PostMessage(gui::kWmProfileNotify, 0, 2);
+    // The switch's own writes first (whole profile, page reload).
+    ASSERT_TRUE(SpinUntil([&] { return window_->Tasks().size() >= 2; }));
     Spin(30);
     window_->ClearTasks();
+    const std::size_t asked = requests_.size();
     window_->PostMessage(gui::kWmProfileNotify, 1, 0);
-    Spin(30);
+    ASSERT_TRUE(SpinUntil([&] { return requests_.size() > asked; }));
     EXPECT_EQ(requests_.back().filterLabel, "MouseKey (*.xml)");
     EXPECT_FALSE(requests_.back().save);
     std::string name;
@@ -493,12 +495,15 @@ TEST_F(MacroPageTest, ProfileFilesRoundTripAndABrokenOneChangesNothing) {
     db_.GetConfigValue(2, "dpi_index", dpiIndex);
     EXPECT_EQ(dpiIndex, "2");
     ASSERT_TRUE(SpinUntil([&] { return !window_->Tasks().empty(); }));
+    Spin(50);
     EXPECT_EQ(window_->Tasks(), (std::vector<int>{5})) << "the whole profile is written";
 
     window_->ClearTasks();
     ASSERT_TRUE(WriteFile(dir_ / "Broken.xml", "<profile><profileinfo"));
     answer_ = dir_ / "Broken.xml";
+    const std::size_t before = requests_.size();
     window_->PostMessage(gui::kWmProfileNotify, 1, 0);
+    ASSERT_TRUE(SpinUntil([&] { return requests_.size() > before; }));
     Spin(50);
     EXPECT_EQ(MessageBoxesShown(), 0);
     ASSERT_TRUE(db_.GetProfileName(2, name));
