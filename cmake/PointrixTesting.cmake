@@ -1,13 +1,16 @@
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
-# pointrix_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI])
+# pointrix_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [GUI] [TIMEOUT seconds])
 # One GoogleTest executable. Its main() (tests/support/test_main.cpp) puts
 # every run in a sandbox first: fixed locale, XDG folders inside the build
 # tree, never the developer's own settings; GUI tests get the offscreen
 # platform.
 function(pointrix_add_test name)
-    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
     add_executable(${name} ${T_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
     target_link_libraries(${name} PRIVATE pointrix_options pointrix_test_support ${T_LIBS}
                                           GTest::gtest GTest::gmock)
@@ -17,5 +20,5 @@ function(pointrix_add_test name)
         POINTRIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
         POINTRIX_TEST_GUI=$<BOOL:${T_GUI}>)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 120)
+                         PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()

@@ -10,3 +10,11 @@ if(POINTRIX_SANITIZE)
     target_compile_options(pointrix_options INTERFACE ${_san})
     target_link_options(pointrix_options INTERFACE ${_san})
 endif()
+if(POINTRIX_FUZZ)
+    # Every library carries coverage instrumentation and the sanitizers, so the fuzz targets
+    # see the branches of the code they drive and catch out-of-bounds and undefined behaviour.
+    set(_fuzz_san -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                  -fno-omit-frame-pointer)
+    target_compile_options(pointrix_options INTERFACE ${_fuzz_san})
+    target_link_options(pointrix_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -340,6 +340,9 @@ void DeviceManager::RefreshLinkStates() {
             continue;
         }
         const int state = data[1] == 1 ? kLinkAnswers : kLinkLost;
+        // The report is also what tells the caller's poll about the change; without it a mouse
+        // that links again during the refresh would stay shown as gone.
+        Keep(*device, data);
         const int model = info.modelNumber;
         const int mode = info.connectionMode;
         for (auto& other : opened_) {

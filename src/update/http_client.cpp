@@ -112,7 +112,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         std::int64_t length = 0;
         bool ok = !value.empty() && value.size() <= 18;
         for (const char c : value) {
-            if (c < '0' || c > '9') {
+            // Stop before a length too long to hold can overflow.
+            if (!ok || c < '0' || c > '9') {
                 ok = false;
                 break;
             }
@@ -434,11 +435,17 @@ int HttpDownloadFile(HttpTransfer& transfer, const std::string& url,
     transfer.Report(2, progress);
     DownloadSink sink(transfer, progress, file);
     Session session(transfer);
-    session.onOpened = [&session, &sink, &transfer, &progress] {
+    session.onOpened = [&session, &sink, &transfer, &progress, &options] {
+        const std::int64_t known = session.KnownLength();
+        if (known > 0 && static_cast<std::uint64_t>(known) > options.maxDownloadBytes) {
+            return false;
+        }
         transfer.Report(8, progress);
-        return sink.Open(std::max<std::int64_t>(session.KnownLength(), 0));
+        return sink.Open(std::max<std::int64_t>(known, 0));
     };
-    session.sink = [&sink](const char* data, std::size_t size) { return sink.Take(data, size); };
+    session.sink = [&sink, &session, &options](const char* data, std::size_t size) {
+        return session.received <= options.maxDownloadBytes && sink.Take(data, size);
+    };
     const int rc = Perform(curl.get(), url, session, options);
     if (rc != kHttpComplete) {
         return rc;

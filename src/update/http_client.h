@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -41,6 +42,9 @@ struct HttpOptions {
     long maxRedirects = 5;
     // HttpGetText fails for a longer reply; its callers expect a few bytes.
     std::size_t maxTextBytes = 64 * 1024;
+    // HttpDownloadFile fails for a longer body, announced or received, so that a server
+    // sending without end cannot fill the disk.
+    std::uint64_t maxDownloadBytes = std::uint64_t{1} << 30;
     // Certificates of the authorities to trust (PEM file); empty: the system's own.
     std::string caFile;
     // Off: never use a proxy (the environment's http_proxy & co. are ignored).

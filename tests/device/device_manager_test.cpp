@@ -102,6 +102,24 @@ TEST(Registry, LinkRefreshMarksLostReceivers) {
     EXPECT_EQ(rig.devices.Records()[0].linkState, kLinkLost);
 }
 
+TEST(Registry, ALinkReportTheRefreshReadsStillReachesThePoll) {
+    SimulatedRig rig;
+    auto receiver = rig.Add(AlphaModel(kAlphaReceiver), ConnectionMode::kReceiver);
+    rig.Start(kAlphaModel);
+    // The mouse drops and links again before the refresh that follows the drop reads.
+    receiver->SetLinked(false);
+    std::array<std::uint8_t, kNotificationLength> report{};
+    ASSERT_TRUE(rig.devices.PollNotification(report, nullptr));
+    ASSERT_EQ(report[1], 0);
+    receiver->SetLinked(true);
+    rig.devices.RefreshLinkStates();
+    EXPECT_EQ(rig.devices.Records()[0].linkState, kLinkAnswers);
+    report.fill(0);
+    ASSERT_TRUE(rig.devices.PollNotification(report, nullptr));
+    EXPECT_EQ(report[0], kNotifyLink);
+    EXPECT_EQ(report[1], 1);
+}
+
 TEST(Registry, ShortDevIdMatchesAnyReply) {
     SimulatedRig rig;
     auto model = AlphaModel(kAlphaCable);

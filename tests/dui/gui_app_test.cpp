@@ -27,6 +27,7 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 
 extern char** environ;
 
@@ -50,6 +51,13 @@ TEST(GuiOptionsTest, CommandLines) {
     EXPECT_TRUE(ParseGuiOptions({"--about"}).about);
     EXPECT_FALSE(ParseGuiOptions({"--simulate"}).error.empty());
     EXPECT_TRUE(ParseGuiOptions({"--unknown"}).error.empty());
+    EXPECT_EQ(ParseGuiOptions({"--page", "2"}).page.value_or(-1), 2);
+    EXPECT_EQ(ParseGuiOptions({"--page=5"}).page.value_or(-1), 5);
+    for (const char* bad : {"6", "-1", "x", "12"}) {
+        const GuiOptions o = ParseGuiOptions({"--page", bad});
+        EXPECT_FALSE(o.error.empty()) << bad;
+        EXPECT_FALSE(o.page.has_value()) << bad;
+    }
 }
 
 TEST(GuiOptionsTest, TrayTipIsCutTo255Utf16Units) {
@@ -329,16 +337,6 @@ TEST(TeardownTest, AWorkerThatDoesNotStopInTimeDoesNotHoldTheProcess) {
     EXPECT_LT(took, 3800ms) << "exit does not wait for the stuck cycle";
 }
 
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
-
 TEST(ScreenshotTest, MainWindowUnderXvfbIsNotBlank) {
     const std::string xvfb = XvfbRun();
     if (xvfb.empty()) {
@@ -353,7 +351,7 @@ TEST(ScreenshotTest, MainWindowUnderXvfbIsNotBlank) {
                                      Pointrix(),     "--screenshot", png.string()};
     const auto product = ProductArgs();
     args.insert(args.end(), product.begin(), product.end());
-    const ProcessResult r = RunProcess(xvfb, args);
+    const ProcessResult r = RunProcess(xvfb, WithOwnDisplay(args));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     QImage shot(QString::fromStdString(png.string()));
     ASSERT_FALSE(shot.isNull()) << png;

@@ -13,21 +13,12 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 
 namespace pointrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
 
 struct Shot {
     QImage image;
@@ -60,7 +51,7 @@ Shot TakeScreenshot(const std::string& name, const std::vector<std::string>& ext
                                      "--screenshot",
                                      png.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    const ProcessResult r = RunProcess(XvfbRun(), args);
+    const ProcessResult r = RunProcess(XvfbRun(), WithOwnDisplay(args));
     if (r.exitCode != 0) {
         return {{}, "exit " + std::to_string(r.exitCode) + ": " + r.err};
     }

@@ -165,14 +165,17 @@ TEST_F(WorkerViewTest, AWirelessMouseFollowsLinkAndPlugging) {
     // The mouse loses its receiver link: offline, home page, the notice.
     mouse->SetLinked(false);
     ASSERT_TRUE(WaitFor([&] { return !w.SelectedOnline(); }));
-    ASSERT_TRUE(WaitFor([&] { return Shown(ui::kIdNoDeviceText); }));
+    // The list goes last, once the worker has refreshed the link.
+    ASSERT_TRUE(WaitFor([&] { return Shown(ui::kIdNoDeviceText) && !Shown(ui::kIdDeviceList); }));
     EXPECT_EQ(window_->FindControl(ui::kIdLinkState)->GetTitle(), "Offline");
     EXPECT_FALSE(Shown(ui::kIdTabBar));
     EXPECT_FALSE(Row(kTalon)->online);
 
     // Linked again: the device view on the buttons tab.
     mouse->SetLinked(true);
-    ASSERT_TRUE(WaitFor([&] { return w.SelectedOnline() && Shown(ui::kIdTabBar); }));
+    ASSERT_TRUE(WaitFor([&] { return w.SelectedOnline() && Shown(ui::kIdTabBar); }))
+        << "online " << w.SelectedOnline() << " tab bar " << Shown(ui::kIdTabBar) << " state "
+        << window_->FindControl(ui::kIdLinkState)->GetTitle() << " linked " << mouse->Linked();
     EXPECT_FALSE(Shown(ui::kIdNoDeviceText));
     EXPECT_TRUE(Shown(ui::kIdButtonPage));
     EXPECT_EQ(w.LastItemId(), ui::kTabButtons);

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "packaging_paths.h"
 #include "support/run_process.h"
@@ -16,18 +17,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Builds the package from the already built tree, in a temp folder.
+// Builds the package from the already built tree, in a temp folder. Working
+// out the dependencies of the (large, sanitized) test build is slow, so only
+// the tests that look at them ask for it.
 class DebPackage : public testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { Build(false); }
+
+    void Build(bool withDependencies) {
         dpkgDeb_ = FindTool("dpkg-deb");
         if (dpkgDeb_.empty() || FindTool("dpkg-shlibdeps").empty()) {
             GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is not installed";
         }
-        const auto run = RunProcess(
-            POINTRIX_CPACK_COMMAND,
-            {"-G", "DEB", "--config", std::string(POINTRIX_BUILD_DIR) + "/CPackConfig.cmake", "-B",
-             dir_.path().string()});
+        std::vector<std::string> args{
+            "-G",       "DEB",
+            "--config", std::string(POINTRIX_BUILD_DIR) + "/CPackConfig.cmake",
+            "-B",       dir_.path().string()};
+        if (!withDependencies) {
+            args.insert(args.begin(), {"-D", "CPACK_DEBIAN_PACKAGE_SHLIBDEPS=OFF"});
+        }
+        const auto run = RunProcess(POINTRIX_CPACK_COMMAND, args);
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         for (const auto& entry : fs::directory_iterator(dir_.path())) {
             if (entry.path().extension() == ".deb") {
@@ -75,18 +84,17 @@ TEST_F(DebPackage, ContainsEveryInstalledFileUnderUsr) {
     EXPECT_EQ(files, expected);
 }
 
+// The package as it ships: dependencies worked out from the binaries.
+class DebPackageWithDependencies : public DebPackage {
+  protected:
+    void SetUp() override { Build(true); }
+};
+
 TEST_F(DebPackage, ControlFieldsAndMaintainerScripts) {
     EXPECT_EQ(Field("Package"), "pointrix");
     EXPECT_EQ(Field("Version"), POINTRIX_VERSION);
     EXPECT_EQ(Field("Section"), "utils");
     EXPECT_FALSE(Field("Maintainer").empty());
-    // Worked out from the binaries, so it names at least the C and C++ runtimes.
-    const std::string depends = Field("Depends");
-    EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
-    EXPECT_NE(depends.find("libstdc++6"), std::string::npos) << depends;
-    if (POINTRIX_HAS_GUI) {
-        EXPECT_NE(depends.find("qt6-qpa-plugins"), std::string::npos) << depends;
-    }
 
     const fs::path control = dir_ / "control";
     const auto extract = RunProcess(dpkgDeb_, {"-e", deb_.string(), control.string()});
@@ -113,7 +121,15 @@ TEST_F(DebPackage, UnpackedToolFindsItsProductFiles) {
     EXPECT_NE(run.out.find(model), std::string::npos) << run.out;
 }
 
-TEST_F(DebPackage, LintianFindsNoError) {
+TEST_F(DebPackageWithDependencies, DependenciesAndLintian) {
+    // Worked out from the binaries, so it names at least the C and C++ runtimes.
+    const std::string depends = Field("Depends");
+    EXPECT_NE(depends.find("libc6"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libstdc++6"), std::string::npos) << depends;
+    if (POINTRIX_HAS_GUI) {
+        EXPECT_NE(depends.find("qt6-qpa-plugins"), std::string::npos) << depends;
+    }
+
     const std::string lintian = FindTool("lintian");
     if (lintian.empty()) {
         GTEST_SKIP() << "lintian is not installed";

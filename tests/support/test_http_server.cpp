@@ -1,12 +1,14 @@
 #include "support/test_http_server.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -368,6 +370,18 @@ void TestHttpServer::Handle(int fd) {
         return;
     }
     if (reply.resetAfterBytes) {
+        if (limit == reply.body.size()) {
+            // A reset can discard bytes the client has not read yet; the case
+            // "dropped after the whole body" needs them read first.
+            for (int i = 0; i < 200 && !stop_.load(); ++i) {
+                int unsent = 0;
+                if (::ioctl(fd, SIOCOUTQ, &unsent) != 0 || unsent == 0) {
+                    break;
+                }
+                SleepUnlessStopped(10);
+            }
+            SleepUnlessStopped(500);
+        }
         const linger hard{1, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         return;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,11 +24,14 @@
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
+#include "features/panels/button_page/button_panel.h"
+#include "features/panels/dpi_page/dpi_page.h"
 #include "macros/panels/macro_page/macro_page.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
+#include "ui/key_capture/key_capture.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/device_session.h"
 
@@ -65,6 +70,19 @@ bool SaveScreenshot(DUI::MWindow& window, const std::string& file) {
     return !shot.isNull() && shot.save(QString::fromStdString(file), "PNG");
 }
 
+// --page waits this long for the worker to show the selected mouse.
+constexpr int kPageWaitMs = 5000;
+
+void WhenDeviceShown(ui::DeviceMainDlg& window, int remainingMs, std::function<void()> then) {
+    if (window.SelectedOnline() || remainingMs <= 0 || window.TornDown()) {
+        then();
+        return;
+    }
+    QTimer::singleShot(50, [&window, remainingMs, then = std::move(then)]() mutable {
+        WhenDeviceShown(window, remainingMs - 50, std::move(then));
+    });
+}
+
 }  // namespace
 
 int RunGui(int argc, char** argv) {
@@ -97,15 +115,22 @@ int RunGui(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
-    QApplication::setDesktopFileName("pointrix");
+    // The installed desktop entry's id, so the desktop matches the window to it.
+    QApplication::setDesktopFileName("io.pointrix.Pointrix");
     DUI::Manager::SetInstance(&app);
 
     // Filled in once start-up has chosen the folders.
     SettingsStore settingsStore;
     ui::MainWindowSetup setup;
     setup.settings = &settingsStore;
+    // One capture for every page's key field and for recording; it outlives the window.
+    const std::unique_ptr<ui::KeyCaptureService> keyCapture = ui::MakeKeyCaptureService();
     ui::FeaturePages pages;
-    ui::MacroPageWithFiles macroPage = ui::MakeMacroPage();
+    pages.dpi = ui::MakeDpiPage();
+    pages.buttons = ui::MakeButtonPage(*keyCapture);
+    ui::MacroPageParts macroParts;
+    macroParts.keyCapture = keyCapture.get();
+    ui::MacroPageWithFiles macroPage = ui::MakeMacroPage(std::move(macroParts));
     pages.macros = std::move(macroPage.page);
     pages.profileFiles = std::move(macroPage.profileFiles);
     ui::DeviceMainDlg window(setup, std::move(pages));
@@ -180,16 +205,30 @@ int RunGui(int argc, char** argv) {
             top->installEventFilter(&firstPaint);
         }
     }
-    if (options.screenshot) {
-        const std::string file = *options.screenshot;
-        window.SetAfterShow([&window, file] {
-            // Give the first frame time to be painted and mapped.
-            QTimer::singleShot(400, [&window, file] {
-                if (!SaveScreenshot(window, file)) {
-                    std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
-                                 file.c_str());
+    if (options.screenshot || options.page) {
+        const std::optional<std::string> file = options.screenshot;
+        const std::optional<int> page = options.page;
+        window.SetAfterShow([&window, file, page] {
+            auto grab = [&window, file] {
+                if (!file) {
+                    return;
                 }
-                window.Quit();
+                // Give the frame time to be painted and mapped.
+                QTimer::singleShot(400, [&window, file] {
+                    if (!SaveScreenshot(window, *file)) {
+                        std::fprintf(stderr, "pointrix: cannot save the screenshot to %s\n",
+                                     file->c_str());
+                    }
+                    window.Quit();
+                });
+            };
+            if (!page) {
+                grab();
+                return;
+            }
+            WhenDeviceShown(window, kPageWaitMs, [&window, page, grab] {
+                window.SelectPageTab(*page);
+                grab();
             });
         });
     }

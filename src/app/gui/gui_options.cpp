@@ -35,6 +35,13 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             options.productDir = takeValue(i, "--product-dir");
         } else if (is(arg, "--screenshot")) {
             options.screenshot = takeValue(i, "--screenshot");
+        } else if (is(arg, "--page")) {
+            const std::optional<std::string> page = takeValue(i, "--page");
+            if (page && page->size() == 1 && (*page)[0] >= '0' && (*page)[0] <= '5') {
+                options.page = (*page)[0] - '0';
+            } else if (page) {
+                options.error = "--page takes a tab index 0-5";
+            }
         }
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.
     }

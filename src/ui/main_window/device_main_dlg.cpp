@@ -7,13 +7,13 @@
 #include "app/gui/tray_icon.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
-#include "device/worker/device_worker.h"
 #include "features/app_options.h"
 #include "features/linux/desktop_mouse_settings.h"
 #include "platform/settings_store.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
 #include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/dpi_msg_dialog.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/desktop_url_opener.h"
@@ -21,7 +21,6 @@
 #include "ui/dui/ui_task_queue.h"
 #include "ui/localization/lan_text.h"
 #include "ui/localization/language_selector.h"
-#include "ui/main_window/device_session.h"
 #include "ui/main_window/main_window_ids.h"
 #include "ui/main_window/profile_dlg.h"
 
@@ -611,10 +610,24 @@ void DeviceMainDlg::PushTask(int task) {
     }
 }
 
-void DeviceMainDlg::SetPendingMacroButton(int buttonCode) {
-    if (auto* session = dynamic_cast<DeviceSession*>(Worker())) {
-        session->Worker().SetPendingMacroButton(buttonCode);
+std::unique_ptr<DUI::MDialog> DeviceMainDlg::MakeDpiPopup() {
+    return std::make_unique<DPIMsgDlg>();
+}
+
+void DeviceMainDlg::ShowDpiTip(int dpi) {
+    if (!device_.flags.showDpiTips) {
+        return;
     }
+    if (auto* tip = dynamic_cast<DPIMsgDlg*>(DpiPopup()); tip != nullptr && tip->IsCreated()) {
+        tip->ShowTip(dpi);
+    }
+}
+
+std::filesystem::path DeviceMainDlg::DescriptionFile() const {
+    if (setup_.productDir.empty() || device_.deviceAttr.empty()) {
+        return {};
+    }
+    return DescriptionFilePath(setup_.productDir, device_.deviceAttr);
 }
 
 void DeviceMainDlg::RequestSavingNotice() {

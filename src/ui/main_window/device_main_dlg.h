@@ -111,6 +111,10 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void SetForgetSettingsRead(std::function<void()> forget) {
         forgetSettingsRead_ = std::move(forget);
     }
+    // Where a page's macro binding is handed to the worker.
+    void SetPendingMacroHook(std::function<void(int buttonCode)> hook) {
+        pendingMacroHook_ = std::move(hook);
+    }
 
   protected:
     void InitUI() override;
@@ -126,6 +130,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void ReleaseCatalog() override;
     bool DpiTipsEnabled() const override { return device_.flags.showDpiTips; }
     unsigned AboutReleaseNumber() const override;
+    std::unique_ptr<DUI::MDialog> MakeDpiPopup() override;
     // Whether hiding leaves the user a way back (the tray icon).
     virtual bool TrayPresent() const;
 
@@ -138,7 +143,13 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     const CurrentDevice& Device() const override { return device_; }
     store::SettingsDatabase& Database() override { return *db_; }
     SettingsStore& Settings() override { return *settings_; }
-    void SetPendingMacroButton(int buttonCode) override;
+    void ShowDpiTip(int dpi) override;
+    void SetPendingMacroButton(int buttonCode) override {
+        if (pendingMacroHook_) {
+            pendingMacroHook_(buttonCode);
+        }
+    }
+    std::filesystem::path DescriptionFile() const override;
 
     void CreateFrame();
     void CreateTabs();
@@ -180,6 +191,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     DeviceCatalog catalog_;
     CurrentDevice device_;
     std::function<void()> forgetSettingsRead_;
+    std::function<void(int)> pendingMacroHook_;
     std::map<int, std::uint32_t> releases_;  // model -> HID release number
     int lastItemId_ = 0;
     static constexpr int kBackTabIndex = 1;

@@ -79,6 +79,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
             DUI::WatchReadable(s->monitor_->EventFd(), [raw = s.get()] { raw->HotplugReadable(); });
     }
     window.SetForgetSettingsRead([worker = s->worker_.get()] { worker->ForgetSettingsRead(); });
+    window.SetPendingMacroHook(
+        [worker = s->worker_.get()](int buttonCode) { worker->SetPendingMacroButton(buttonCode); });
     return s;
 }
 

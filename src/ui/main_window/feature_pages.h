@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,10 @@ class MainWindowServices {
     virtual const CurrentDevice& Device() const = 0;
     virtual store::SettingsDatabase& Database() = 0;
     virtual SettingsStore& Settings() = 0;
+    // The DPI notice in the desktop's corner, when the device wants it.
+    virtual void ShowDpiTip(int dpi) { (void)dpi; }
+    // The selected model's description file; empty before one is selected.
+    virtual std::filesystem::path DescriptionFile() const { return {}; }
     // A button was bound to a macro: the next button-map write sends that
     // button's macro first.
     virtual void SetPendingMacroButton(int buttonCode) { (void)buttonCode; }

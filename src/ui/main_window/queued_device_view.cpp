@@ -57,9 +57,6 @@ void QueuedDeviceView::HideDpiPopup() {
     Post([](DeviceMainDlg& w) { w.HideDpiPopup(); });
 }
 void QueuedDeviceView::ShowCurrentDevice(int model, const CurrentDevice& device) {
-    if (observer_) {
-        observer_(device);
-    }
     Post([=](DeviceMainDlg& w) { w.ShowCurrentDevice(model, device); });
 }
 void QueuedDeviceView::ShowPage(device::Page page, int profile) {

@@ -3,7 +3,6 @@
 // Calls that arrive after the window went are dropped.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "device/worker/device_view.h"
@@ -20,10 +19,6 @@ class QueuedDeviceView final : public device::DeviceView {
   public:
     // The window's own queue (DeviceMainDlg::ViewQueue) closes with it.
     explicit QueuedDeviceView(DeviceMainDlg& window);
-    // Told on the worker thread, before the window, which model is current.
-    void SetDeviceObserver(std::function<void(const CurrentDevice&)> observer) {
-        observer_ = std::move(observer);
-    }
 
     void SetAllDeviceState(int online) override;
     void SetDeviceState(int model, int linkKind, int online) override;
@@ -57,7 +52,6 @@ class QueuedDeviceView final : public device::DeviceView {
 
     DeviceMainDlg* window_;
     std::shared_ptr<DUI::UiTaskQueue> queue_;
-    std::function<void(const CurrentDevice&)> observer_;
 };
 
 }  // namespace pointrix::ui

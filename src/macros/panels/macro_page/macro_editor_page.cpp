@@ -15,11 +15,11 @@ namespace pointrix::ui {
 
 using namespace macro_page;
 
-MacroEditorPage::MacroEditorPage(std::unique_ptr<FileChooser> files,
-                                 std::unique_ptr<PageKeyCapture> keys,
+MacroEditorPage::MacroEditorPage(std::unique_ptr<FileChooser> files, KeyCaptureService* keyCapture,
                                  const macros::MonotonicClock* clock)
     : files_(files ? std::move(files) : MakeDesktopFileChooser()),
-      keys_(keys ? std::move(keys) : MakeQtPageKeyCapture()),
+      ownService_(keyCapture == nullptr ? MakeKeyCaptureService() : nullptr),
+      keys_(MakeSharedPageKeyCapture(keyCapture != nullptr ? *keyCapture : *ownService_)),
       ownClock_(clock == nullptr ? std::make_unique<macros::SteadyMillisecondClock>() : nullptr),
       clock_(clock != nullptr ? clock : ownClock_.get()),
       recorder_(*clock_) {}

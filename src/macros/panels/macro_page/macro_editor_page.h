@@ -15,13 +15,14 @@
 #include "macros/panels/macro_page/page_keys.h"
 #include "macros/record_list.h"
 #include "ui/dui/dui.h"
+#include "ui/key_capture/key_capture.h"
 #include "ui/main_window/feature_pages.h"
 
 namespace pointrix::ui {
 
 class MacroEditorPage final : public MacroPage {
   public:
-    MacroEditorPage(std::unique_ptr<FileChooser> files, std::unique_ptr<PageKeyCapture> keys,
+    MacroEditorPage(std::unique_ptr<FileChooser> files, KeyCaptureService* keyCapture,
                     const macros::MonotonicClock* clock);
     ~MacroEditorPage() override;
 
@@ -104,6 +105,7 @@ class MacroEditorPage final : public MacroPage {
     void EnableForRecording(bool recording);
 
     std::unique_ptr<FileChooser> files_;
+    std::unique_ptr<KeyCaptureService> ownService_;
     std::unique_ptr<PageKeyCapture> keys_;
     std::unique_ptr<macros::MonotonicClock> ownClock_;
     const macros::MonotonicClock* clock_;

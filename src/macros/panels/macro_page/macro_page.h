@@ -9,13 +9,14 @@
 #include "macros/monotonic_clock.h"
 #include "macros/panels/macro_page/file_chooser.h"
 #include "macros/panels/macro_page/page_keys.h"
+#include "ui/key_capture/key_capture.h"
 #include "ui/main_window/feature_pages.h"
 
 namespace pointrix::ui {
 
 struct MacroPageParts {
     std::unique_ptr<FileChooser> files;             // nullptr: the desktop's dialogs
-    std::unique_ptr<PageKeyCapture> keys;           // nullptr: the program-wide key filter
+    KeyCaptureService* keyCapture = nullptr;        // nullptr: a capture of the page's own
     const macros::MonotonicClock* clock = nullptr;  // nullptr: the steady clock
 };
 

@@ -21,6 +21,10 @@ class PageKeyCapture {
     virtual bool Active() const = 0;
 };
 
-std::unique_ptr<PageKeyCapture> MakeQtPageKeyCapture();
+class KeyCaptureService;
+
+// The page's captures on the window's one key capture, which the button
+// page's key field shares: starting either replaces the other.
+std::unique_ptr<PageKeyCapture> MakeSharedPageKeyCapture(KeyCaptureService& service);
 
 }  // namespace pointrix::ui

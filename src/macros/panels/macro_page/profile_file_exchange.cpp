@@ -83,8 +83,8 @@ class ProfileFileExchange final : public ProfileFiles {
 }  // namespace
 
 MacroPageWithFiles MakeMacroPage(MacroPageParts parts) {
-    auto page = std::make_unique<MacroEditorPage>(std::move(parts.files), std::move(parts.keys),
-                                                  parts.clock);
+    auto page =
+        std::make_unique<MacroEditorPage>(std::move(parts.files), parts.keyCapture, parts.clock);
     MacroPageWithFiles made;
     made.profileFiles = std::make_unique<ProfileFileExchange>(*page);
     made.page = std::move(page);

@@ -1,0 +1,51 @@
+// Any language file: every text a lookup returns is valid UTF-8 within the length limit, and a
+// lookup through the file cache gives what parsing the bytes gives.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "fuzz_support.h"
+#include "platform/text_units.h"
+#include "ui/localization/language_file.h"
+
+using namespace pointrix;
+using fuzz::Check;
+
+namespace {
+
+void CheckText(const std::optional<std::string>& text) {
+    if (text) {
+        Check(Utf16Length(*text) <= kMaxLanguageTextUnits, "a text over the length limit");
+        Check(SanitizeUtf8(*text) == *text, "a text that is not valid UTF-8");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzz::AsText(data, size);
+    const ProfileFile parsed = ProfileFile::Parse(bytes);
+
+    // The keys the program asks for, and one key and section named by the input itself.
+    const std::string_view tail = bytes.substr(bytes.size() > 8 ? bytes.size() - 8 : 0);
+    const std::string sections[] = {"LAN", "lan", std::string(tail)};
+    const std::string keys[] = {"1", "2", "100", "", std::string(tail)};
+    for (const auto& section : sections) {
+        static_cast<void>(parsed.HasSection(section));
+        for (const auto& key : keys) {
+            CheckText(parsed.Get(section, key));
+        }
+    }
+
+    // A new name each run: the cache must never answer from an earlier input.
+    static unsigned long long run = 0;
+    const std::filesystem::path file = fuzz::WorkDir() / (std::to_string(++run) + ".lan");
+    Check(fuzz::WriteText(file, bytes), "cannot write the input");
+    for (const auto& key : keys) {
+        const LanguageLookup lookup = LookupProfileString(file, "LAN", key);
+        Check(lookup.file == LanguageFileStatus::Ok, "a written file was not read");
+        Check(lookup.text == parsed.Get("LAN", key), "the cached lookup differs from the parse");
+    }
+    std::filesystem::remove(file);
+    return 0;
+}
