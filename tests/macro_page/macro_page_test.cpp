@@ -269,6 +269,30 @@ TEST_F(MacroPageTest, RecordingATypedSequenceStoresItsKeysWithRisingStamps) {
     EXPECT_EQ(events[1].value, 100);
 }
 
+TEST_F(MacroPageTest, DeletingAMacroShowsTheOneAboveWithItsOwnEvents) {
+    Click(kNewMacro);
+    Click(kInsertEvent);
+    ChooseFromMenu(macros::kInsertPause);
+    const int first = page_->SelectedMacro();
+    Click(kNewMacro);
+    ASSERT_EQ(List()->GetItemCount(), 2);
+    EXPECT_EQ(List()->GetItemText(1), GetLanText(351) + " 2");
+    Click(kDeleteMacro);
+    ASSERT_EQ(List()->GetItemCount(), 1);
+    EXPECT_EQ(page_->SelectedMacro(), first);
+    EXPECT_EQ(page_->Events().ItemCount(), 1) << "the pause of the first macro";
+    // An edit now keeps the first macro's own rows.
+    Click(kInsertEvent);
+    ChooseFromMenu(macros::kInsertPause);
+    EXPECT_EQ(StoredEvents(first).size(), 2u);
+
+    Click(kDeleteMacro);
+    EXPECT_EQ(List()->GetItemCount(), 0);
+    EXPECT_EQ(List()->GetCurSel(), -1) << "the first row deleted: nothing selected";
+    EXPECT_EQ(page_->Events().ItemCount(), 0);
+    EXPECT_TRUE(StoredMacros().empty());
+}
+
 TEST_F(MacroPageTest, RecordingEndsWhenTheDeviceGoesOffline) {
     Click(kNewMacro);
     Click(kRecord);
@@ -496,7 +520,8 @@ TEST_F(MacroPageTest, ProfileFilesRoundTripAndABrokenOneChangesNothing) {
     EXPECT_EQ(dpiIndex, "2");
     ASSERT_TRUE(SpinUntil([&] { return !window_->Tasks().empty(); }));
     Spin(50);
-    EXPECT_EQ(window_->Tasks(), (std::vector<int>{5})) << "the whole profile is written";
+    EXPECT_EQ(window_->Tasks(), (std::vector<int>{5, 4}))
+        << "the whole profile is written, then the pages show it";
 
     window_->ClearTasks();
     ASSERT_TRUE(WriteFile(dir_ / "Broken.xml", "<profile><profileinfo"));

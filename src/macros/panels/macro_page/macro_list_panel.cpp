@@ -153,6 +153,11 @@ void MacroEditorPage::DeleteMacro() {
     list_.Clear();
     ShowRows();
     HideEditor();
+    // The macro now selected shows its own events: an empty list under it
+    // would be saved over them by the next edit.
+    if (const int above = SelectedMacro(); above > 0) {
+        LoadMacro(above);
+    }
 }
 
 void MacroEditorPage::RenameFinished(int row) {

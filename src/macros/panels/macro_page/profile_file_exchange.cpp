@@ -13,6 +13,7 @@ namespace pointrix::ui {
 
 namespace {
 
+constexpr int kTaskReload = 4;
 constexpr int kTaskWriteAll = 5;
 
 class ProfileFileExchange final : public ProfileFiles {
@@ -74,6 +75,8 @@ class ProfileFileExchange final : public ProfileFiles {
             }
         }
         w->PushTask(kTaskWriteAll);
+        // The pages then show what the file brought.
+        w->PushTask(kTaskReload);
     }
 
   private:
