@@ -365,6 +365,36 @@ TEST_F(MacroPageTest, TheButtonChooserRewritesAnInsertedClickWithItsPartner) {
     EXPECT_EQ(events[0].delay_time, events[2].delay_time);
 }
 
+TEST_F(MacroPageTest, TheKeyDialogCapturesEscAndInsertsAKeyPair) {
+    Click(kNewMacro);
+    Click(kInsertEvent);
+    // The dialog runs modally: type Esc into it (captured, so it does not
+    // close the dialog), then confirm with the mouse.
+    bool seen = false;
+    std::function<void()> drive = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "RecordEditDlg" && w->isVisible()) {
+                seen = true;
+                QTest::keyClick(w, Qt::Key_Escape);
+                QWidget* ok = w->childAt(w->width() / 2, w->height() - 35);
+                ASSERT_NE(ok, nullptr);
+                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+                return;
+            }
+        }
+        QTimer::singleShot(20, drive);
+    };
+    QTimer::singleShot(20, drive);
+    ChooseFromMenu(macros::kInsertKey);
+    ASSERT_TRUE(seen);
+    const std::vector<store::MacroEvent> events = StoredEvents(page_->SelectedMacro());
+    ASSERT_EQ(events.size(), 4u) << "down, pause, up, pause";
+    EXPECT_EQ(events[0].value, 0x1B);
+    EXPECT_EQ(events[0].type, macros::kKeyDown);
+    EXPECT_EQ(events[2].type, macros::kKeyUp);
+    EXPECT_EQ(events[0].delay_time, events[2].delay_time) << "the pair shares its stamp";
+}
+
 TEST_F(MacroPageTest, BindingTheSelectedMacroQueuesOneButtonWrite) {
     Click(kNewMacro);
     const int id = page_->SelectedMacro();

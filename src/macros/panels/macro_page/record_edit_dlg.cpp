@@ -52,9 +52,11 @@ void RecordEditDlg::InitUI() {
 }
 
 void RecordEditDlg::OnInitDialog() {
+    // The field is focused as the dialog opens, so its capture starts with it.
     if (auto* e = FindControl(kKeyField)) {
         e->SetFocus();
     }
+    StartCapture();
 }
 
 void RecordEditDlg::StartCapture() {
