@@ -132,9 +132,10 @@ FeatureChange ApplyLightColour(store::SettingsDatabase& db, int profile, int mod
     if (colour < 0 || colour > 0xFFFFFF) {
         return FeatureChange::Invalid("a colour has three bytes");
     }
-    row.color_value[0] = colour;
-    if ((row.config_func & kLightUsesSlots) != 0 && slotOn >= 1 &&
-        slotOn <= store::kLightColourSlots) {
+    if ((row.config_func & kLightUsesSlots) == 0) {
+        row.color_value[0] = colour;
+    } else if (slotOn >= 1 && slotOn <= store::kLightColourSlots) {
+        // Colour 1 is slot 1 here: it changes only with that slot.
         row.color_value[static_cast<std::size_t>(slotOn - 1)] = colour;
     }
     return StoreResult(db.UpdateLight(mode, row));

@@ -55,8 +55,8 @@ FeatureChange SelectLightMode(store::SettingsDatabase& db, int profile, int mode
 // Slider released: the level into the mode's row. Task 8.
 FeatureChange SetLightBrightness(store::SettingsDatabase& db, int profile, int mode, int level);
 FeatureChange SetLightSpeed(store::SettingsDatabase& db, int profile, int mode, int level);
-// The single colour: colour 1; with colour slots, also the slot that is on
-// (1-7, 0 = none), and colour 1 follows slot 1. Task 8.
+// The single colour: colour 1. With colour slots it goes to the slot that
+// is on (1-7, 0 = none) instead, and colour 1 stays slot 1's. Task 8.
 FeatureChange ApplyLightColour(store::SettingsDatabase& db, int profile, int mode, int colour,
                                int slotOn = 1);
 

@@ -538,6 +538,8 @@ TEST_F(ControlsTest, PaletteColourRoundTripAndPick) {
     ASSERT_EQ(win.Of(27).size(), 1u);
     EXPECT_EQ(win.Of(27)[0].param, static_cast<std::intptr_t>(palette->GetSelectColor()));
     EXPECT_NE(palette->GetSelectColor(), 0xFFFFFFu);
+    ASSERT_EQ(win.Of(2).size(), 1u) << "letting go ends the pick";
+    EXPECT_EQ(win.Of(2)[0].param, static_cast<std::intptr_t>(palette->GetSelectColor()));
 }
 
 TEST_F(ControlsTest, ProgressAreasAndIndicators) {

@@ -53,6 +53,7 @@ TEST(GuiOptionsTest, CommandLines) {
     EXPECT_TRUE(ParseGuiOptions({"--unknown"}).error.empty());
     EXPECT_EQ(ParseGuiOptions({"--page", "2"}).page.value_or(-1), 2);
     EXPECT_EQ(ParseGuiOptions({"--page=5"}).page.value_or(-1), 5);
+    EXPECT_TRUE(ParseGuiOptions({"--page", "settings"}).settingsPage);
     for (const char* bad : {"6", "-1", "x", "12"}) {
         const GuiOptions o = ParseGuiOptions({"--page", bad});
         EXPECT_FALSE(o.error.empty()) << bad;

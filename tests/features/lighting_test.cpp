@@ -134,7 +134,12 @@ TEST_F(LightingTest, SwatchColourGoesToTheSlotThatIsOn) {
     EXPECT_EQ(c.task, kTaskWriteLighting);
     const store::LightSetting row = Light(2);
     EXPECT_EQ(row.color_value[2], 0xFF0000);
-    EXPECT_EQ(row.color_value[0], 0xFF0000);  // the single colour follows too
+    EXPECT_EQ(row.color_value[0], 0x0000FF) << "colour 1 stays slot 1's";
+    ASSERT_TRUE(ApplyLightColour(db_, kProfile, 2, 0x00FF00, 1).Accepted());
+    EXPECT_EQ(Light(2).color_value[0], 0x00FF00) << "slot 1 on: colour 1 follows it";
+    ASSERT_TRUE(ApplyLightColour(db_, kProfile, 2, 0x123456, 0).Accepted());
+    EXPECT_EQ(Light(2).color_value[0], 0x00FF00) << "no slot on: no slot changes";
+    EXPECT_EQ(Light(2).color_value[2], 0xFF0000);
     // A one-colour mode has no slots.
     ASSERT_TRUE(ApplyLightColour(db_, kProfile, 3, 0x00FF00, 3).Accepted());
     EXPECT_EQ(Light(3).color_value[0], 0x00FF00);

@@ -85,7 +85,7 @@ class CountingMousePanel : public features::MouseSettingsLauncher {
   public:
     Outcome Launch() override {
         ++launches;
-        return {};
+        return {Result::kStarted, "test-tool", {}};
     }
     int launches = 0;
 };

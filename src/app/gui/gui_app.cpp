@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,6 +27,8 @@
 #include "app/startup.h"
 #include "features/panels/button_page/button_panel.h"
 #include "features/panels/dpi_page/dpi_page.h"
+#include "features/panels/light_page/lighting_panel.h"
+#include "features/panels/settings_page/app_options_panel.h"
 #include "macros/panels/macro_page/macro_page.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
@@ -34,6 +37,9 @@
 #include "ui/key_capture/key_capture.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/device_session.h"
+#include "ui/main_window/main_window_ids.h"
+#include "update/panels/version_page/version_page.h"
+#include "update/worker_tasks/update_center.h"
 
 namespace pointrix::gui {
 
@@ -128,6 +134,11 @@ int RunGui(int argc, char** argv) {
     ui::FeaturePages pages;
     pages.dpi = ui::MakeDpiPage();
     pages.buttons = ui::MakeButtonPage(*keyCapture);
+    pages.lighting = std::make_unique<ui::LightingPanel>();
+    pages.settings = std::make_unique<ui::AppOptionsPanel>(ui::AppOptionsPanelSetup{
+        nullptr, fs::path(QCoreApplication::applicationFilePath().toStdString())});
+    auto updates = std::make_shared<update::UpdateCenter>();
+    pages.version = ui::MakeVersionPage(updates);
     ui::MacroPageParts macroParts;
     macroParts.keyCapture = keyCapture.get();
     ui::MacroPageWithFiles macroPage = ui::MakeMacroPage(std::move(macroParts));
@@ -183,6 +194,7 @@ int RunGui(int argc, char** argv) {
     devices.productDir = state.productDir;
     devices.dataFolder = state.dataFolder;
     devices.settings = state.settings;
+    devices.updates = updates;
     if (options.simulate) {
         devices.simulate = {*options.simulate};
     }
@@ -205,10 +217,11 @@ int RunGui(int argc, char** argv) {
             top->installEventFilter(&firstPaint);
         }
     }
-    if (options.screenshot || options.page) {
+    if (options.screenshot || options.page || options.settingsPage) {
         const std::optional<std::string> file = options.screenshot;
         const std::optional<int> page = options.page;
-        window.SetAfterShow([&window, file, page] {
+        const bool settingsPage = options.settingsPage;
+        window.SetAfterShow([&window, file, page, settingsPage] {
             auto grab = [&window, file] {
                 if (!file) {
                     return;
@@ -222,12 +235,16 @@ int RunGui(int argc, char** argv) {
                     window.Quit();
                 });
             };
-            if (!page) {
+            if (!page && !settingsPage) {
                 grab();
                 return;
             }
-            WhenDeviceShown(window, kPageWaitMs, [&window, page, grab] {
-                window.SelectPageTab(*page);
+            WhenDeviceShown(window, kPageWaitMs, [&window, page, settingsPage, grab] {
+                if (settingsPage) {
+                    window.OpenPage(ui::kIdSettingsPage);
+                } else {
+                    window.SelectPageTab(*page);
+                }
                 grab();
             });
         });

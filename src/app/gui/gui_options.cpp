@@ -39,8 +39,10 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             const std::optional<std::string> page = takeValue(i, "--page");
             if (page && page->size() == 1 && (*page)[0] >= '0' && (*page)[0] <= '5') {
                 options.page = (*page)[0] - '0';
+            } else if (page && *page == "settings") {
+                options.settingsPage = true;
             } else if (page) {
-                options.error = "--page takes a tab index 0-5";
+                options.error = "--page takes a tab index 0-5 or \"settings\"";
             }
         }
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.

@@ -15,6 +15,7 @@ struct GuiOptions {
     std::optional<std::string> productDir;  // --product-dir DIR
     std::optional<std::string> screenshot;  // --screenshot FILE: grab the shown window, then quit
     std::optional<int> page;                // --page N: tab N (0-5) once the mouse is shown
+    bool settingsPage = false;              // --page settings: the settings page, likewise
     std::string error;                      // set when an option lacks its value
 };
 

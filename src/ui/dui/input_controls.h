@@ -108,7 +108,9 @@ class CColorButton : public CCheckButton {
     ColorRef color_ = 0;
 };
 
-// Hue/saturation field with a brightness strip; the user's pick gives event 27.
+// Hue/saturation field with a brightness strip; each pick while the user
+// drags gives event 27, the end of the pick (button released, a key move)
+// event 2, both with the colour.
 class MPalette : public MControl {
   public:
     MPalette(ControlHost* host, int id);
@@ -116,6 +118,8 @@ class MPalette : public MControl {
     ColorRef GetSelectColor() const { return color_; }
     // The user picked a colour at a point of the field (also used by key moves).
     void PickColor(ColorRef color);
+    // The user let go of the colour picked last.
+    void FinishPick();
 
   private:
     ColorRef color_ = 0xFFFFFFu;

@@ -902,7 +902,18 @@ void DeviceMainDlg::OpenLink(const std::string& url) {
 }
 
 void DeviceMainDlg::OpenMousePanel() {
-    mousePanel_->Launch();
+    const features::MouseSettingsLauncher::Outcome outcome = mousePanel_->Launch();
+    switch (outcome.result) {
+        case features::MouseSettingsLauncher::Result::kStarted:
+            break;
+        case features::MouseSettingsLauncher::Result::kNotFound:
+            ShowMessageBox(GetLanText(618), this, GetLanText(535), kMessageBoxOk);
+            break;
+        case features::MouseSettingsLauncher::Result::kFailed:
+            ShowMessageBox(GetLanText(619) + "\n" + outcome.tool, this, GetLanText(535),
+                           kMessageBoxOk);
+            break;
+    }
 }
 
 void DeviceMainDlg::OpenProfileDialog() {
@@ -1087,6 +1098,7 @@ void DeviceMainDlg::HideDpiPopup() {
 
 void DeviceMainDlg::ShowCurrentDevice(int model, const CurrentDevice& device) {
     device_ = device;
+    ShowLightingTab(device_.lighting);
     if (model > 0 && device.deviceAttr.empty()) {
         return;
     }
@@ -1103,6 +1115,34 @@ void DeviceMainDlg::ShowCurrentDevice(int model, const CurrentDevice& device) {
     for (FeaturePage* page : AllPages()) {
         page->DeviceChanged(device_);
     }
+}
+
+void DeviceMainDlg::ShowLightingTab(bool shown) {
+    auto* tabs = Get<DUI::MTabCtrl>(kIdTabBar);
+    for (int i = 0; tabs != nullptr && i < tabs->GetItemCount(); ++i) {
+        if (tabs->GetItemID(i) != kTabLighting) {
+            continue;
+        }
+        tabs->SetItemVisible(i, shown);
+        // A model without lighting leaves no lighting page open.
+        if (!shown && tabs->GetSelectItem() == i) {
+            SelectPageTab(kBackTabIndex);
+        }
+    }
+}
+
+bool DeviceMainDlg::OpenPage(int page) {
+    if (page == kIdSettingsPage) {
+        OpenSettingsPage();
+        return true;
+    }
+    for (std::size_t i = 0; i < kTabs.size(); ++i) {
+        if (kTabs[i].page == page) {
+            SelectPageTab(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
 }
 
 void DeviceMainDlg::ShowPage(PageKind page, int profile) {

@@ -82,6 +82,10 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     // The worker's calls are queued here, run on the UI thread while the window exists.
     std::shared_ptr<DUI::UiTaskQueue> ViewQueue() const { return viewQueue_; }
 
+    // Opens a page by its id (49-56), as the tab bar or the settings button
+    // would; false for any other id.
+    bool OpenPage(int page);
+
     // --- Language ---
     // Stores "LCID", makes it current and shows every text again.
     void SetLanguage(int lcid);
@@ -175,6 +179,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void ShowDeviceFrame(bool shown);
     void ShowTabBar(bool shown);
     void ShowNoDevice(bool noDevice);
+    void ShowLightingTab(bool shown);
     void ShowProfileCaption();
     void ShowVersionLine();
 

@@ -10,12 +10,15 @@
 #include "device/sim/simulator_backend.h"
 #include "device/worker/device_worker.h"
 #include "device/worker/hotplug_handler.h"
+#include "platform/folders.h"
 #include "platform/linux/udev_hotplug_monitor.h"
 #include "platform/trace.h"
 #include "store/settings_database.h"
 #include "ui/dui/fd_watch.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/queued_device_view.h"
+#include "ui/main_window/window_update_view.h"
+#include "update/worker_tasks/worker_update_tasks.h"
 
 namespace pointrix::ui {
 
@@ -72,6 +75,18 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     auto view = std::make_shared<QueuedDeviceView>(window);
     // The worker's own page reloader takes the lighting modes from the model it selected.
     deps.view = view;
+    s->updates_ =
+        setup.updates != nullptr ? setup.updates : std::make_shared<update::UpdateCenter>();
+    update::UpdateTaskSetup updateSetup;
+    updateSetup.localVersion = s->catalog_->Software().version;
+    updateSetup.upgradeUrl = s->catalog_->Software().upgrade;
+    updateSetup.tempFolder = TempFolder(setup.dataFolder);
+    updateSetup.publisherKey = setup.productDir / "update" / "publisher.pub";
+    const update::UpdateTaskLinks links{s->updates_, std::make_shared<WindowUpdateView>(window),
+                                        window.GetDispatcher()};
+    deps.updates = update::MakeWorkerUpdateTasks(updateSetup, links);
+    deps.firmware =
+        update::MakeWorkerFirmwareUpgrader(updateSetup.tempFolder, updateSetup.http, links);
     s->worker_ = std::make_unique<device::DeviceWorker>(deps);
     s->handler_ = std::make_unique<device::HotplugHandler>(s->catalog_, s->backend_, *s->worker_);
     if (s->monitor_ != nullptr) {
@@ -103,6 +118,8 @@ bool DeviceSession::Start() {
 
 bool DeviceSession::Stop(std::chrono::milliseconds timeout) {
     watch_.reset();
+    // A transfer in progress must not hold the worker past its time.
+    updates_->StopAll();
     return worker_->Stop(timeout);
 }
 

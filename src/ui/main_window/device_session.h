@@ -22,6 +22,9 @@ class UdevHotplugMonitor;
 namespace store {
 class SettingsDatabase;
 }
+namespace update {
+class UpdateCenter;
+}
 namespace device {
 class DeviceWorker;
 class HidBackend;
@@ -43,6 +46,8 @@ struct DeviceSessionSetup {
     store::SettingsDatabase* database = nullptr;  // nullptr: the process-wide one
     // Simulated mice ("<device_attr|dev_id>[:cable|:receiver]"); none: real ones.
     std::vector<std::string> simulate;
+    // Shared with the version page; nullptr: the session's own.
+    std::shared_ptr<update::UpdateCenter> updates;
 };
 
 class DeviceSession final : public gui::BackgroundWorker {
@@ -77,6 +82,7 @@ class DeviceSession final : public gui::BackgroundWorker {
     std::unique_ptr<device::DeviceWorker> worker_;
     std::unique_ptr<device::HotplugHandler> handler_;
     std::unique_ptr<DUI::FdWatch> watch_;
+    std::shared_ptr<update::UpdateCenter> updates_;
 };
 
 }  // namespace pointrix::ui

@@ -40,6 +40,16 @@ class EditWidget : public QLineEdit {
     }
 
   protected:
+    void paintEvent(QPaintEvent* e) override {
+        // The control's alignment (a centred number field, say) decides.
+        const Qt::Alignment wanted =
+            (Qt::Alignment(skin::AlignmentOf(*edit_)) & Qt::AlignHorizontal_Mask) |
+            Qt::AlignVCenter;
+        if (alignment() != wanted) {
+            setAlignment(wanted);
+        }
+        QLineEdit::paintEvent(e);
+    }
     void focusInEvent(QFocusEvent* e) override {
         QLineEdit::focusInEvent(e);
         committed_ = text();
@@ -255,6 +265,11 @@ class PaletteWidget : public SkinWidget {
             PickAt(e->position());
         }
     }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton) {
+            palette_->FinishPick();
+        }
+    }
     void keyPressEvent(QKeyEvent* e) override {
         QColor c = skin::FromColorRef(palette_->GetSelectColor());
         int h = std::max(c.hsvHue(), 0);
@@ -284,6 +299,7 @@ class PaletteWidget : public SkinWidget {
                 return;
         }
         palette_->PickColor(skin::ToColorRef(QColor::fromHsv(h, s, v)));
+        palette_->FinishPick();
     }
 
   private:
@@ -620,6 +636,10 @@ void MPalette::SetSelectColor(ColorRef color) {
 void MPalette::PickColor(ColorRef color) {
     SetSelectColor(color);
     Notify(kEventPaletteChanged, static_cast<std::intptr_t>(color_));
+}
+
+void MPalette::FinishPick() {
+    Notify(kEventClick, static_cast<std::intptr_t>(color_));
 }
 
 // ---- sliders

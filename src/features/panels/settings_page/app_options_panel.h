@@ -1,0 +1,47 @@
+// The program's own options on the settings page: starting with the
+// desktop session (and minimised), and what the close button does.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "features/app_options.h"
+#include "ui/main_window/feature_pages.h"
+
+namespace pointrix::ui {
+
+struct AppOptionsPanelSetup {
+    // The autostart entry; nullptr: the desktop session's one for the product caption.
+    features::AutorunEntry* autorun = nullptr;
+    // What the entry starts: the running program (absolute).
+    std::filesystem::path executable;
+};
+
+class AppOptionsPanel final : public SettingsPage {
+  public:
+    explicit AppOptionsPanel(AppOptionsPanelSetup setup);
+    ~AppOptionsPanel() override;
+
+    void Create(DUI::MTabLayout& page, MainWindowServices& window) override;
+    void Layout(const DUI::Rect& page, double scale) override;
+    int OnControl(int id, int event, std::intptr_t param) override;
+    void RefreshTexts() override;
+
+  private:
+    void ToggleAutorun();
+    void ToggleStartMinimised();
+    void SetExitMode();
+    // The controls as the stored options and the entry say.
+    void ShowStoredOptions();
+    void ShowFailure(const std::string& title, const std::string& message);
+    DUI::MControl* C(int id) const;
+
+    AppOptionsPanelSetup setup_;
+    std::unique_ptr<features::AutorunEntry> ownAutorun_;
+    DUI::MTabLayout* page_ = nullptr;
+    MainWindowServices* window_ = nullptr;
+};
+
+}  // namespace pointrix::ui
