@@ -24,7 +24,7 @@ void RegisterMonitorCommands(CLI::App& app, CliContext& ctx);
 // A command with sub-commands that several files fill ("profile", "macro"):
 // the existing one of that name, else a new one that requires a sub-command.
 CLI::App* CommandGroup(CLI::App& app, const std::string& name, const std::string& description);
-// macro show|new|rename|delete|add|set|export|export-all|import
+// macro show|new|rename|delete|add|set|export|export-all|import|bind
 void RegisterMacroCommands(CLI::App& app, CliContext& ctx);
 // profile export|import
 void RegisterExchangeCommands(CLI::App& app, CliContext& ctx);
@@ -32,5 +32,8 @@ void RegisterExchangeCommands(CLI::App& app, CliContext& ctx);
 void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx);
 // button, dpi, rate, sensor, power, light, options, mouse-settings
 void RegisterFeatureCommands(CLI::App& app, CliContext& ctx);
+// button set <code> <function>, for the commands that assign a function.
+void SetButtonFunction(CliContext& ctx, const std::string& buttonCode, const std::string& function,
+                       bool apply);
 
 }  // namespace pointrix::cli

@@ -786,6 +786,11 @@ void RunMouseSettings(CliContext& ctx) {
 
 }  // namespace
 
+void SetButtonFunction(CliContext& ctx, const std::string& buttonCode, const std::string& function,
+                       bool apply) {
+    RunButtonSet(ctx, buttonCode, function, apply);
+}
+
 void RegisterFeatureCommands(CLI::App& app, CliContext& ctx) {
     // button
     auto* button = app.add_subcommand("button", "Show and change what the buttons do");

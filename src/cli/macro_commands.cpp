@@ -341,6 +341,23 @@ void RegisterMacroCommands(CLI::App& app, CliContext& ctx) {
     import->add_option("file", *file, "File to read")->required();
     import->callback([&ctx, file] { RunImport(ctx, *file);
 });
+
+auto button = std::make_shared<std::string>();
+auto apply = std::make_shared<bool>(false);
+auto* bind = macro->add_subcommand(
+    "bind", "Bind a macro to a button of the active profile (button code 0 keeps its function)");
+bind->add_option("button", *button, "Button code (see pointrixctl button list)")->required();
+bind->add_option("id", *id, "Macro id")->required();
+bind->add_flag("--apply", *apply, "Also send the macro and the button map to the mouse");
+bind->callback([&ctx, button, id, apply] {
+    int macroId = 0;
+    if (!ParseId(ctx, *id, macroId)) {
+        return;
+    }
+    // The button command's own path: the same checks, the macro sent
+    // before the button map.
+    SetButtonFunction(ctx, *button, "macro:" + std::to_string(macroId), *apply);
+});
 }  // namespace pointrix::cli
 
 }  // namespace pointrix::cli

@@ -124,6 +124,29 @@ TEST_F(FeatureCommands, ButtonSetStoresTheRowAndTheListShowsIt) {
     EXPECT_EQ(ButtonRows(), 0);
 }
 
+TEST_F(FeatureCommands, MacroBindGoesThroughTheButtonRules) {
+    ASSERT_EQ(Run({"macro", "new", "Burst"}).exitCode, 0);
+    auto r = Run({"macro", "bind", "2", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    {
+        store::SettingsDatabase db;
+        ASSERT_TRUE(db.OpenForDevice(tmp_ / "data", "talon_wireless"));
+        store::ButtonAssignment row;
+        ASSERT_TRUE(db.GetButtonAssignment(db.GetActiveProfile(), 2, row));
+        EXPECT_EQ(row.macro_type, 4);
+        EXPECT_EQ(row.macro_value, 1);
+        EXPECT_EQ(row.macro_desc, "Burst");
+    }
+    ExpectFailure(Run({"macro", "bind", "0", "1"}), "button code 0");
+    ExpectFailure(Run({"macro", "bind", "2", "7"}), "no macro with id 7");
+    ExpectFailure(Run({"macro", "bind", "2", "x"}), "bad macro id");
+    ExpectFailure(Run({"macro", "bind", "42", "1"}), "no button with code 42");
+    EXPECT_EQ(ButtonRows(), 1);
+    r = Apply({"macro", "bind", "3", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ButtonRows(), 2);
+}
+
 TEST_F(FeatureCommands, InvalidButtonChangesStoreNothing) {
     ASSERT_EQ(Run({"button", "set", "2", "mouse:right"}).exitCode, 0);
     ExpectFailure(Run({"button", "set", "0", "mouse:right"}), "button code 0");

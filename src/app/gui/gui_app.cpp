@@ -29,6 +29,7 @@
 #include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/light_page/lighting_panel.h"
 #include "features/panels/settings_page/app_options_panel.h"
+#include "macros/panels/macro_page/macro_page.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
@@ -138,6 +139,11 @@ int RunGui(int argc, char** argv) {
         nullptr, fs::path(QCoreApplication::applicationFilePath().toStdString())});
     auto updates = std::make_shared<update::UpdateCenter>();
     pages.version = ui::MakeVersionPage(updates);
+    ui::MacroPageParts macroParts;
+    macroParts.keyCapture = keyCapture.get();
+    ui::MacroPageWithFiles macroPage = ui::MakeMacroPage(std::move(macroParts));
+    pages.macros = std::move(macroPage.page);
+    pages.profileFiles = std::move(macroPage.profileFiles);
     ui::DeviceMainDlg window(setup, std::move(pages));
     // Installed before anyone can find us; a signal is handled once the window's loop runs.
     QuitSignals quitSignals(

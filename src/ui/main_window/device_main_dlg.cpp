@@ -1061,6 +1061,9 @@ void DeviceMainDlg::SetBatteryInfo(int level, int charging) {
 void DeviceMainDlg::SetStateText(int textNumber, const std::string& text) {
     stateTextNumber_ = textNumber;
     selectedOnline_ = textNumber == 51 || textNumber == 52;
+    if (!selectedOnline_) {
+        pages_.macros->DeviceOffline();
+    }
     if (auto* state = Get<DUI::CDeviceState>(kIdLinkState)) {
         state->SetTitle(text);
         state->SetOnline(selectedOnline_);

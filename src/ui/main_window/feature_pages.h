@@ -87,6 +87,8 @@ class DpiPage : public FeaturePage {
 class MacroPage : public FeaturePage {
   public:
     virtual void OnMenu(unsigned message, std::intptr_t item) = 0;
+    // The selected device went offline: a running recording ends.
+    virtual void DeviceOffline() {}
 };
 
 // Lighting (page 54).
