@@ -6,7 +6,9 @@
 namespace pointrix::test {
 namespace {
 
-std::string Ctl() { return (BinDir() / "pointrixctl").string(); }
+std::string Ctl() {
+    return (BinDir() / "pointrixctl").string();
+}
 
 TEST(CliBasics, VersionAndUnknownCommand) {
     auto version = RunProcess(Ctl(), {"--version"});

@@ -11,7 +11,8 @@
 namespace pointrix::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pointrix-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pointrix-test-XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data()) != nullptr) {

@@ -6,8 +6,12 @@
 #include <filesystem>
 #include <string>
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0"; }
-extern "C" const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=1:abort_on_error=0";
+}
+extern "C" const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
 // Leaks inside system GUI libraries are theirs, not ours.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libQt6\nleak:libglib\nleak:libdbus\nleak:libX11\n";
@@ -17,9 +21,11 @@ namespace {
 void SetSandbox() {
     namespace fs = std::filesystem;
     const fs::path sandbox = POINTRIX_TEST_SANDBOX;
-    const std::pair<const char*, const char*> folders[] = {
-        {"HOME", "home"},           {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-        {"XDG_CACHE_HOME", "cache"}, {"XDG_RUNTIME_DIR", "runtime"}};
+    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_CACHE_HOME", "cache"},
+                                                           {"XDG_RUNTIME_DIR", "runtime"}};
     for (const auto& [var, sub] : folders) {
         const fs::path dir = sandbox / sub;
         std::error_code ec;

@@ -11,8 +11,14 @@ std::filesystem::path FromEnv(const char* name, const char* fallback) {
 }
 }  // namespace
 
-std::filesystem::path ProductDataDir() { return FromEnv("POINTRIX_PRODUCT_DIR", "data"); }
-std::filesystem::path FixtureDir() { return FromEnv("POINTRIX_SOURCE_DIR", ".") / "tests" / "data"; }
-std::filesystem::path BinDir() { return FromEnv("POINTRIX_BIN_DIR", "."); }
+std::filesystem::path ProductDataDir() {
+    return FromEnv("POINTRIX_PRODUCT_DIR", "data");
+}
+std::filesystem::path FixtureDir() {
+    return FromEnv("POINTRIX_SOURCE_DIR", ".") / "tests" / "data";
+}
+std::filesystem::path BinDir() {
+    return FromEnv("POINTRIX_BIN_DIR", ".");
+}
 
 }  // namespace pointrix::test
