@@ -23,6 +23,7 @@
 #include "features/panels/button_page/button_panel.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
+#include "support/message_box_answer.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/dui/dui.h"
@@ -85,44 +86,6 @@ class TestWindow : public ui::DeviceMainDlg {
     }
     std::mutex mutex_;
     std::vector<int> tasks_;
-};
-
-// Answers the next message box: 1 its first button, 2 closes it.
-class MessageBoxAnswer {
-  public:
-    explicit MessageBoxAnswer(int answer) : answer_(answer) {
-        QTimer::singleShot(20, [this] { Poll(); });
-    }
-    bool Seen() const { return seen_; }
-    const std::string& Title() const { return title_; }
-
-  private:
-    void Poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "MessageBox" && w->isVisible()) {
-                seen_ = true;
-                title_ = w->windowTitle().toStdString();
-                if (answer_ == 2) {
-                    w->close();
-                } else {
-                    for (int x : {w->width() / 2 - 70, w->width() / 2}) {
-                        if (QWidget* b = w->childAt(x, w->height() - 32)) {
-                            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-                            break;
-                        }
-                    }
-                }
-                return;
-            }
-        }
-        if (++polls_ < 150) {
-            QTimer::singleShot(20, [this] { Poll(); });
-        }
-    }
-    int answer_;
-    bool seen_ = false;
-    std::string title_;
-    int polls_ = 0;
 };
 
 class ButtonPageTest : public ::testing::Test {

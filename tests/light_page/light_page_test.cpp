@@ -31,6 +31,7 @@
 #include "platform/settings_store.h"
 #include "platform/url_opener.h"
 #include "store/settings_database.h"
+#include "support/message_box_answer.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -113,41 +114,6 @@ class TestWindow : public DeviceMainDlg {
   private:
     std::mutex mutex_;
     std::vector<int> tasks_;
-};
-
-// Answers the next message box: 1 its first button, 2 closes it.
-class MessageBoxAnswer {
-  public:
-    explicit MessageBoxAnswer(int answer) : answer_(answer) {
-        QTimer::singleShot(20, [this] { Poll(); });
-    }
-    bool Seen() const { return seen_; }
-
-  private:
-    void Poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "MessageBox" && w->isVisible()) {
-                seen_ = true;
-                if (answer_ == 2) {
-                    w->close();
-                } else {
-                    for (int x : {w->width() / 2 - 70, w->width() / 2}) {
-                        if (QWidget* b = w->childAt(x, w->height() - 32)) {
-                            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-                            break;
-                        }
-                    }
-                }
-                return;
-            }
-        }
-        if (++polls_ < 150) {
-            QTimer::singleShot(20, [this] { Poll(); });
-        }
-    }
-    int answer_;
-    bool seen_ = false;
-    int polls_ = 0;
 };
 
 class LightPageTest : public ::testing::Test {
