@@ -13,21 +13,12 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/xvfb.h"
 
 namespace pointrix::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string XvfbRun() {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        const fs::path p = fs::path(dir) / "xvfb-run";
-        if (access(p.c_str(), X_OK) == 0) {
-            return p.string();
-        }
-    }
-    return {};
-}
 
 TEST(MacroPageScreenshotTest, SimulatedWiredMouseUnderXvfb) {
     if (XvfbRun().empty()) {
@@ -38,11 +29,12 @@ TEST(MacroPageScreenshotTest, SimulatedWiredMouseUnderXvfb) {
     const fs::path shot = dir / "macro-page-wired.png";
     fs::remove(shot);
     TempDir work;
-    const ProcessResult r =
-        RunProcess(XvfbRun(), {"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u",
-                               "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR=" + work.path().string(),
-                               (BinDir() / "pointrix_macro_page_shot").string(),
-                               ProductDataDir().string(), work.path().string(), shot.string()});
+    const ProcessResult r = RunProcess(
+        XvfbRun(),
+        WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/usr/bin/env", "-u",
+                        "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR=" + work.path().string(),
+                        (BinDir() / "pointrix_macro_page_shot").string(), ProductDataDir().string(),
+                        work.path().string(), shot.string()}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const QImage image(QString::fromStdString(shot.string()));
     ASSERT_FALSE(image.isNull());
