@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     pointrix::cli::RegisterMonitorCommands(app, ctx);
     pointrix::cli::RegisterFirmwareCommands(app, ctx);
     pointrix::cli::RegisterFeatureCommands(app, ctx);
+    pointrix::cli::RegisterAppProfileCommands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -57,7 +57,13 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     for (char** e = environ; *e != nullptr; ++e) {
         envStore.emplace_back(*e);
     }
-    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    // An extra entry replaces the inherited one of its name: the first of
+    // two would win.
+    for (const auto& entry : extraEnv) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(envStore, [&](const std::string& e) { return e.starts_with(name); });
+        envStore.push_back(entry);
+    }
     std::vector<char*> envp;
     for (auto& e : envStore) {
         envp.push_back(e.data());
