@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "device/sim/simulated_upgrade.h"
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+#include "support/test_archives.h"
+#include "support/test_http_server.h"
+#include "support/test_paths.h"
+#include "update/firmware_files.h"
+
+namespace pointrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kNoProxy = {
+    "no_proxy=*", "NO_PROXY=*", "http_proxy=", "https_proxy=", "HTTP_PROXY=", "HTTPS_PROXY="};
+
+// The shipped product data with the simulated Vireo (firmware 105), one state file per test.
+class FirmwareCli : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(server_.Running()); }
+
+    ProcessResult Ctl(std::vector<std::string> args, const std::string& simulate = "vireo") {
+        std::vector<std::string> all = {"--config-dir",  (tmp_ / "cfg").string(),
+                                        "--product-dir", ProductDataDir().string(),
+                                        "--data-dir",    (tmp_ / "data").string(),
+                                        "--simulate",    simulate,
+                                        "--sim-state",   (tmp_ / "mouse.state").string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProcess((BinDir() / "pointrixctl").string(), all, kNoProxy);
+    }
+
+    fs::path MakeArchive(const std::string& version, std::uint16_t release,
+                         const std::string& name = {}) {
+        const auto image = device::BuildSimulatedFirmwareImage(release, 2000);
+        const fs::path zip = tmp_ / (name.empty() ? device::FirmwareArchiveName(version) : name);
+        EXPECT_TRUE(WriteTestZip(
+            zip, {{device::FirmwareImageName(version), std::string(image.begin(), image.end())}}));
+        return zip;
+    }
+
+    void ServeFirmware(const std::string& version, std::uint16_t release) {
+        TestReply text;
+        text.body = version;
+        server_.Serve("/fw/mouse/version", text);
+        TestReply archive;
+        archive.body = ReadFile(MakeArchive(version, release, "served.zip"));
+        server_.Serve("/fw/mouse/" + device::FirmwareArchiveName(version), archive);
+    }
+
+    std::string Local() {
+        const auto r = Ctl({"--json", "info"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return nlohmann::json::parse(r.out, nullptr, false).value("firmware", "");
+    }
+
+    TestHttpServer server_;
+    TempDir tmp_;
+};
+
+TEST_F(FirmwareCli, UpgradeFromALocalArchive) {
+    EXPECT_EQ(Local(), "1.05");
+    const fs::path zip = MakeArchive("112", 0x0112);
+    const auto r = Ctl({"firmware", "upgrade", zip.string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("firmware 112 sent"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(zip));
+    EXPECT_EQ(Local(), "1.12");
+}
+
+TEST_F(FirmwareCli, DownloadOnlyWhenNewer) {
+    ServeFirmware("108", 0x0108);
+    const std::string server = server_.Url("/fw");
+    auto check =
+        Ctl({"update", "check", "--server", server_.Url("/none/"), "--firmware-server", server});
+    // No software version file there: the software check fails first, as before.
+    EXPECT_EQ(check.exitCode, 1);
+
+    const auto r = Ctl({"firmware", "upgrade", "--download", "--firmware-server", server});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Local(), "1.08");
+    const auto again = Ctl({"firmware", "upgrade", "--download", "--firmware-server", server});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("no newer firmware (local 108, remote 108)"), std::string::npos)
+        << again.out;
+}
+
+TEST_F(FirmwareCli, UpdateCheckShowsBothFirmwareVersions) {
+    ServeFirmware("10A", 0x010A);
+    TestReply software;
+    software.body = "0.0.1";
+    server_.Serve("/sw/version", software);
+    const auto r = Ctl({"--json", "update", "check", "--server", server_.Url("/sw/"),
+                        "--firmware-server", server_.Url("/fw")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto out = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_TRUE(out.is_object()) << r.out;
+    EXPECT_EQ(out["firmware"]["local"], "105");
+    EXPECT_EQ(out["firmware"]["remote"], "10A");
+    EXPECT_EQ(out["firmware"]["newer"], false);  // "10A" reads as 10, below 105
+    const auto text = Ctl({"update", "check", "--server", server_.Url("/sw/"), "--firmware-server",
+                           server_.Url("/nothing")});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("firmware newer:  unknown"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("cannot read"), std::string::npos) << text.out;
+}
+
+TEST_F(FirmwareCli, AReceiverComparesItsOwnVersion) {
+    const std::string receiver = "talon_wireless:receiver";
+    ServeFirmware("108", 0x0108);
+    TestReply software;
+    software.body = "0.0.1";
+    server_.Serve("/sw/version", software);
+    auto check = [&] {
+        const auto r = Ctl({"--json", "update", "check", "--server", server_.Url("/sw/"),
+                            "--firmware-server", server_.Url("/fw")},
+                           receiver);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return nlohmann::json::parse(r.out, nullptr, false)["firmware"];
+    };
+    const auto before = check();
+    EXPECT_EQ(before["local"], "107");  // the receiver's two version bytes 01 07
+    EXPECT_EQ(before["newer"], true);
+    const auto r = Ctl(
+        {"firmware", "upgrade", "--download", "--firmware-server", server_.Url("/fw")}, receiver);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto after = check();
+    EXPECT_EQ(after["local"], "108");
+    EXPECT_EQ(after["newer"], false);
+}
+
+TEST_F(FirmwareCli, FailuresExitOneWithOneLine) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* mentions;
+    };
+    const fs::path noImage = tmp_ / "firmware-120.zip";
+    ASSERT_TRUE(WriteTestZip(noImage, {{"readme.txt", "nothing here"}}));
+    const fs::path unnamed = MakeArchive("120", 0x0120, "latest.zip");
+    const Case cases[] = {
+        {"no archive and no --download", {"firmware", "upgrade"}, "either"},
+        {"both", {"firmware", "upgrade", noImage.string(), "--download"}, "either"},
+        {"archive without image", {"firmware", "upgrade", noImage.string()}, "no firmware image"},
+        {"missing archive",
+         {"firmware", "upgrade", (tmp_ / "firmware-9.zip").string()},
+         "does not exist"},
+        {"unnamed archive", {"firmware", "upgrade", unnamed.string()}, "--version"},
+        {"server gone",
+         {"firmware", "upgrade", "--download", "--firmware-server", server_.Url("/absent")},
+         "cannot read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = Ctl(c.args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    }
+    const auto named = Ctl({"firmware", "upgrade", unnamed.string(), "--version", "120"});
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_EQ(Local(), "1.20");
+}
+
+}  // namespace
+}  // namespace pointrix::test
