@@ -16,7 +16,7 @@
 
 #include "cli_support.h"
 #include "commands.h"
-#include "device/profile_settings.h"
+#include "features/profile_settings.h"
 #include "feature_session.h"
 #include "features/app_profile_rules.h"
 #include "features/app_profile_switcher.h"

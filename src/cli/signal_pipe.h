@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-#include "update/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace pointrix::cli {
 
