@@ -134,6 +134,10 @@ void DeviceWorker::PushTask(int task) {
     shared_->queue.Push(task);
 }
 
+bool DeviceWorker::PushTaskUnlessWaiting(int task) {
+    return shared_->queue.PushUnlessWaiting(task);
+}
+
 bool DeviceWorker::PushArrival() {
     return shared_->queue.PushUnlessWaiting(2);
 }

@@ -937,17 +937,26 @@ void DeviceMainDlg::OpenProfileDialog() {
     dlg.DestroyWindow();
 }
 
-void DeviceMainDlg::ProfileChosen(int profile) {
+bool DeviceMainDlg::ProfileChosen(int profile) {
     std::string name;
     if (profile <= 0 || !db_->GetProfileName(profile, name)) {
-        return;  // not a profile of this model's store
+        return false;  // not a profile of this model's store
     }
     activeProfile_ = profile;
     db_->SetActiveProfile(profile);
     ShowProfileCaption();
-    PushTask(kTaskWriteAll);
-    // The pages show the new profile once the worker has reloaded them.
-    PushTask(kTaskReload);
+    // A write still waiting sends the profile active when it runs: switches
+    // in a row never queue a second one.
+    if (Worker() != nullptr) {
+        Worker()->PushTaskUnlessWaiting(kTaskWriteAll);
+        // The pages show the new profile once the worker has reloaded them.
+        Worker()->PushTaskUnlessWaiting(kTaskReload);
+    }
+    return true;
+}
+
+bool DeviceMainDlg::SwitchProfile(int profile) {
+    return selectedOnline_ && ProfileChosen(profile);
 }
 
 void DeviceMainDlg::RestoreFactorySettings() {

@@ -152,6 +152,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
         }
     }
     std::filesystem::path DescriptionFile() const override;
+    bool SwitchProfile(int profile) override;
 
     void CreateFrame();
     void CreateTabs();
@@ -170,7 +171,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void BackFromSettings();
     void CloseButton();
     void OpenProfileDialog();
-    void ProfileChosen(int profile);
+    bool ProfileChosen(int profile);
     void RestoreFactorySettings();
     void OpenLink(const std::string& url);
     void OpenMousePanel();
