@@ -24,6 +24,7 @@
 #include "simulated_models.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
+#include "store_opening.h"
 #include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
@@ -103,18 +104,13 @@ std::string VersionText(const std::string& text) {
 
 bool OpenStore(CliContext& ctx, DeviceSession& s) {
     const fs::path data = CliDataFolder(ctx, s.product.startup.caption);
-    CreateFolders(DatabaseFolder(data));
-    if (!s.db.OpenForDevice(data, s.model->deviceAttr)) {
-        Fail(ctx, "cannot open the settings database " +
-                      store::SettingsDatabase::DatabasePath(data, s.model->deviceAttr).string());
+    const auto opened = OpenCommandStore(ctx, s.db, s.storeError,
+                                         {data, s.model->deviceAttr, &s.current, &s.description},
+                                         StoreAccess::kChange);
+    if (!opened) {
         return false;
     }
-    store::FactoryValues factory;
-    if (s.description) {
-        factory = FirstUseFactoryValues(*s.description);
-    }
-    const auto names = store::DefaultProfileNames(GetLanText(61));
-    s.profile = store::InitializeProfileList(s.db, names, factory);
+    s.profile = opened->activeProfile;
     if (s.profile < 1) {
         Fail(ctx, "the settings database has no profile");
         return false;
@@ -338,6 +334,10 @@ void RunWrite(CliContext& ctx, const std::string& group) {
     }
     if (!ok) {
         Fail(ctx, s.model->name + " did not confirm the " + group + " write");
+        return;
+    }
+    if ((group == "all" || group == "buttons") && !settings.leftOut.empty()) {
+        Fail(ctx, "sent, but " + device::OversizedMacroText(settings.leftOut));
         return;
     }
     ctx.exitCode = 0;

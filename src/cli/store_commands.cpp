@@ -154,14 +154,17 @@ void RunGet(CliContext& ctx, const std::string& key) {
     }
     std::string value;
     const bool stored = s.db.GetConfigValue(s.activeProfile, key, value);
-    if (!stored) {
-        value = store::DefaultConfigValue(key).value_or("");
-    }
     if (ctx.json) {
-        PrintJson(
-            {{"profile", s.activeProfile}, {"key", key}, {"value", value}, {"stored", stored}});
-    } else {
+        PrintJson({{"profile", s.activeProfile},
+                   {"key", key},
+                   {"value", stored ? nlohmann::json(value) : nlohmann::json(nullptr)},
+                   {"stored", stored}});
+    } else if (stored) {
         Print(value + "\n");
+    }
+    if (!stored) {
+        Fail(ctx, "profile " + std::to_string(s.activeProfile) + " has no stored " + key);
+        return;
     }
     ctx.exitCode = 0;
 }
