@@ -7,7 +7,7 @@
 #include "gui_guard.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
-#include "ui/localization/lan_text.h"
+#include "localization/lan_text.h"
 
 namespace pointrix::cli {
 

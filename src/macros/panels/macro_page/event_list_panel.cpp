@@ -2,7 +2,7 @@
 // settings, and recording.
 #include <string>
 
-#include "app/gui/window_messages.h"
+#include "localization/lan_text.h"
 #include "macros/event_text.h"
 #include "macros/macro_library.h"
 #include "macros/panels/macro_page/macro_editor_page.h"
@@ -10,8 +10,8 @@
 #include "macros/panels/macro_page/record_edit_dlg.h"
 #include "store/config_keys.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/localization/lan_text.h"
 #include "ui/main_window/main_window_ids.h"
+#include "worker/window_messages.h"
 
 namespace pointrix::ui {
 
