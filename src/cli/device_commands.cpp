@@ -294,6 +294,8 @@ bool SendBoundMacros(DeviceSession& s) {
     return ok;
 }
 
+void WriteGroup(CliContext& ctx, DeviceSession& s, const std::string& group);
+
 void RunWrite(CliContext& ctx, const std::string& group) {
     if (RefuseWhileGuiRuns(ctx)) {
         return;
@@ -303,6 +305,10 @@ void RunWrite(CliContext& ctx, const std::string& group) {
         !OpenStore(ctx, s)) {
         return;
     }
+    WriteGroup(ctx, s, group);
+}
+
+void WriteGroup(CliContext& ctx, DeviceSession& s, const std::string& group) {
     const auto settings = device::LoadDeviceSettings(s.db, s.profile);
     bool ok = false;
     if (group == "all") {
@@ -376,6 +382,37 @@ void RunReset(CliContext& ctx) {
 }
 
 }  // namespace
+
+void SwitchProfileAndWrite(CliContext& ctx, int index) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
+    DeviceSession s;
+    if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
+        !OpenStore(ctx, s)) {
+        return;
+    }
+    bool found = false;
+    const bool switched = s.db.RunInTransaction([&] {
+        std::vector<store::ProfileInfo> profiles;
+        s.db.LoadProfiles(profiles);
+        for (const auto& p : profiles) {
+            found = found || p.profile == index;
+        }
+        return found && s.db.SetActiveProfile(index) && s.db.GetActiveProfile() == index;
+    });
+    if (!found) {
+        Fail(ctx, "no profile " + std::to_string(index) + " (see pointrixctl profile list)");
+        return;
+    }
+    if (!switched) {
+        Fail(ctx, "cannot switch to profile " + std::to_string(index) + ": " + s.storeError);
+        return;
+    }
+    // As the window's switch: the whole new profile goes to the mouse.
+    s.profile = index;
+    WriteGroup(ctx, s, "all");
+}
 
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx) {
     auto* devices = app.add_subcommand("devices", "List the opened mouse interfaces");
