@@ -4,7 +4,9 @@
 #include "commands.h"
 #include "feature_session.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     using pointrix::cli::CliContext;
     CliContext ctx;
     CLI::App app{"pointrixctl: configure Pointrix mice from the command line"};
@@ -50,4 +52,18 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     return ctx.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Our code does not throw; what the libraries might (a failed allocation) ends in one line.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "pointrixctl: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "pointrixctl: unexpected failure\n";
+    }
+    return 1;
 }

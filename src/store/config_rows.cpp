@@ -1,5 +1,7 @@
 // Configuration keys of a profile: t_configdata.
 #include "config_keys.h"
+
+#include <sqlite3.h>
 #include "settings_database.h"
 #include "transaction_group.h"
 
