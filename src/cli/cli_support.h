@@ -13,6 +13,8 @@ namespace pointrix::cli {
 
 // Prints "pointrixctl: <message>" as one line on stderr and sets the exit code.
 void Fail(CliContext& ctx, std::string_view message, int exitCode = 1);
+// The same line for something the user should know of; the exit code stays.
+void Warn(std::string_view message);
 
 // --trace: every report sent or read goes to stderr, the rest to the trace log.
 void TraceReportsToStderr(device::DeviceManager& devices);

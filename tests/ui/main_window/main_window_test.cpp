@@ -743,10 +743,10 @@ TEST_F(MainWindowTest, LinksOpenInTheBrowserAndOtherFrameButtonsAct) {
     Click(ui::kIdWebsiteLink);
     Click(ui::kIdFeedbackLink);
     Click(ui::kIdQaLink);
-    EXPECT_EQ(urls_.opened, (std::vector<std::string>{"http://127.0.0.1:8765/pointrix/",
-                                                      "http://127.0.0.1:8765/pointrix/",
-                                                      "http://127.0.0.1:8765/pointrix/feedback/",
-                                                      "http://127.0.0.1:8765/pointrix/help/"}));
+    EXPECT_EQ(urls_.opened,
+              (std::vector<std::string>{"https://pointrix.example/", "https://pointrix.example/",
+                                        "https://pointrix.example/feedback/",
+                                        "https://pointrix.example/help/"}));
     EXPECT_EQ(C(ui::kIdWebsite)->Notify(DUI::kEventFocusGained, 0), 0) << "only clicks act";
     EXPECT_EQ(urls_.opened.size(), 4u);
 

@@ -108,7 +108,7 @@ class UpdateWorkerTest : public ::testing::Test {
     // publisher key ours.
     void CopyProductData() {
         fs::copy(ProductDataDir(), product_, fs::copy_options::recursive);
-        const std::string shipped = "http://127.0.0.1:8765/pointrix/";
+        const std::string shipped = "https://pointrix.example/";
         const std::string ours = server_.Url("/pointrix/");
         for (const fs::path& file : {product_ / "config.xml", product_ / "device" / "vireo.xml"}) {
             std::string text = ReadFile(file);
