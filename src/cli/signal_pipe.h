@@ -17,8 +17,8 @@ class SignalPipe {
     int Fd() const { return read_.Get(); }
 
   private:
-    update::UniqueFd read_;
-    update::UniqueFd write_;
+    UniqueFd read_;
+    UniqueFd write_;
     struct sigaction oldInt_ {};
     struct sigaction oldTerm_ {};
 };
