@@ -1,5 +1,8 @@
 // Programs that choose a profile: t_app_profile.
 #include "settings_database.h"
+
+#include <sqlite3.h>
+
 #include "transaction_group.h"
 
 namespace pointrix::store {

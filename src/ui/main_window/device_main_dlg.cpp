@@ -1157,6 +1157,8 @@ void DeviceMainDlg::ShowPage(PageKind page, int profile) {
         case PageKind::kProfile:
             activeProfile_ = profile > 0 ? profile : activeProfile_;
             ShowProfileCaption();
+            // The selected model's store is open now: its rules count.
+            pages_.settings->Reload(activeProfile_);
             break;
         case PageKind::kButtons:
             pages_.buttons->Reload(profile);

@@ -13,6 +13,10 @@ enum SettingsPageId : int {
     kIdExitModeHeading = 285,
     kIdCloseHides = 286,
     kIdCloseExits = 287,
+    // Profiles that follow the program in front.
+    kIdAppProfilesHeading = 295,
+    kIdAppProfilesOpen = 296,
+    kIdAppProfilesState = 297,
 };
 
 }  // namespace pointrix::ui
