@@ -63,9 +63,11 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
         ApplyDeviceDescription(*s.description, s.product.dir, s.device);
     }
     const auto dataFolder = CliDataFolder(ctx, s.product.startup.caption);
-    const auto opened = OpenCommandStore(
-        ctx, s.db, s.storeError, {dataFolder, s.model->deviceAttr, &s.device, &s.description},
-        forChange ? StoreAccess::kChange : StoreAccess::kRead);
+    const auto opened =
+        OpenCommandStore(ctx, s.db, s.storeError,
+                         {dataFolder, s.model->deviceAttr, &s.device, &s.description,
+                          DescriptionFilePath(s.product.dir, s.model->deviceAttr)},
+                         forChange ? StoreAccess::kChange : StoreAccess::kRead);
     if (!opened) {
         return false;
     }
@@ -78,10 +80,16 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
     return true;
 }
 
-bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out) {
+bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out,
+                     DeviceProblems problems) {
+    auto fail = [&](const std::string& message) {
+        if (problems == DeviceProblems::kReport) {
+            Fail(ctx, message);
+        }
+    };
     if (ctx.simulate.empty()) {
         if (!ctx.simState.empty()) {
-            Fail(ctx, "--sim-state needs --simulate");
+            fail("--sim-state needs --simulate");
             return false;
         }
         out.backend = std::make_shared<device::HidapiBackend>();
@@ -107,12 +115,11 @@ bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out)
     out.devices->SetSelectedModel(s.model->modelNumber);
     const auto info = device::CurrentDeviceInfo(*out.devices);
     if (!out.devices->CurrentDevice() || !info) {
-        Fail(ctx, "no " + s.model->name + " is connected; nothing was changed");
+        fail("no " + s.model->name + " is connected; nothing was changed");
         return false;
     }
     if (info->linkFlag == 0) {
-        Fail(ctx,
-             "the receiver of the " + s.model->name + " has no mouse linked; nothing was changed");
+        fail("the receiver of the " + s.model->name + " has no mouse linked; nothing was changed");
         return false;
     }
     out.sensor.sensorCode = info->sensorCode;
