@@ -37,6 +37,8 @@ void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx);
 void RegisterAppProfileCommands(CLI::App& app, CliContext& ctx);
 // button, dpi, rate, sensor, power, light, options, mouse-settings
 void RegisterFeatureCommands(CLI::App& app, CliContext& ctx);
+// button list (also under the name "buttons").
+void ListButtons(CliContext& ctx);
 // button set <code> <function>, for the commands that assign a function.
 void SetButtonFunction(CliContext& ctx, const std::string& buttonCode, const std::string& function,
                        bool apply);
