@@ -108,8 +108,8 @@ class InterruptToStop {
     sigset_t set_{};
     sigset_t previous_{};
     bool blocked_ = false;
-    update::UniqueFd signals_;
-    update::UniqueFd done_;
+    UniqueFd signals_;
+    UniqueFd done_;
     std::atomic<bool> interrupted_{false};
     std::thread watcher_;
 };

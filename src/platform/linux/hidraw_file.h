@@ -9,8 +9,6 @@
 
 namespace pointrix::platform {
 
-using update::UniqueFd;
-
 // One opened /dev/hidrawN node. Reads may be cut short from another thread,
 // so a waiting reader gives way at once.
 class HidrawFile {
