@@ -55,6 +55,8 @@ class MainWindowServices {
         (void)profile;
         return false;
     }
+    // A page's WantsDialogTimer changed.
+    virtual void UpdateDialogTimer() {}
 };
 
 class FeaturePage {
@@ -72,7 +74,8 @@ class FeaturePage {
     virtual void Reload(int profile) { (void)profile; }
     // The selected model changed.
     virtual void DeviceChanged(const CurrentDevice& device) { (void)device; }
-    // The window's dialog timer.
+    // The window's dialog timer, which runs only while a page wants it.
+    virtual bool WantsDialogTimer() const { return false; }
     virtual void OnDialogTimer() {}
 };
 

@@ -84,6 +84,7 @@ void AppProfileFollower::Readable() {
             switcher_.FocusChanged(change, features::AppProfileSwitcher::Clock::now());
         }
     }
+    window_.UpdateDialogTimer();
     if (watcher_->EventFd() < 0) {
         // The display went away: nothing more to follow.
         fdWatch_.reset();

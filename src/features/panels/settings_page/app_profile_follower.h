@@ -27,6 +27,8 @@ class AppProfileFollower {
     void ModelChanged();
     // The window's dialog timer: a settled focus change is acted on.
     void Tick();
+    // A focus change waits to settle: the dialog timer is wanted.
+    bool Waiting() const { return following_ && switcher_.Due().has_value(); }
 
     // Wanted and following.
     bool Following() const { return following_; }

@@ -86,6 +86,10 @@ void AppProfilesSection::DeviceChanged(const CurrentDevice&) {
     }
 }
 
+bool AppProfilesSection::WantsDialogTimer() const {
+    return follower_ != nullptr && follower_->Waiting();
+}
+
 void AppProfilesSection::OnDialogTimer() {
     if (follower_ != nullptr) {
         follower_->Tick();
@@ -154,9 +158,20 @@ void SettingsPageGroup::DeviceChanged(const CurrentDevice& device) {
     }
 }
 
+bool SettingsPageGroup::WantsDialogTimer() const {
+    for (const auto& p : parts_) {
+        if (p->WantsDialogTimer()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SettingsPageGroup::OnDialogTimer() {
     for (auto& p : parts_) {
-        p->OnDialogTimer();
+        if (p->WantsDialogTimer()) {
+            p->OnDialogTimer();
+        }
     }
 }
 

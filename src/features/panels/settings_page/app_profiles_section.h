@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "features/panels/settings_page/app_profile_follower.h"
 #include "ui/main_window/feature_pages.h"
@@ -30,6 +31,7 @@ class AppProfilesSection final : public SettingsPage {
     void RefreshTexts() override;
     void Reload(int profile) override;
     void DeviceChanged(const CurrentDevice& device) override;
+    bool WantsDialogTimer() const override;
     void OnDialogTimer() override;
 
     AppProfileFollower* Follower() { return follower_.get(); }
@@ -59,6 +61,7 @@ class SettingsPageGroup final : public SettingsPage {
     void RefreshTexts() override;
     void Reload(int profile) override;
     void DeviceChanged(const CurrentDevice& device) override;
+    bool WantsDialogTimer() const override;
     void OnDialogTimer() override;
 
   private:
