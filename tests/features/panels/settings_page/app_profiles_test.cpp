@@ -104,7 +104,7 @@ class AppProfilesPage : public testing::Test {
                 dlg.DoOK();
             });
         });
-        window_->FindControl(ui::kIdAppProfilesOpen)->Activate();
+        window_->FindControl(ui::kIdAppProfilesOpen)->Notify(DUI::kEventClick, 0);
         EXPECT_TRUE(ran);
     }
     std::vector<store::AppProfileRule> Rules() {
@@ -139,7 +139,7 @@ TEST_F(AppProfilesPage, RulesAreAddedByNameAndFromTheWindowInFrontChangedAndDele
         EXPECT_EQ(dlg.RuleCount(), 0);
         EXPECT_TRUE(dlg.AddByName("  star-hauler "));
         ASSERT_EQ(dlg.RuleCount(), 1);
-        EXPECT_EQ(dlg.RowText(0), "On    star-hauler  \u2192  Profile 2");
+        EXPECT_EQ(dlg.RowText(0), "On    star-hauler  \u2192  Profile  2");
         EXPECT_EQ(dlg.StatusText(), "Following the program in front.");
 
         // Refused, and said why; nothing stored.
@@ -151,21 +151,21 @@ TEST_F(AppProfilesPage, RulesAreAddedByNameAndFromTheWindowInFrontChangedAndDele
 
         dlg.AddProgramInFront();  // the countdown's end
         ASSERT_EQ(dlg.RuleCount(), 2);
-        EXPECT_EQ(dlg.RowText(1), "On    nebula-racer  \u2192  Profile 2");
+        EXPECT_EQ(dlg.RowText(1), "On    nebula-racer  \u2192  Profile  2");
 
-        // The second rule: profile 4, then off.
+        // The second rule: profile 4, then off. (Names show as the profile chooser shows them.)
         auto* list = dlg.Get<DUI::MacroList>(ui::AppProfilesDlg::kList);
         list->SetCurSel(1);
-        dlg.FindControl(ui::AppProfilesDlg::kList)->Activate();
+        dlg.FindControl(ui::AppProfilesDlg::kList)->Notify(DUI::kEventClick, 0);
         auto* combo = dlg.Get<DUI::MComboBox>(ui::AppProfilesDlg::kProfile);
         ASSERT_TRUE(combo->SelectData(4));
-        dlg.FindControl(ui::AppProfilesDlg::kProfile)->Activate();
-        dlg.FindControl(ui::AppProfilesDlg::kEnabled)->Activate();
-        EXPECT_EQ(dlg.RowText(1), "Off    nebula-racer  \u2192  Profile 4");
+        dlg.FindControl(ui::AppProfilesDlg::kProfile)->Notify(DUI::kEventClick, 0);
+        dlg.Get<DUI::CCheckButton>(ui::AppProfilesDlg::kEnabled)->Activate();
+        EXPECT_EQ(dlg.RowText(1), "Off    nebula-racer  \u2192  Profile  4");
 
         list->SetCurSel(0);
-        dlg.FindControl(ui::AppProfilesDlg::kList)->Activate();
-        dlg.FindControl(ui::AppProfilesDlg::kDelete)->Activate();
+        dlg.FindControl(ui::AppProfilesDlg::kList)->Notify(DUI::kEventClick, 0);
+        dlg.FindControl(ui::AppProfilesDlg::kDelete)->Notify(DUI::kEventClick, 0);
         EXPECT_EQ(dlg.RuleCount(), 1);
     });
     const auto rules = Rules();
