@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
-#include "features/profile_settings.h"
 #include "feature_session.h"
 #include "features/app_options.h"
 #include "features/button_functions.h"
@@ -16,6 +15,7 @@
 #include "features/dpi_stages.h"
 #include "features/lighting.h"
 #include "features/performance_options.h"
+#include "features/profile_settings.h"
 #include "platform/folders.h"
 #include "platform/linux/desktop_mouse_settings.h"
 #include "platform/linux/xdg_autostart.h"
@@ -575,8 +575,10 @@ void RunPower(CliContext& ctx, const std::vector<std::string>& args, bool apply)
                     [&s, on] { return features::SetLightOffOnMove(s.db, s.profile, on); });
             }
         } else {
-            Fail(ctx, "unknown power option '" + name + " " + value +
-                          "' (sleep <time>, wake on|off, lightoff on|off, response 0-20)");
+            std::string message = "unknown power option '" + name;
+            message +=
+                " " + value + "' (sleep <time>, wake on|off, lightoff on|off, response 0-20)";
+            Fail(ctx, message);
             return;
         }
     }
