@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -89,11 +90,49 @@ void WhenDeviceShown(ui::DeviceMainDlg& window, int remainingMs, std::function<v
     });
 }
 
+// Why no window can be shown here; empty when the toolkit may try.
+std::string MissingDisplay() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    // An explicit platform (offscreen, a named display) is the toolkit's to judge.
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY")) {
+        return {};
+    }
+    return "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+// While the application object is made: a display that cannot be opened ends
+// the program with one line and exit status 1 instead of the toolkit's abort.
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "pointrix: cannot open the display%s%s\n",
+                     std::getenv("DISPLAY") != nullptr ? " " : "",
+                     std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    // The platform plugin's own complaints precede its fatal one.
+    if (context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa")) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 }  // namespace
 
 int RunGui(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const GuiOptions options = ParseGuiOptions(args);
+    if (options.help) {
+        std::fputs(GuiUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("pointrix %s\n", POINTRIX_VERSION);
+        return 0;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "pointrix: %s\n", options.error.c_str());
         return 2;
@@ -118,7 +157,13 @@ int RunGui(int argc, char** argv) {
         return 0;
     }
 
+    if (const std::string missing = MissingDisplay(); !missing.empty()) {
+        std::fprintf(stderr, "pointrix: %s\n", missing.c_str());
+        return 1;
+    }
+    qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
     // The installed desktop entry's id, so the desktop matches the window to it.

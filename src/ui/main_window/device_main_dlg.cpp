@@ -34,6 +34,8 @@ constexpr int kTaskWriteAll = 5;
 constexpr int kTaskDeviceFactoryReset = 20;
 constexpr int kTaskSoftwareCheck = 23;
 
+constexpr int kStartDeviceType = 101;
+
 constexpr const char* kInterfaceFont = "Open Sans Semibold";
 
 // The events a routed control acts on: a click only, or any.
@@ -332,6 +334,14 @@ void DeviceMainDlg::CreateSettingsPage() {
     }
     page->CreateControl("MComboBox", kIdLanguage, {});
     FillLanguages();
+    // The software version and what its check found.
+    if (auto* c = page->CreateControl("MText", kIdSoftwareVersion, {})) {
+        c->SetFontWidth(16);
+        c->SetTextColor(0xFFB8BEC9u);
+    }
+    if (auto* c = page->CreateControl("MText", kIdSoftwareStatus, {})) {
+        c->SetFontWidth(16);
+    }
     for (int id : {kIdSoftwareCheck, kIdSettingsRestore}) {
         if (auto* c = page->CreateControl("MButton", id, {})) {
             c->SetImage("img_button.png", 4);
@@ -456,6 +466,8 @@ void DeviceMainDlg::LayoutSettingsPage() {
     place(kIdSettingsTitle, 262, 71, 762, 111);
     place(kIdLanguageLabel, 100, 150, 390, 182);
     place(kIdLanguage, 400, 150, 640, 182);
+    place(kIdSoftwareVersion, 100, 386, 390, 418);
+    place(kIdSoftwareStatus, 400, 386, 820, 418);
     place(kIdSoftwareCheck, 400, 430, 560, 462);
     place(kIdSettingsRestore, 580, 430, 740, 462);
     place(kIdWebsiteLink, 100, 554, 330, 586);
@@ -515,8 +527,9 @@ void DeviceMainDlg::RefreshTexts() {
     ShowProfileCaption();
     const std::string font = DUI::Manager::GetFontName();
     if (!font.empty()) {
-        for (int id : {kIdVersion, kIdWebsite, kIdLinkState, kIdProfile, kIdRestore,
-                       kIdNoDeviceText, kIdSettingsTitle, kIdLanguageLabel}) {
+        for (int id :
+             {kIdVersion, kIdWebsite, kIdLinkState, kIdProfile, kIdRestore, kIdNoDeviceText,
+              kIdSettingsTitle, kIdLanguageLabel, kIdSoftwareVersion, kIdSoftwareStatus}) {
             if (auto* c = FindControl(id)) {
                 c->SetFont(font);
             }
@@ -528,10 +541,14 @@ void DeviceMainDlg::RefreshTexts() {
 }
 
 void DeviceMainDlg::ShowVersionLine() {
+    const SoftwareInfo& software = catalog_.Software();
+    const std::string line =
+        software.versionSet ? GetLanText(17) + ": v" + software.version : std::string();
     if (auto* c = FindControl(kIdVersion)) {
-        const SoftwareInfo& software = catalog_.Software();
-        c->SetTitle(software.versionSet ? GetLanText(17) + ": v" + software.version
-                                        : std::string());
+        c->SetTitle(line);
+    }
+    if (auto* c = FindControl(kIdSoftwareVersion)) {
+        c->SetTitle(line);
     }
 }
 
@@ -548,6 +565,11 @@ void DeviceMainDlg::ShowProfileCaption() {
 }
 
 // ---------------------------------------------------------------- catalog
+
+void DeviceMainDlg::StoreDeviceType() {
+    // Every start begins from the same first choice; the refresh then picks a connected model.
+    settings_->WriteDeviceType(kStartDeviceType);
+}
 
 void DeviceMainDlg::LoadCatalog() {
     if (!setup_.productDir.empty()) {

@@ -18,6 +18,7 @@
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/queued_device_view.h"
 #include "ui/main_window/window_update_view.h"
+#include "update/worker_tasks/network_task_thread.h"
 #include "update/worker_tasks/worker_update_tasks.h"
 
 namespace pointrix::ui {
@@ -84,7 +85,9 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     updateSetup.publisherKey = setup.productDir / "update" / "publisher.pub";
     const update::UpdateTaskLinks links{s->updates_, std::make_shared<WindowUpdateView>(window),
                                         window.GetDispatcher()};
-    deps.updates = update::MakeWorkerUpdateTasks(updateSetup, links);
+    // A stalled server must never hold up a device task.
+    deps.updates = std::make_shared<update::NetworkTaskThread>(
+        update::MakeWorkerUpdateTasks(updateSetup, links), s->updates_);
     deps.firmware =
         update::MakeWorkerFirmwareUpgrader(updateSetup.tempFolder, updateSetup.http, links);
     s->worker_ = std::make_unique<device::DeviceWorker>(deps);

@@ -67,12 +67,33 @@ int SkinWidget::StateIndex() const {
 
 MControl::MControl(ControlHost* host, int id, std::string className)
     : window_(host != nullptr ? host->HostWindow() : nullptr),
+      host_(host),
       id_(id),
       className_(std::move(className)) {
     skin::EnsureInstalled();
 }
 
 MControl::~MControl() = default;
+
+MControl* ControlHost::FindChild(int id) {
+    MWindow* window = HostWindow();
+    if (window == nullptr) {
+        return nullptr;
+    }
+    for (const auto& c : window->Controls()) {
+        if (c->GetID() != id) {
+            continue;
+        }
+        for (ControlHost* h = c->GetHost(); h != nullptr;) {
+            if (h == this) {
+                return c.get();
+            }
+            const auto* container = dynamic_cast<MControl*>(h);
+            h = container != nullptr ? container->GetHost() : nullptr;
+        }
+    }
+    return nullptr;
+}
 
 void MControl::AttachNative(std::unique_ptr<detail::NativeControl> native) {
     native_ = std::move(native);

@@ -114,7 +114,7 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && window_ != nullptr) {
-        window_->DispatchCloseRequest();
+        window_->DispatchEscape();
         return;
     }
     QWidget::keyPressEvent(event);
