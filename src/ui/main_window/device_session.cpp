@@ -88,8 +88,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     // A stalled server must never hold up a device task.
     deps.updates = std::make_shared<update::NetworkTaskThread>(
         update::MakeWorkerUpdateTasks(updateSetup, links), s->updates_);
-    deps.firmware =
-        update::MakeWorkerFirmwareUpgrader(updateSetup.tempFolder, updateSetup.http, links);
+    deps.firmware = update::MakeWorkerFirmwareUpgrader(
+        updateSetup.tempFolder, updateSetup.publisherKey, updateSetup.http, links);
     s->worker_ = std::make_unique<device::DeviceWorker>(deps);
     s->handler_ = std::make_unique<device::HotplugHandler>(s->catalog_, s->backend_, *s->worker_);
     if (s->monitor_ != nullptr) {
