@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "localization/lan_text.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/ui_task_queue.h"
-#include "ui/localization/lan_text.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/main_window_ids.h"
 
