@@ -465,7 +465,7 @@ void DeviceMainDlg::LayoutSettingsPage() {
     place(kIdLanguageLabel, 100, 150, 390, 182);
     place(kIdLanguage, 400, 150, 640, 182);
     place(kIdSoftwareVersion, 100, 386, 390, 418);
-    place(kIdSoftwareStatus, 400, 386, 820, 418);
+    place(kIdSoftwareStatus, 400, 386, 1200, 418);
     place(kIdSoftwareCheck, 400, 430, 560, 462);
     place(kIdSettingsRestore, 580, 430, 740, 462);
     place(kIdWebsiteLink, 100, 554, 330, 586);
