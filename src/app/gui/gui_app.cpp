@@ -22,12 +22,16 @@
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
+#include "app/gui/sim_script_runner.h"
 #include "app/startup.h"
+#include "device/sim/sim_script.h"
+#include "device/sim/simulator_backend.h"
 #include "features/panels/button_page/button_panel.h"
 #include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/light_page/lighting_panel.h"
 #include "features/panels/settings_page/app_options_panel.h"
 #include "macros/panels/macro_page/macro_page.h"
+#include "platform/file_read.h"
 #include "platform/folders.h"
 #include "platform/linux/desktop_mouse_settings.h"
 #include "platform/linux/xdg_autostart.h"
@@ -123,6 +127,26 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// The script of --sim-script, which only makes sense with --simulate.
+std::optional<device::SimScript> ReadSimScript(const GuiOptions& options, std::string& why) {
+    if (!options.simulate) {
+        why = "--sim-script needs --simulate";
+        return std::nullopt;
+    }
+    const FileReadResult file = ReadFileCapped(*options.simScript);
+    if (!file.ok()) {
+        why = "cannot read the simulator script " + *options.simScript + ": " +
+              DescribeFileReadStatus(file.status);
+        return std::nullopt;
+    }
+    device::SimScript script = device::ParseSimScript(file.bytes);
+    if (!script.error.empty()) {
+        why = "the simulator script " + *options.simScript + " is not valid: " + script.error;
+        return std::nullopt;
+    }
+    return script;
+}
+
 }  // namespace
 
 int RunGui(int argc, char** argv) {
@@ -139,6 +163,15 @@ int RunGui(int argc, char** argv) {
     if (!options.error.empty()) {
         std::fprintf(stderr, "pointrix: %s\n", options.error.c_str());
         return 2;
+    }
+    std::optional<device::SimScript> script;
+    if (options.simScript) {
+        std::string why;
+        script = ReadSimScript(options, why);
+        if (!script) {
+            std::fprintf(stderr, "pointrix: %s\n", why.c_str());
+            return 2;
+        }
     }
     const std::string socketPath = platform::RunningInstanceSocketPath();
 
@@ -266,6 +299,12 @@ int RunGui(int argc, char** argv) {
         std::fprintf(stderr, "pointrix: %s\n", deviceError.c_str());
         return 2;
     }
+    std::optional<SimScriptRunner> scriptRunner;
+    if (script && session->SimulatedPlugs() != nullptr && session->Simulator() != nullptr &&
+        !session->Simulator()->Mice().empty()) {
+        scriptRunner.emplace(std::move(*script), *session->SimulatedPlugs(),
+                             session->Simulator()->Mice().front());
+    }
     window.SetWorker(std::move(session));
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
@@ -309,6 +348,10 @@ int RunGui(int argc, char** argv) {
                 grab();
             });
         });
+    }
+    if (scriptRunner) {
+        // The script's time starts with the window's loop.
+        QTimer::singleShot(0, [&scriptRunner] { scriptRunner->Start(); });
     }
     window.Run(state.hidden);
     return 0;

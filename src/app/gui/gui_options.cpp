@@ -35,6 +35,8 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             options.about = true;
         } else if (is(arg, "--simulate")) {
             options.simulate = takeValue(i, "--simulate");
+        } else if (is(arg, "--sim-script")) {
+            options.simScript = takeValue(i, "--sim-script");
         } else if (is(arg, "--product-dir")) {
             options.productDir = takeValue(i, "--product-dir");
         } else if (is(arg, "--screenshot")) {
@@ -62,6 +64,9 @@ std::string GuiUsage() {
            "  -hide                     start hidden in the notification area\n"
            "  --simulate MODEL[:cable|:receiver]\n"
            "                            run against the built-in simulated mouse\n"
+           "  --sim-script FILE         with --simulate: play this simulator script into the\n"
+           "                            mouse (wait MS, link, unlink, battery LEVEL CHARGING,\n"
+           "                            dpi-stage N [COUNT], unplug, plug)\n"
            "  --product-dir DIR         product files (config.xml, device/, language/)\n"
            "  --page N|settings         open tab N (0-5) or the settings page\n"
            "  --screenshot FILE         save the shown window as PNG, then quit\n"

@@ -404,7 +404,10 @@ void DeviceMainDlg::LayoutFrame(int w, int h) {
     Place(kIdLinkState, {25, 11, 125, 38});
     Place(kIdBattery, {w - 130, 50, w - 35, 80});
     Place(kIdVersion, {25, h - 38, 225, h - 12});
-    Place(kIdWebsite, {w / 2 - 400, h - 38, w / 2 + 400, h - 12});
+    // Centred, 800 wide where the bottom strip has room; never under the
+    // version line or the restore button beside it.
+    const int linkHalf = std::max(0, std::min({400, w / 2 - 235, (w - 400) - w / 2}));
+    Place(kIdWebsite, {w / 2 - linkHalf, h - 38, w / 2 + linkHalf, h - 12});
     Place(kIdProfile, {w - 170, h - 38, w - 20, h - 12});
     Place(kIdRestore, {w - 390, h - 40, w - 180, h - 10});
     if (auto* logo = FindControl(kIdLogo)) {
@@ -830,6 +833,10 @@ void DeviceMainDlg::TabSwitch(int index) {
 
 void DeviceMainDlg::SelectPageTab(int index) {
     auto* tabs = Get<DUI::MTabCtrl>(kIdTabBar);
+    if (tabs != nullptr && index >= 0 && index < tabs->GetItemCount() &&
+        !tabs->IsItemVisible(index)) {
+        index = 0;  // a page the model does not have: the first tab instead
+    }
     if (tabs == nullptr || !tabs->SetSelectItem(index)) {
         return;
     }
@@ -850,6 +857,10 @@ void DeviceMainDlg::SelectDevice(int code) {
     }
     if (chosen == nullptr) {
         ShowMessageBox(GetLanText(56), this, GetLanText(57), kMessageBoxOk);
+        // The refused model is not the chosen one.
+        if (auto* offered = Get<DUI::CDeviceList>(kIdDeviceList)) {
+            offered->SetSelectIndex(-1);
+        }
         return;
     }
     const int linkKind = chosen->linkKind;

@@ -280,6 +280,29 @@ TEST_F(SingleInstanceTest, HelpVersionAndAMissingDisplay) {
     EXPECT_FALSE(platform::IsGuiRunning());
 }
 
+TEST_F(SingleInstanceTest, ASimulatorScriptIsCheckedBeforeTheWindowOpens) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir / "bad.txt", "wait 10\njump\n"));
+    ASSERT_TRUE(WriteFile(dir / "good.txt", "wait 10\nbattery 40 1\n"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string inError;
+    };
+    const Case cases[] = {
+        {{"--sim-script", (dir / "good.txt").string()}, "--sim-script needs --simulate"},
+        {{"--simulate", "vireo", "--sim-script", (dir / "bad.txt").string()}, "line 2"},
+        {{"--simulate", "vireo", "--sim-script", (dir / "none.txt").string()}, "cannot read"},
+        {{"--simulate", "vireo", "--sim-script"}, "needs a value"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = RunProcess(Pointrix(), c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.inError << ": " << r.err;
+        EXPECT_NE(r.err.find(c.inError), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(ParseGuiOptions({"--sim-script=x.txt"}).simScript.value_or(""), "x.txt");
+}
+
 TEST_F(SingleInstanceTest, SecondStartActivatesTheFirstAndQuitEndsIt) {
     std::vector<std::string> args = ProductArgs();
     args.push_back("-hide");
