@@ -698,22 +698,27 @@ void CRecordList::Changed() {
     }
     const QSignalBlocker block(w);
     w->clear();
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        const Record& r = rows_[i];
-        auto* item = new QListWidgetItem(Q(r.text));
-        if (r.type == kDelayType) {
-            item->setForeground(skin::Colors().textDim);
+    // One insertion for all rows: the view lays out once, not once per row.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows_.size()));
+    for (const Record& r : rows_) {
+        texts.push_back(Q(r.text));
+    }
+    w->addItems(texts);
+    for (int i = 0; i < GetItemCount(); ++i) {
+        if (rows_[static_cast<std::size_t>(i)].type == kDelayType) {
+            w->item(i)->setForeground(skin::Colors().textDim);
         }
         if (!columns_.empty()) {
+            const Record& r = rows_[static_cast<std::size_t>(i)];
             const auto name = typeNames_.find(r.type);
             const QStringList parts = {QString::number(i + 1), Q(r.text),
                                        name != typeNames_.end() ? Q(name->second) : QString()};
-            item->setData(kColumnTextsRole, parts);
+            w->item(i)->setData(kColumnTextsRole, parts);
             QStringList shown = parts;
             shown.removeAll(QString());
-            item->setToolTip(shown.join(QStringLiteral("  ")));
+            w->item(i)->setToolTip(shown.join(QStringLiteral("  ")));
         }
-        w->addItem(item);
     }
     w->setCurrentRow(selected_);
 }
@@ -852,6 +857,12 @@ bool CRecordList::DeleteItem(int row) {
 void CRecordList::DeleteAllItems() {
     rows_.clear();
     selected_ = -1;
+    Changed();
+}
+
+void CRecordList::SetRecords(std::vector<Record> rows, int selected) {
+    rows_ = std::move(rows);
+    selected_ = selected >= 0 && selected < GetItemCount() ? selected : -1;
     Changed();
 }
 
