@@ -11,11 +11,15 @@
 
 namespace pointrix::cli {
 
-void Fail(CliContext& ctx, std::string_view message, int exitCode) {
+void Warn(std::string_view message) {
     std::string line = "pointrixctl: ";
     line.append(message);
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void Fail(CliContext& ctx, std::string_view message, int exitCode) {
+    Warn(message);
     ctx.exitCode = exitCode;
 }
 
@@ -57,6 +61,17 @@ bool LoadCatalog(CliContext& ctx, const CliProduct& product, DeviceCatalog& cata
         return false;
     }
     return true;
+}
+
+void TraceReportsToStderr(device::DeviceManager& devices) {
+    devices.SetTraceHook([](int level, const std::string& message) {
+        if (level == device::kTraceReport) {
+            const std::string line = message + "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        } else {
+            Trace(TraceLevel::Debug, message);
+        }
+    });
 }
 
 }  // namespace pointrix::cli

@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "device/hidapi_backend.h"
-#include "device/sim/simulator_backend.h"
+#include "device/backend_factory.h"
 #include "gui_guard.h"
 #include "localization/lan_text.h"
 #include "model_choice.h"
@@ -12,37 +11,9 @@
 #include "platform/trace.h"
 #include "simulated_models.h"
 #include "store/profile_list.h"
+#include "store_opening.h"
 
 namespace pointrix::cli {
-
-namespace {
-
-std::shared_ptr<device::HidBackend> SimulatedBackend(CliContext& ctx, const FeatureSession& s) {
-    auto simulator = std::make_shared<device::SimulatorBackend>();
-    for (const std::string& entry : ctx.simulate) {
-        const SimulatedEntry resolved = ResolveSimulatedEntry(s.catalog, entry);
-        if (!resolved.error.empty()) {
-            Fail(ctx, "--simulate " + entry + ": " + resolved.error);
-            return nullptr;
-        }
-        const auto description =
-            ReadDeviceDescription(DescriptionFilePath(s.product.dir, resolved.model->deviceAttr));
-        simulator->AddMouse(SimulatedModelFor(s.catalog, *resolved.connection, description),
-                            resolved.connection->mode == kModeReceiver
-                                ? device::ConnectionMode::kReceiver
-                                : device::ConnectionMode::kCable);
-    }
-    if (!ctx.simState.empty()) {
-        std::string error;
-        if (!simulator->UseStateFile(ctx.simState, &error)) {
-            Fail(ctx, error);
-            return nullptr;
-        }
-    }
-    return simulator;
-}
-
-}  // namespace
 
 bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
     s.product = OpenProduct(ctx);
@@ -55,9 +26,6 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
         return false;
     }
     s.model = choice.model;
-    if (forChange && RefuseWhileGuiRuns(ctx)) {
-        return false;
-    }
     s.device.name = s.model->name;
     s.device.deviceAttr = s.model->deviceAttr;
     s.description = ReadDeviceDescription(DescriptionFilePath(s.product.dir, s.model->deviceAttr));
@@ -65,28 +33,14 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
         ApplyDeviceDescription(*s.description, s.product.dir, s.device);
     }
     const auto dataFolder = CliDataFolder(ctx, s.product.startup.caption);
-    const auto file = store::SettingsDatabase::DatabasePath(dataFolder, s.model->deviceAttr);
-    // While the window runs it owns the store: reading takes what is there.
-    s.guiRunning = platform::IsGuiRunning();
-    std::error_code ec;
-    if (s.guiRunning && !std::filesystem::exists(file, ec)) {
-        Fail(ctx, "no settings stored for the " + s.model->name + " yet (" + file.string() + ")");
+    const auto opened = OpenCommandStore(
+        ctx, s.db, s.storeError, {dataFolder, s.model->deviceAttr, &s.device, &s.description},
+        forChange ? StoreAccess::kChange : StoreAccess::kRead);
+    if (!opened) {
         return false;
     }
-    if (!CreateFolders(DatabaseFolder(dataFolder)) ||
-        !s.db.OpenForDevice(dataFolder, s.model->deviceAttr)) {
-        Fail(ctx,
-             "cannot open the settings database " +
-                 store::SettingsDatabase::DatabasePath(dataFolder, s.model->deviceAttr).string());
-        return false;
-    }
-    const std::vector<std::string> names = store::DefaultProfileNames(GetLanText(61));
-    store::FactoryValues factory;
-    if (s.description) {
-        factory = FirstUseFactoryValues(*s.description);
-    }
-    s.profile =
-        s.guiRunning ? s.db.GetActiveProfile() : store::InitializeProfileList(s.db, names, factory);
+    s.guiRunning = opened->windowHoldsIt;
+    s.profile = opened->activeProfile;
     if (s.profile <= 0) {
         Fail(ctx, "the settings database has no active profile");
         return false;
@@ -95,28 +49,21 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
 }
 
 bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out) {
-    if (ctx.simulate.empty()) {
-        if (!ctx.simState.empty()) {
-            Fail(ctx, "--sim-state needs --simulate");
-            return false;
-        }
-        out.backend = std::make_shared<device::HidapiBackend>();
-    } else {
-        out.backend = SimulatedBackend(ctx, s);
-        if (!out.backend) {
-            return false;
-        }
+    device::BackendRequest request;
+    request.catalog = &s.catalog;
+    request.productDir = s.product.dir;
+    request.simulate = ctx.simulate;
+    request.simState = ctx.simState;
+    std::string error;
+    const std::unique_ptr<device::Backends> backends = device::MakeBackends(request, error);
+    if (!backends) {
+        Fail(ctx, error);
+        return false;
     }
+    out.backend = backends->backend;
     out.devices = std::make_unique<device::DeviceManager>(out.backend);
     if (ctx.trace) {
-        out.devices->SetTraceHook([](int level, const std::string& message) {
-            if (level == device::kTraceReport) {
-                const std::string line = message + "\n";
-                std::fwrite(line.data(), 1, line.size(), stderr);
-            } else {
-                Trace(TraceLevel::Debug, message);
-            }
-        });
+        TraceReportsToStderr(*out.devices);
     }
     out.devices->SetSupportedModels(RegistryModels(s.catalog));
     out.devices->Refresh();

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "platform/file_read.h"
+#include "platform/replace_file.h"
 #include "platform/xml_nesting.h"
-#include "replace_file.h"
 #include "store/config_keys.h"
 
 namespace pointrix::exchange {

@@ -1,10 +1,12 @@
 #include "sqlite_db.h"
 
+#include <sqlite3.h>
+
 namespace pointrix::store {
 
 namespace {
 // Readers in another process (pointrixctl) may briefly hold the file.
-constexpr int kBusyTimeoutMs = 2000;
+constexpr int kBusyTimeoutMs = 5000;
 }  // namespace
 
 SQLiteDB::~SQLiteDB() {
@@ -154,7 +156,7 @@ SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* db) : db_(db) {
     if (db_->InTransaction()) {
         joined_ = true;
     } else if (db_->IsOpen()) {
-        db_->Exec("BEGIN");
+        db_->Exec("BEGIN IMMEDIATE");
     }
     active_ = true;
 }
@@ -178,7 +180,7 @@ bool SQLiteAutoTransaction::Begin() {
         return true;
     }
     joined_ = false;
-    return db_->Exec("BEGIN") == SQLITE_OK;
+    return db_->Exec("BEGIN IMMEDIATE") == SQLITE_OK;
 }
 
 bool SQLiteAutoTransaction::Commit() {
@@ -214,6 +216,10 @@ bool SQLiteAutoTransaction::Rollback() {
 
 bool SQLiteAutoTransaction::Lost() const {
     return active_ && db_ != nullptr && db_->IsOpen() && !db_->InTransaction();
+}
+
+bool StepSucceeded(int rc) {
+    return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 }  // namespace pointrix::store

@@ -35,7 +35,7 @@ class MacroEditorPage final : public MacroPage {
     void OnMenu(unsigned message, std::intptr_t item) override;
 
     // The selected device went offline: a running recording ends.
-    void DeviceOffline();
+    void DeviceOffline() override;
     // Binds the selected macro to a button of the active profile and hands
     // its bytes to the next button-map write.
     bool BindSelectedMacro(int buttonCode);
@@ -118,6 +118,7 @@ class MacroEditorPage final : public MacroPage {
     double scale_ = 1.0;
     int profile_ = 0;
     bool editorShown_ = false;
+    int tooLongMacro_ = 0;  // the macro last said to be longer than the mouse takes
     std::unique_ptr<DUI::MenuWnd> menu_;
     std::unique_ptr<DUI::MDialog> keyDialog_;
 };
