@@ -17,6 +17,7 @@
 #include "features/linux/desktop_mouse_settings.h"
 #include "features/linux/xdg_autostart.h"
 #include "features/performance_options.h"
+#include "gui_guard.h"
 #include "platform/folders.h"
 
 namespace pointrix::cli {
@@ -269,7 +270,10 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
                const std::string& colourText, bool apply, int sensorOption) {
     FeatureSession s;
     ApplyDevice device;
-    if (!OpenFeatureSession(ctx, s, true)) {
+    std::unique_ptr<WindowBus> window;
+    const WindowRoute route = RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused ||
+        !OpenFeatureSession(ctx, s, route == WindowRoute::kAlone)) {
         return;
     }
     const std::optional<int> stage = StageArgument(ctx, s, stageText);
@@ -277,6 +281,27 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
         return;
     }
     const std::optional<int> value = ParseInt(valueText);
+    if (window != nullptr) {
+        // The window checks the value against its mouse's sensor.
+        if (!colourText.empty()) {
+            Fail(ctx, "the Pointrix window is running; change a stage's colour on its DPI page");
+            return;
+        }
+        if (!value || *value < 0) {
+            Fail(ctx, "DPI " + valueText + " is not a number");
+            return;
+        }
+        if (!CallWindow(
+                ctx, *window, s.model->deviceAttr, "SetDpiStageValue",
+                {static_cast<std::uint32_t>(*stage + 1), static_cast<std::uint32_t>(*value)})) {
+            return;
+        }
+        const auto k = static_cast<std::size_t>(*stage);
+        Print("stage " + std::to_string(*stage + 1) + ": " +
+              std::to_string(features::ReadDpiProfile(s.db, s.profile).values[k]) + " DPI\n");
+        ctx.exitCode = 0;
+        return;
+    }
     std::optional<int> colour;
     if (!colourText.empty()) {
         colour = features::ParseColourText(colourText);
@@ -332,10 +357,21 @@ void RunDpiCount(CliContext& ctx, const std::string& countText, bool apply) {
 void RunDpiCurrent(CliContext& ctx, const std::string& stageText, bool apply) {
     FeatureSession s;
     ApplyDevice device;
-    if (!OpenFeatureSession(ctx, s, true)) {
+    std::unique_ptr<WindowBus> window;
+    const WindowRoute route = RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused ||
+        !OpenFeatureSession(ctx, s, route == WindowRoute::kAlone)) {
         return;
     }
     const std::optional<int> stage = StageArgument(ctx, s, stageText);
+    if (stage && window != nullptr) {
+        if (CallWindow(ctx, *window, s.model->deviceAttr, "SetDpiStage",
+                       {static_cast<std::uint32_t>(*stage + 1)})) {
+            Print("current stage: " + std::to_string(*stage + 1) + "\n");
+            ctx.exitCode = 0;
+        }
+        return;
+    }
     if (!stage || (apply && !OpenApplyDevice(ctx, s, device))) {
         return;
     }
@@ -377,7 +413,12 @@ void RunDpiReset(CliContext& ctx, bool apply) {
 void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     FeatureSession s;
     ApplyDevice device;
-    if (!OpenFeatureSession(ctx, s, !hzText.empty())) {
+    std::unique_ptr<WindowBus> window;
+    // The window has no reset of the rate: that one still refuses.
+    const WindowRoute route =
+        hzText.empty() || hzText == "reset" ? WindowRoute::kAlone : RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused ||
+        !OpenFeatureSession(ctx, s, !hzText.empty() && route == WindowRoute::kAlone)) {
         return;
     }
     if (hzText.empty()) {
@@ -399,6 +440,16 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     const features::ReportRateItem* item = hz ? features::FindReportRateByHertz(*hz) : nullptr;
     if (hzText != "reset" && item == nullptr) {
         Fail(ctx, "no report rate " + hzText + " (125, 250, 500, 1000, 2000, 4000, 8000 or reset)");
+        return;
+    }
+    if (window != nullptr) {
+        if (CallWindow(ctx, *window, s.model->deviceAttr, "SetReportRate",
+                       {static_cast<std::uint32_t>(item->hertz)})) {
+            const auto* now =
+                features::FindReportRateByCode(device::LoadReportRate(s.db, s.profile));
+            Print((now ? std::string(now->caption) : std::string("?")) + "\n");
+            ctx.exitCode = 0;
+        }
         return;
     }
     if (apply && !OpenApplyDevice(ctx, s, device)) {

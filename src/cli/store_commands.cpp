@@ -13,6 +13,7 @@
 #include "app/device_description.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "gui_guard.h"
 #include "model_choice.h"
 #include "model_store.h"
 #include "platform/folders.h"
@@ -111,7 +112,19 @@ void RunProfileList(CliContext& ctx) {
 void RunProfileSwitch(CliContext& ctx, int index) {
     ModelStore s;
     store::ProfileInfo target;
-    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindProfile(ctx, s, index, target)) {
+    std::unique_ptr<WindowBus> window;
+    const WindowRoute route = RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused ||
+        !OpenModelStore(
+            ctx, route == WindowRoute::kAlone ? StoreAccess::kChange : StoreAccess::kRead, s) ||
+        !FindProfile(ctx, s, index, target)) {
+        return;
+    }
+    if (window != nullptr) {
+        if (CallWindow(ctx, *window, s.deviceAttr, "SwitchProfile",
+                       {static_cast<std::uint32_t>(index)})) {
+            ctx.exitCode = 0;
+        }
         return;
     }
     if (!s.db.SetActiveProfile(index) || s.db.GetActiveProfile() != index) {

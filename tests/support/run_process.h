@@ -11,6 +11,10 @@ struct ProcessResult {
     std::string err;
 };
 
+// This process's environment with the entries ("NAME=value") added; an
+// entry replaces one of the same name.
+std::vector<std::string> WithEnvironment(const std::vector<std::string>& extraEnv);
+
 // Runs a program (no shell) with arguments and optional extra environment
 // entries ("NAME=value"); captures stdout and stderr.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,

@@ -1,6 +1,7 @@
 #include "app/gui/gui_app.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -22,9 +23,14 @@
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
 #include "app/gui/quit_signals.h"
+#include "app/gui/sim_script_runner.h"
 #include "app/gui/single_instance.h"
 #include "app/gui/window_messages.h"
 #include "app/startup.h"
+#include "device/sim/simulated_hotplug.h"
+#include "device/sim/simulator_backend.h"
+#include "device/worker/device_worker.h"
+#include "features/app_options.h"
 #include "features/panels/button_page/button_panel.h"
 #include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/light_page/lighting_panel.h"
@@ -32,6 +38,8 @@
 #include "macros/panels/macro_page/macro_page.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
+#include "platform/trace.h"
+#include "ui/bus/pointrix_bus_service.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 #include "ui/key_capture/key_capture.h"
@@ -190,6 +198,19 @@ int RunGui(int argc, char** argv) {
 
     settingsStore = state.settings;
     window.SetProduct(state.productDir, state.product.languages);
+    // The session bus is optional: without it the window runs as it always did.
+    bus::BusServiceSetup busSetup;
+    busSetup.window = &window;
+    busSetup.updates = updates;
+    busSetup.connectionNotices = [&settingsStore] {
+        return features::ConnectionNoticesOn(settingsStore);
+    };
+    std::string busProblem;
+    const std::unique_ptr<bus::PointrixBusService> busService =
+        bus::PointrixBusService::Start(busSetup, QDBusConnection::sessionBus(), &busProblem);
+    if (busService == nullptr) {
+        Trace(TraceLevel::Debug, "session bus: " + busProblem);
+    }
     ui::DeviceSessionSetup devices;
     devices.productDir = state.productDir;
     devices.dataFolder = state.dataFolder;
@@ -197,6 +218,10 @@ int RunGui(int argc, char** argv) {
     devices.updates = updates;
     if (options.simulate) {
         devices.simulate = {*options.simulate};
+        devices.simState = options.simState.value_or("");
+    }
+    if (busService != nullptr) {
+        devices.observer = busService->Feed();
     }
     std::string deviceError;
     std::unique_ptr<ui::DeviceSession> session =
@@ -204,6 +229,22 @@ int RunGui(int argc, char** argv) {
     if (session == nullptr) {
         std::fprintf(stderr, "pointrix: %s\n", deviceError.c_str());
         return 2;
+    }
+    if (busService != nullptr) {
+        busService->AttachWorker(&session->Worker());
+        window.SetUpdateFoundHook(
+            [service = busService.get()](int kind) { service->UpdateFound(kind); });
+    }
+    std::unique_ptr<SimScriptRunner> script;
+    if (options.simScript && session->SimulatedPlugs() != nullptr &&
+        !session->Simulator()->Mice().empty()) {
+        std::string scriptError;
+        script = SimScriptRunner::Load(*options.simScript, *session->SimulatedPlugs(),
+                                       session->Simulator()->Mice().front(), &scriptError);
+        if (script == nullptr) {
+            std::fprintf(stderr, "pointrix: %s\n", scriptError.c_str());
+            return 2;
+        }
     }
     window.SetWorker(std::move(session));
     if (!window.CreateMain()) {
@@ -248,6 +289,9 @@ int RunGui(int argc, char** argv) {
                 grab();
             });
         });
+    }
+    if (script != nullptr) {
+        script->Start();
     }
     window.Run(state.hidden);
     return 0;

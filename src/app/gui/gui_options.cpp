@@ -31,6 +31,10 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             options.about = true;
         } else if (is(arg, "--simulate")) {
             options.simulate = takeValue(i, "--simulate");
+        } else if (is(arg, "--sim-state")) {
+            options.simState = takeValue(i, "--sim-state");
+        } else if (is(arg, "--sim-script")) {
+            options.simScript = takeValue(i, "--sim-script");
         } else if (is(arg, "--product-dir")) {
             options.productDir = takeValue(i, "--product-dir");
         } else if (is(arg, "--screenshot")) {
@@ -46,6 +50,10 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             }
         }
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.
+    }
+    if ((options.simState || options.simScript) && !options.simulate && options.error.empty()) {
+        options.error =
+            options.simState ? "--sim-state needs --simulate" : "--sim-script needs --simulate";
     }
     return options;
 }

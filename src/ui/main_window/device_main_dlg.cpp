@@ -939,6 +939,15 @@ void DeviceMainDlg::OpenProfileDialog() {
     dlg.DestroyWindow();
 }
 
+bool DeviceMainDlg::ChooseProfile(int profile) {
+    std::string name;
+    if (profile <= 0 || !db_->IsOpen() || !db_->GetProfileName(profile, name)) {
+        return false;
+    }
+    ProfileChosen(profile);
+    return true;
+}
+
 void DeviceMainDlg::ProfileChosen(int profile) {
     std::string name;
     if (profile <= 0 || !db_->GetProfileName(profile, name)) {
@@ -973,6 +982,9 @@ std::intptr_t DeviceMainDlg::OnWindowMessage(unsigned message, std::uintptr_t wP
                                              std::intptr_t lParam) {
     switch (message) {
         case gui::kWmUpdateAvailable:
+            if (updateFoundHook_) {
+                updateFoundHook_(static_cast<int>(wParam));
+            }
             pages_.version->OfferUpdate(static_cast<int>(wParam));
             return 1;
         case gui::kWmProfileNotify:
@@ -1179,10 +1191,12 @@ void DeviceMainDlg::ShowProfileName(int profile, const std::string& name) {
 }
 
 void DeviceMainDlg::ShowSensor(int sensorCode, const SensorLimits& limits) {
+    sensorCode_ = sensorCode;
     pages_.dpi->ShowSensor(sensorCode, limits);
 }
 
 void DeviceMainDlg::ShowReportRateLevel(int level) {
+    rateLevel_ = level;
     pages_.dpi->ShowReportRateLevel(level);
 }
 

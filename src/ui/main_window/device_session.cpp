@@ -10,6 +10,7 @@
 #include "device/sim/simulator_backend.h"
 #include "device/worker/device_worker.h"
 #include "device/worker/hotplug_handler.h"
+#include "device/worker/tee_device_view.h"
 #include "platform/folders.h"
 #include "platform/linux/udev_hotplug_monitor.h"
 #include "platform/trace.h"
@@ -48,6 +49,13 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
             s->simulator_->AddMouse(
                 device::SimulatedModelFor(*s->catalog_, *resolved.connection, description), mode);
         }
+        std::string stateError;
+        if (!setup.simState.empty() && !s->simulator_->UseStateFile(setup.simState, &stateError)) {
+            if (error != nullptr) {
+                *error = stateError;
+            }
+            return nullptr;
+        }
         s->simulatedHotplug_ = std::make_unique<device::SimulatedHotplug>(s->simulator_);
         s->monitor_ = s->simulatedHotplug_.get();
         s->backend_ = s->simulator_;
@@ -75,6 +83,9 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     auto view = std::make_shared<QueuedDeviceView>(window);
     // The worker's own page reloader takes the lighting modes from the model it selected.
     deps.view = view;
+    if (setup.observer != nullptr) {
+        deps.view = std::make_shared<device::TeeDeviceView>(view, setup.observer);
+    }
     s->updates_ =
         setup.updates != nullptr ? setup.updates : std::make_shared<update::UpdateCenter>();
     update::UpdateTaskSetup updateSetup;
