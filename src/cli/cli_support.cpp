@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/startup.h"
+#include "localization/lan_text.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

@@ -14,6 +14,7 @@
 #include "cli_support.h"
 #include "commands.h"
 #include "gui_guard.h"
+#include "localization/lan_text.h"
 #include "model_choice.h"
 #include "model_store.h"
 #include "platform/folders.h"
@@ -22,7 +23,6 @@
 #include "store/config_keys.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

@@ -10,21 +10,21 @@
 
 #include "app/device_catalog.h"
 #include "app/session_bus_names.h"
-#include "device/profile_settings.h"
-#include "device/worker/device_view.h"
-#include "device/worker/device_worker.h"
-#include "device/worker/task_codes.h"
+#include "device/task_codes.h"
 #include "features/dpi_stages.h"
 #include "features/feature_change.h"
 #include "features/performance_options.h"
+#include "features/profile_settings.h"
+#include "localization/lan_text.h"
 #include "platform/trace.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
 #include "ui/bus/bus_interface_xml.h"
 #include "ui/dialogs/about_dialog.h"
-#include "ui/localization/lan_text.h"
 #include "ui/main_window/device_main_dlg.h"
-#include "update/worker_tasks/update_center.h"
+#include "worker/device_view.h"
+#include "worker/device_worker.h"
+#include "worker/update_center.h"
 
 namespace pointrix::bus {
 
