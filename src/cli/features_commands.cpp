@@ -15,6 +15,7 @@
 #include "features/dpi_stages.h"
 #include "features/lighting.h"
 #include "features/performance_options.h"
+#include "features/profile_settings.h"
 #include "gui_guard.h"
 #include "platform/folders.h"
 #include "platform/linux/desktop_mouse_settings.h"
@@ -91,11 +92,15 @@ bool RunChanges(CliContext& ctx, FeatureSession& s, bool apply, ApplyDevice* dev
                 features::MacroHandOver* handOver = nullptr) {
     std::vector<int> tasks;
     std::string error;
+    s.storeError.clear();
     const bool stored = s.db.RunInTransaction([&] {
         for (const ChangeStep& step : steps) {
             const FeatureChange change = step();
             if (!change.Accepted()) {
-                error = change.error;
+                // The store's own reason (a missing row, a locked file) says more.
+                error = change.status == ChangeStatus::kStoreFailed && !s.storeError.empty()
+                            ? s.storeError
+                            : change.error;
                 return false;
             }
             if (change.task != features::kTaskNone) {
@@ -122,6 +127,14 @@ bool RunChanges(CliContext& ctx, FeatureSession& s, bool apply, ApplyDevice* dev
                                     handOver)) {
             Fail(ctx, "stored, but the mouse did not confirm the change");
             return false;
+        }
+        if (task == features::kTaskWriteButtons) {
+            std::vector<device::OversizedMacroButton> leftOut;
+            device::LoadButtonRows(s.db, s.profile, &leftOut);
+            if (!leftOut.empty()) {
+                Fail(ctx, "stored, but " + device::OversizedMacroText(leftOut));
+                return false;
+            }
         }
     }
     return true;
@@ -208,6 +221,13 @@ void RunButtonSet(CliContext& ctx, const std::string& codeText, const std::strin
     };
     if (!RunChanges(ctx, s, apply, &device, {step}, {}, &handOver)) {
         return;
+    }
+    std::vector<device::OversizedMacroButton> leftOut;
+    device::LoadButtonRows(s.db, s.profile, &leftOut);
+    for (const auto& button : leftOut) {
+        if (button.buttonCode == *code) {
+            Warn("stored, but " + device::OversizedMacroText(button));
+        }
     }
     for (const auto& b : features::DescribeButtons(s.db, s.profile, s.device.buttons)) {
         if (b.code == *code) {

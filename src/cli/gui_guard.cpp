@@ -1,7 +1,10 @@
 #include "gui_guard.h"
 
+#include "app/device_catalog.h"
 #include "cli_support.h"
+#include "platform/folders.h"
 #include "platform/running_instance.h"
+#include "platform/settings_lock.h"
 
 namespace pointrix::cli {
 
@@ -10,18 +13,31 @@ namespace {
 const char* const kWindowOwns =
     "the Pointrix window is running and owns the settings and the mouse; close it first";
 
+std::filesystem::path ChosenDataFolder(const CliContext& ctx) {
+    const StartupProductInfo product = ReadStartupProductInfo(ProductDir(ctx.productDir));
+    return CliDataFolder(ctx, product.caption);
+}
+
 }  // namespace
 
-bool RefuseWhileGuiRuns(CliContext& ctx) {
-    if (!platform::IsGuiRunning()) {
+bool WindowHoldsSettings(const std::filesystem::path& dataFolder) {
+    return platform::IsSettingsLockHeld(dataFolder) || platform::IsGuiRunning();
+}
+
+bool RefuseWhileGuiRuns(CliContext& ctx, const std::filesystem::path& dataFolder) {
+    if (!WindowHoldsSettings(dataFolder)) {
         return false;
     }
     Fail(ctx, kWindowOwns);
     return true;
 }
 
+bool RefuseWhileGuiRuns(CliContext& ctx) {
+    return RefuseWhileGuiRuns(ctx, ChosenDataFolder(ctx));
+}
+
 WindowRoute RouteToWindow(CliContext& ctx, std::unique_ptr<WindowBus>& window) {
-    if (!platform::IsGuiRunning()) {
+    if (!WindowHoldsSettings(ChosenDataFolder(ctx))) {
         return WindowRoute::kAlone;
     }
     window = WindowBus::Connect();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,17 +11,23 @@
 
 namespace pointrix::cli {
 
+// The window holds the settings of the data folder (the folder's settings
+// lock), or runs for this user (its local socket).
+bool WindowHoldsSettings(const std::filesystem::path& dataFolder);
+
 // The store and the mouse belong to one process at a time: while the
-// Pointrix window runs, commands that change either refuse (one line on
-// stderr, exit 1) and this returns true.
+// Pointrix window holds them, commands that change either refuse (one line
+// on stderr, exit 1) and this returns true. Without a folder: the data
+// folder the global options choose.
 bool RefuseWhileGuiRuns(CliContext& ctx);
+bool RefuseWhileGuiRuns(CliContext& ctx, const std::filesystem::path& dataFolder);
 
 // Commands with a method on the window's session bus hand the change to a
 // running window instead of refusing.
 enum class WindowRoute {
-    kAlone,          // no window runs: the command does the work itself
-    kThroughWindow,  // the window runs and answers on the bus
-    kRefused,        // the window runs but cannot be reached: refused as before
+    kAlone,          // no window holds the settings: the command does the work itself
+    kThroughWindow,  // the window holds them and answers on the bus
+    kRefused,        // the window holds them but cannot be reached: refused as before
 };
 WindowRoute RouteToWindow(CliContext& ctx, std::unique_ptr<WindowBus>& window);
 

@@ -36,6 +36,7 @@
 #include "platform/linux/desktop_mouse_settings.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/running_instance.h"
+#include "platform/settings_lock.h"
 #include "platform/trace.h"
 #include "ui/bus/pointrix_bus_service.h"
 #include "ui/dui/manager.h"
@@ -201,6 +202,15 @@ int RunGui(int argc, char** argv) {
     }
     // Qt scales for high DPI by itself; the decision is kept for the record.
     StartupState state = PrepareStartup(in);
+    // While this lives, pointrixctl on the same data folder leaves the
+    // settings alone, whatever its environment.
+    std::string lockError;
+    const std::optional<platform::SettingsLock> settingsLock =
+        platform::SettingsLock::Take(state.dataFolder, &lockError);
+    if (!settingsLock) {
+        std::fprintf(stderr, "pointrix: the settings are not protected from other programs: %s\n",
+                     lockError.c_str());
+    }
 
     settingsStore = state.settings;
     window.SetProduct(state.productDir, state.product.languages);
