@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -34,15 +35,6 @@ void Print(const std::string& text) {
 
 void PrintJson(const nlohmann::json& j) {
     Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
-std::string Field(std::string text) {
-    for (char& c : text) {
-        if (c == '\t' || c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
 }
 
 std::optional<int> ParseInt(const std::string& text) {
@@ -167,9 +159,9 @@ void RunButtonList(CliContext& ctx) {
         PrintJson(rows);
     } else {
         for (const auto& b : list) {
-            Print(std::to_string(b.code) + "\t" + Field(b.name) + "\t" + Field(b.description) +
-                  "\t" + (b.assignment ? features::ButtonFunctionText(*b.assignment) : "default") +
-                  "\n");
+            Print(std::to_string(b.code) + "\t" + TabField(b.name) + "\t" +
+                  TabField(b.description) + "\t" +
+                  (b.assignment ? features::ButtonFunctionText(*b.assignment) : "default") + "\n");
         }
     }
     ctx.exitCode = 0;
@@ -231,8 +223,8 @@ void RunButtonSet(CliContext& ctx, const std::string& codeText, const std::strin
     }
     for (const auto& b : features::DescribeButtons(s.db, s.profile, s.device.buttons)) {
         if (b.code == *code) {
-            Print(std::to_string(b.code) + "\t" + Field(b.name) + "\t" + Field(b.description) +
-                  "\n");
+            Print(std::to_string(b.code) + "\t" + TabField(b.name) + "\t" +
+                  TabField(b.description) + "\n");
         }
     }
     ctx.exitCode = 0;
@@ -244,11 +236,22 @@ int SensorFor(const ApplyDevice& device, bool apply, int sensorOption) {
     return apply ? device.sensor.sensorCode : sensorOption;
 }
 
-void RunDpiShow(CliContext& ctx, int sensor) {
+// The sensor whose range typed values follow: --sensor, else the one of the
+// model's connected (or simulated) mouse, else none (the widest range).
+int KnownSensor(CliContext& ctx, const FeatureSession& s, int sensorOption) {
+    if (sensorOption != 0) {
+        return sensorOption;
+    }
+    ApplyDevice probe;
+    return OpenApplyDevice(ctx, s, probe, DeviceProblems::kIgnore) ? probe.sensor.sensorCode : 0;
+}
+
+void RunDpiShow(CliContext& ctx, int sensorOption) {
     FeatureSession s;
     if (!OpenFeatureSession(ctx, s, false)) {
         return;
     }
+    const int sensor = KnownSensor(ctx, s, sensorOption);
     const features::DpiProfile p = features::ReadDpiProfile(s.db, s.profile);
     const features::DpiRange range = features::TypedDpiRange(sensor);
     if (ctx.json) {
@@ -300,25 +303,28 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
     if (!stage) {
         return;
     }
-    const std::optional<int> value = ParseInt(valueText);
+    if (!ParseInt(valueText)) {
+        Fail(ctx, "DPI '" + valueText + "' is not a number");
+        return;
+    }
     if (window != nullptr) {
-        // The window checks the value against its mouse's sensor.
         if (!colourText.empty()) {
             Fail(ctx, "the Pointrix window is running; change a stage's colour on its DPI page");
             return;
         }
-        if (!value || *value < 0) {
-            Fail(ctx, "DPI " + valueText + " is not a number");
-            return;
-        }
+        // The window applies the typed rule with its mouse's sensor.
+        const int typed = std::max(0, *ParseInt(valueText));
         if (!CallWindow(
                 ctx, *window, s.model->deviceAttr, "SetDpiStageValue",
-                {static_cast<std::uint32_t>(*stage + 1), static_cast<std::uint32_t>(*value)})) {
+                {static_cast<std::uint32_t>(*stage + 1), static_cast<std::uint32_t>(typed)})) {
             return;
         }
-        const auto k = static_cast<std::size_t>(*stage);
-        Print("stage " + std::to_string(*stage + 1) + ": " +
-              std::to_string(features::ReadDpiProfile(s.db, s.profile).values[k]) + " DPI\n");
+        const int stored =
+            features::ReadDpiProfile(s.db, s.profile).values[static_cast<std::size_t>(*stage)];
+        const std::string note =
+            std::to_string(stored) != valueText ? " (" + valueText + " typed)" : "";
+        Print("stage " + std::to_string(*stage + 1) + ": " + std::to_string(stored) + " DPI" +
+              note + "\n");
         ctx.exitCode = 0;
         return;
     }
@@ -333,14 +339,10 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
     if (apply && !OpenApplyDevice(ctx, s, device)) {
         return;
     }
-    const int sensor = SensorFor(device, apply, sensorOption);
-    const features::DpiRange range = features::TypedDpiRange(sensor);
-    if (!value || *value < range.low || *value > range.high) {
-        Fail(ctx, "DPI " + valueText + " is out of the sensor's range (" +
-                      std::to_string(range.low) + "-" + std::to_string(range.high) + ")");
-        return;
-    }
+    const int sensor = apply ? device.sensor.sensorCode : KnownSensor(ctx, s, sensorOption);
     int stored = 0;
+    // The typed value follows the window's rule: stepped and kept within
+    // the sensor's range.
     std::vector<ChangeStep> steps = {[&] {
         return features::EditDpiStageValue(s.db, s.profile, *stage, valueText, sensor, &stored);
     }};
@@ -351,8 +353,14 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
     if (!RunChanges(ctx, s, apply, &device, steps)) {
         return;
     }
+    std::string note;
+    if (std::to_string(stored) != valueText) {
+        const features::DpiRange range = features::TypedDpiRange(sensor);
+        note = " (" + valueText + " typed; the sensor takes " + std::to_string(range.low) + "-" +
+               std::to_string(range.high) + ")";
+    }
     Print("stage " + std::to_string(*stage + 1) + ": " + std::to_string(stored) + " DPI" +
-          (colour ? " " + features::FormatColourText(*colour) : "") + "\n");
+          (colour ? " " + features::FormatColourText(*colour) : "") + note + "\n");
     ctx.exitCode = 0;
 }
 
@@ -476,6 +484,19 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
         return;
     }
     const int level = apply ? device.rateLevel : 7;
+    if (item != nullptr) {
+        std::string offered;
+        bool found = false;
+        for (const auto& rate : features::OfferedReportRates(level)) {
+            offered += (offered.empty() ? "" : ", ") + std::to_string(rate.hertz);
+            found = found || rate.code == item->code;
+        }
+        if (!found) {
+            Fail(ctx, std::to_string(item->hertz) + " Hz is not offered by this mouse (" + offered +
+                          " Hz are)");
+            return;
+        }
+    }
     const ChangeStep step = [&] {
         if (item == nullptr) {
             return s.description ? features::ResetReportRate(s.db, s.profile, *s.description)
@@ -584,7 +605,7 @@ void ShowPower(CliContext& ctx, const FeatureSession& s) {
         return;
     }
     Print("sleep\t" + sleep + "\nwake\t" + (o.wakeOnMove ? "on" : "off") + "\nlightoff\t" +
-          (o.lightOffOnMove ? "on" : "off") + "\nresponse\t" + Field(o.responseTime) + "\n");
+          (o.lightOffOnMove ? "on" : "off") + "\nresponse\t" + TabField(o.responseTime) + "\n");
 }
 
 void RunPower(CliContext& ctx, const std::vector<std::string>& args, bool apply) {
@@ -672,7 +693,7 @@ void RunLightShow(CliContext& ctx) {
                                {"caption", features::LightModeCaption(r.reserved)},
                                {"active", r.status == 1}};
         std::string line = std::to_string(r.mode) + "\t" + name + "\t" +
-                           Field(features::LightModeCaption(r.reserved)) +
+                           TabField(features::LightModeCaption(r.reserved)) +
                            (r.status == 1 ? "\tactive" : "\t-");
         if ((r.config_func & features::kLightUsesBrightness) != 0) {
             item["brightness"] = r.brightness;
@@ -856,6 +877,10 @@ void RunMouseSettings(CliContext& ctx) {
 }
 
 }  // namespace
+
+void ListButtons(CliContext& ctx) {
+    RunButtonList(ctx);
+}
 
 void SetButtonFunction(CliContext& ctx, const std::string& buttonCode, const std::string& function,
                        bool apply) {

@@ -518,12 +518,7 @@ std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBus
         if (!index) {
             return stageRefusal(arg(0));
         }
-        const features::DpiRange range = features::TypedDpiRange(window.SensorCode());
-        if (arg(1) < static_cast<uint>(range.low) || arg(1) > static_cast<uint>(range.high)) {
-            return Refusal(message, kErrorInvalid,
-                           "DPI " + std::to_string(arg(1)) + " is out of the sensor's range (" +
-                               std::to_string(range.low) + "-" + std::to_string(range.high) + ")");
-        }
+        // Typed as on the page: stepped and kept within the sensor's range.
         const features::FeatureChange change = features::EditDpiStageValue(
             db, profile, *index, std::to_string(arg(1)), window.SensorCode());
         if (auto refused = ChangeRefusal(message, change)) {

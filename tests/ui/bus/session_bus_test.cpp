@@ -176,6 +176,13 @@ TEST_F(WindowOnBus, MethodsReachTheMouseAndTheStore) {
     ASSERT_TRUE(mouse);
     EXPECT_EQ(mouse->dpi[1], std::optional<int>(dpi));
 
+    // Typed values as the page takes them: kept within the sensor's range.
+    ASSERT_TRUE(CallDevice("SetDpiStageValue", {5, 4000000000u}).ok);
+    ASSERT_TRUE(CallDevice("SetDpiStageValue", {3, 1}).ok);
+    const auto clamped = nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out);
+    EXPECT_EQ(clamped["stages"][4]["dpi"], clamped["range"][1]);
+    EXPECT_EQ(clamped["stages"][2]["dpi"], clamped["range"][0]);
+
     ASSERT_TRUE(CallDevice("SetDpiStage", {4}).ok);
     EXPECT_EQ(DeviceProperty("DpiStage"), "4");
     EXPECT_EQ(nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out)["current"], 4);
@@ -210,7 +217,11 @@ TEST_F(WindowOnBus, MethodsReachTheMouseAndTheStore) {
     // The mouse holds what the store holds, so reading it back changes nothing.
     ASSERT_TRUE(CallDevice("ReadFromMouse").ok);
     EXPECT_EQ(DeviceProperty("ReportRate"), "500");
-    EXPECT_EQ(DeviceProperty("DpiStages"), shown);
+    std::string after;
+    for (const auto& stage : nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out)["stages"]) {
+        after += (after.empty() ? "" : ",") + std::to_string(stage["dpi"].get<int>());
+    }
+    EXPECT_EQ(DeviceProperty("DpiStages"), after);
 }
 
 TEST_F(WindowOnBus, RefusedCallsReturnNamedErrors) {
@@ -225,8 +236,6 @@ TEST_F(WindowOnBus, RefusedCallsReturnNamedErrors) {
         {"SwitchProfile", {99}, invalid},
         {"SetDpiStage", {0}, invalid},
         {"SetDpiStage", {7}, invalid},
-        {"SetDpiStageValue", {1, 1}, invalid},
-        {"SetDpiStageValue", {1, 4000000000u}, invalid},
         {"SetDpiStageValue", {9, 800}, invalid},
         {"SetReportRate", {333}, invalid},
         {"SetReportRate", {}, "org.freedesktop.DBus.Error.InvalidArgs"},
@@ -258,6 +267,90 @@ TEST_F(WindowOnBus, AMouseThatIsNotLinkedRefusesWithNotConnected) {
     }
     EXPECT_EQ(CallDevice("SetDpiStage", {1}).errorName, "io.pointrix.Pointrix1.Error.NotConnected");
     EXPECT_EQ(DeviceProperty("BatteryLevel"), "-1");
+}
+
+TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
+    const auto stateFile = tmp_ / "mouse.state";
+    StartWindow({"--sim-state", stateFile.string()});
+    const int sensor = SensorOfTalon();
+
+    ProcessResult r = Ctl({"dpi", "set", "2", "1600"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "stage 2: 1600 DPI\n");
+    auto mouse = device::DecodeDpiStages(
+        AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteDpiStages]), sensor);
+    ASSERT_TRUE(mouse);
+    EXPECT_EQ(mouse->dpi[1], std::optional<int>(1600));
+    EXPECT_EQ(DeviceProperty("DpiStages").substr(0, 9), "800,1600,");
+
+    r = Ctl({"dpi", "set", "4", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("(1 typed)"), std::string::npos) << r.out;
+
+    r = Ctl({"dpi", "current", "3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(DeviceProperty("DpiStage"), "3");
+    r = Ctl({"rate", "250"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "250Hz\n");
+    EXPECT_EQ(DeviceProperty("ReportRate"), "250");
+    EXPECT_EQ(device::DecodeReportRate(
+                  AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteReportRate])),
+              std::optional<int>(features::FindReportRateByHertz(250)->code));
+    EXPECT_EQ(Ctl({"write"}).exitCode, 0);
+
+    // read prints the stored settings as it does without a window.
+    r = Ctl({"--json", "read"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto read = nlohmann::json::parse(r.out);
+    EXPECT_EQ(read["dpi_group1_value"], "1600");
+    EXPECT_EQ(read["dpi_index"], "2");
+    EXPECT_EQ(read["report_rate"], std::to_string(features::FindReportRateByHertz(250)->code));
+
+    r = Ctl({"profile", "switch", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(DeviceProperty("ActiveProfile"), "2");
+
+    // What the window refuses, and what has no method there, changes nothing.
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } refused[] = {
+        {{"dpi", "set", "9", "800"}, "out of range"},
+        {{"dpi", "set", "2", "1600", "#ff0000"}, "colour"},
+        {{"profile", "switch", "9"}, "no profile 9"},
+        {{"rate", "333"}, "no report rate"},
+        {{"rate", "reset"}, "window is running"},
+        {{"dpi", "count", "3"}, "window is running"},
+        {{"write", "dpi"}, "window is running"},
+    };
+    const std::string before = DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
+                               DeviceProperty("ActiveProfile");
+    for (const auto& c : refused) {
+        r = Ctl(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
+                  DeviceProperty("ActiveProfile"),
+              before);
+}
+
+TEST_F(WindowOnBus, AWindowWithoutTheBusStillMakesPointrixctlRefuse) {
+    // The window is on another bus: this one has nobody to hand changes to.
+    PrivateBus other(tmp_ / "other-bus");
+    ASSERT_TRUE(other.Ok());
+    std::vector<std::string> env = Environment();
+    env[0] = other.Environment();
+    ChildProcess window(
+        (BinDir() / "pointrix").string(),
+        {"--product-dir", ProductDataDir().string(), "--simulate", "talon_wireless:receiver"}, env,
+        tmp_ / "window.log");
+    BusClient watcher(other.Address());
+    ASSERT_TRUE(WaitFor(watcher, [&] { return watcher.NameHasOwner(kService); }));
+    const ProcessResult r = Ctl({"dpi", "current", "2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("window is running"), std::string::npos) << r.err;
 }
 
 // An interface element as a comparable list: methods with their arguments,
