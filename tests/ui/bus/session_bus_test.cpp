@@ -218,7 +218,8 @@ TEST_F(WindowOnBus, MethodsReachTheMouseAndTheStore) {
     ASSERT_TRUE(CallDevice("ReadFromMouse").ok);
     EXPECT_EQ(DeviceProperty("ReportRate"), "500");
     std::string after;
-    for (const auto& stage : nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out)["stages"]) {
+    const auto finally = nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out);
+    for (const auto& stage : finally["stages"]) {
         after += (after.empty() ? "" : ",") + std::to_string(stage["dpi"].get<int>());
     }
     EXPECT_EQ(DeviceProperty("DpiStages"), after);
