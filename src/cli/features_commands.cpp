@@ -800,6 +800,10 @@ void RunLightReset(CliContext& ctx) {
 // --- application options ---
 
 void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
+    // The settings file is the window's as much as the store is.
+    if (!args.empty() && RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     CliProduct product = OpenProduct(ctx);
     XdgAutostartEntry autorun = XdgAutostartEntry::ForUser(
         product.startup.caption.empty() ? std::string("Pointrix") : product.startup.caption);
