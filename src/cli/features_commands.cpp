@@ -810,6 +810,7 @@ void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
     std::optional<bool> autorunOn;
     std::optional<bool> minimised;
     std::optional<bool> closeHides;
+    std::optional<bool> notify;
     for (std::size_t i = 0; i < args.size(); i += 2) {
         const std::string& name = args[i];
         const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
@@ -819,9 +820,11 @@ void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
             minimised = ParseOnOff(value);
         } else if (name == "close" && (value == "hide" || value == "exit")) {
             closeHides = value == "hide";
+        } else if (name == "notify" && ParseOnOff(value)) {
+            notify = ParseOnOff(value);
         } else {
             Fail(ctx, "unknown option '" + name + (value.empty() ? "" : " " + value) +
-                          "' (autorun on|off, minimised on|off, close hide|exit)");
+                          "' (autorun on|off, minimised on|off, close hide|exit, notify on|off)");
             return;
         }
     }
@@ -849,16 +852,21 @@ void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
              "cannot store the close-button choice in " + product.settings.FilePath().string());
         return;
     }
+    if (notify && !features::SetConnectionNotices(product.settings, *notify)) {
+        Fail(ctx, "cannot store the notice choice in " + product.settings.FilePath().string());
+        return;
+    }
     const features::AppOptions o = features::ReadAppOptions(product.settings, autorun);
     if (ctx.json) {
         PrintJson({{"autorun", o.autorun},
                    {"minimised", o.startMinimised},
                    {"close", o.closeHides ? "hide" : "exit"},
+                   {"notify", o.connectionNotices},
                    {"autostart_file", autorun.FilePath().string()}});
     } else {
         Print(std::string("autorun\t") + (o.autorun ? "on" : "off") + "\nminimised\t" +
               (o.startMinimised ? "on" : "off") + "\nclose\t" + (o.closeHides ? "hide" : "exit") +
-              "\n");
+              "\nnotify\t" + (o.connectionNotices ? "on" : "off") + "\n");
     }
     ctx.exitCode = 0;
 }
@@ -1014,9 +1022,11 @@ void RegisterFeatureCommands(CLI::App& app, CliContext& ctx) {
         ->callback([&ctx] { RunLightReset(ctx); });
     // options, mouse-settings
     {
-        auto* options = app.add_subcommand("options", "Show or set autorun and the close button");
+        auto* options = app.add_subcommand(
+            "options", "Show or set autorun, the close button and the connection notices");
         auto args = std::make_shared<std::vector<std::string>>();
-        options->add_option("settings", *args, "autorun on|off, minimised on|off, close hide|exit");
+        options->add_option("settings", *args,
+                            "autorun on|off, minimised on|off, close hide|exit, notify on|off");
         options->callback([&ctx, args] { RunOptions(ctx, *args); });
     }
     app.add_subcommand("mouse-settings", "Open the desktop's own mouse settings")->callback([&ctx] {

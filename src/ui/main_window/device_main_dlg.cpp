@@ -100,6 +100,7 @@ constexpr std::array kRoutes = {
     Route{248, 249, Events::kClick, Target::kVersion},
     Route{281, 282, Events::kClick, Target::kSettings},
     Route{286, 287, Events::kClick, Target::kSettings},
+    Route{294, 294, Events::kClick, Target::kSettings},
 };
 
 // "v1.05" of a HID release number 0x105, as the about box writes it.

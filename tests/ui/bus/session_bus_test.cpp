@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 
 #include "app/device_catalog.h"
@@ -268,6 +269,33 @@ TEST_F(WindowOnBus, AMouseThatIsNotLinkedRefusesWithNotConnected) {
     }
     EXPECT_EQ(CallDevice("SetDpiStage", {1}).errorName, "io.pointrix.Pointrix1.Error.NotConnected");
     EXPECT_EQ(DeviceProperty("BatteryLevel"), "-1");
+}
+
+TEST_F(WindowOnBus, ConnectionNoticesComeOnlyWhenTurnedOn) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "notices on" : "notices off");
+        if (window_ != nullptr) {
+            window_->Stop();
+        }
+        ASSERT_EQ(Ctl({"options", "notify", on ? "on" : "off"}).exitCode, 0);
+        NotificationReceiver notices(bus_->Address());
+        ASSERT_TRUE(notices.Ok());
+        StartWindow(
+            {"--sim-script", Script(tmp_ / "link.txt", "wait 2000\nunlink\nwait 400\nlink\n")});
+        ASSERT_TRUE(WaitFor(*client_, [&] { return DeviceProperty("Link") == "offline"; }));
+        ASSERT_TRUE(WaitFor(*client_, [&] {
+            return DeviceProperty("Link") == "receiver" &&
+                   notices.Received().size() >= (on ? 2u : 0u);
+        })) << WindowLog();
+        const auto received = notices.Received();
+        ASSERT_EQ(received.size(), on ? 2u : 0u);
+        if (on) {
+            for (const auto& notice : received) {
+                EXPECT_NE(notice.body.find("Pointrix Talon Wireless"), std::string::npos);
+            }
+            EXPECT_NE(received[0].summary, received[1].summary);
+        }
+    }
 }
 
 TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
