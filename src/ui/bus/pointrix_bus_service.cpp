@@ -163,8 +163,13 @@ class PointrixBusService::Feeder final : public device::DeviceView {
     std::shared_ptr<FeedTarget> target_;
 };
 
+// A call waits twice: until the worker has run what was queued before it
+// came (the read of a mouse that just connected, for one), then, once made,
+// until the worker has run the change's own tasks.
 struct PointrixBusService::Reply {
     QDBusMessage call;
+    int model = 0;
+    bool made = false;
     std::uint64_t tasks = 0;
     Clock::time_point deadline;
 };
@@ -429,6 +434,20 @@ std::optional<QDBusMessage> PointrixBusService::DeviceCall(int model, const QDBu
             QStringLiteral("%1 takes (%2), not (%3)")
                 .arg(member, QString::fromLatin1(shape->signature), message.signature()));
     }
+    if (worker_ == nullptr) {
+        if (std::optional<QDBusMessage> refused = MakeCall(model, message)) {
+            return refused;
+        }
+        return message.createReply();
+    }
+    pending_.push_back({message, model, false, worker_->TasksQueued(), Clock::now() + kReplyLimit});
+    if (!pendingTimer_.isActive()) {
+        pendingTimer_.start();
+    }
+    return std::nullopt;
+}
+
+std::optional<QDBusMessage> PointrixBusService::MakeCall(int model, const QDBusMessage& message) {
     const DeviceModel* m = ModelOf(model);
     auto found = presence_.Models().find(model);
     if (m == nullptr || found == presence_.Models().end() || !found->second.Online()) {
@@ -443,7 +462,6 @@ std::optional<QDBusMessage> PointrixBusService::DeviceCall(int model, const QDBu
         return refused;
     }
     Refresh();
-    ReplyAfterWorker(message);
     return std::nullopt;
 }
 
@@ -548,36 +566,36 @@ std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBus
     return message.createErrorReply(QDBusError::UnknownMethod, member);
 }
 
-void PointrixBusService::ReplyAfterWorker(const QDBusMessage& message) {
+void PointrixBusService::CheckPendingReplies() {
     if (worker_ == nullptr) {
-        connection_.send(message.createReply());
         return;
     }
-    pending_.push_back({message, worker_->TasksQueued(), Clock::now() + kReplyLimit});
-    if (!pendingTimer_.isActive()) {
-        pendingTimer_.start();
-    }
-}
-
-void PointrixBusService::CheckPendingReplies() {
-    const std::uint64_t finished = worker_ != nullptr ? worker_->TasksFinished() : 0;
-    bool answered = false;
+    bool refreshed = false;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (worker_ != nullptr && finished >= it->tasks) {
-            if (!answered) {
+        if (worker_->TasksFinished() >= it->tasks && !it->made) {
+            if (std::optional<QDBusMessage> refused = MakeCall(it->model, it->call)) {
+                connection_.send(*refused);
+                it = pending_.erase(it);
+                continue;
+            }
+            it->made = true;
+            it->tasks = worker_->TasksQueued();
+            ++it;
+        } else if (worker_->TasksFinished() >= it->tasks) {
+            if (!refreshed) {
                 // The properties show what the tasks did before the caller hears back.
                 Refresh();
-                answered = true;
+                refreshed = true;
             }
             connection_.send(it->call.createReply());
+            it = pending_.erase(it);
         } else if (Clock::now() >= it->deadline) {
             connection_.send(Refusal(it->call, kErrorNotConnected,
                                      "the mouse did not finish the change in time"));
+            it = pending_.erase(it);
         } else {
             ++it;
-            continue;
         }
-        it = pending_.erase(it);
     }
     if (pending_.empty()) {
         pendingTimer_.stop();

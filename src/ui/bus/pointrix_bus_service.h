@@ -78,8 +78,8 @@ class PointrixBusService final : public QObject {
     std::optional<QDBusMessage> DeviceCall(int model, const QDBusMessage& message);
     // The change the call asked for; an error reply when it was refused.
     std::optional<QDBusMessage> RunMethod(int model, const QDBusMessage& message);
-    // The reply goes out once the worker has run every task queued so far.
-    void ReplyAfterWorker(const QDBusMessage& message);
+    // The checks and the change, once the worker ran what came before.
+    std::optional<QDBusMessage> MakeCall(int model, const QDBusMessage& message);
     void CheckPendingReplies();
     void Notices();
     const DeviceModel* ModelOf(int modelNumber) const;
