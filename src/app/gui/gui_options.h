@@ -11,6 +11,8 @@ struct GuiOptions {
     bool startHidden = false;               // "-hide" anywhere, also inside a longer argument
     bool quit = false;                      // --quit: end a running instance
     bool about = false;                     // --about: a running instance shows its about box
+    bool help = false;                      // --help / -h: the options, then exit
+    bool version = false;                   // --version: the program's version, then exit
     std::optional<std::string> simulate;    // --simulate <device_attr|dev_id>[:cable|:receiver]
     std::optional<std::string> productDir;  // --product-dir DIR
     std::optional<std::string> simState;    // --sim-state FILE: the simulated mouse's memory
@@ -22,5 +24,8 @@ struct GuiOptions {
 };
 
 GuiOptions ParseGuiOptions(const std::vector<std::string>& args);
+
+// What --help prints.
+std::string GuiUsage();
 
 }  // namespace pointrix::gui

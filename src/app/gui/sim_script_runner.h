@@ -1,31 +1,27 @@
-// Plays a --sim-script into the window's first simulated mouse on the UI
-// thread, one step after the other, waits as the script says.
+// --sim-script in the window: plays a simulator script into the first
+// simulated mouse on the UI thread, so unplugging, relinking and battery
+// changes show in the window as they would with a real mouse.
 #pragma once
 
-#include <QObject>
 #include <QTimer>
 
+#include <cstddef>
 #include <memory>
-#include <string>
 
 #include "device/sim/sim_script.h"
 
 namespace pointrix::gui {
 
-class SimScriptRunner final : public QObject {
+class SimScriptRunner {
   public:
-    // nullptr (error set) when the file cannot be read or is no script.
-    static std::unique_ptr<SimScriptRunner> Load(const std::string& file,
-                                                 device::SimulatedHotplug& hotplug,
-                                                 std::shared_ptr<device::SimulatedMouse> mouse,
-                                                 std::string* error);
-    // The first step runs once the event loop runs.
+    SimScriptRunner(device::SimScript script, device::SimulatedHotplug& plugs,
+                    std::shared_ptr<device::SimulatedMouse> mouse);
+    // Applies the steps up to the first wait, then each later one when due.
     void Start();
+    bool Finished() const { return next_ >= script_.steps.size() && !timer_.isActive(); }
 
   private:
-    SimScriptRunner(device::SimScript script, device::SimulatedHotplug& hotplug,
-                    std::shared_ptr<device::SimulatedMouse> mouse);
-    void Next();
+    void RunDue();
 
     device::SimScript script_;
     device::SimScriptPlayer player_;
