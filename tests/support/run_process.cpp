@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -23,6 +24,22 @@ void Drain(int fd, std::string& into) {
     }
 }
 }  // namespace
+
+std::vector<std::string> WithEnvironment(const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const auto& x) {
+            return nameOf(x) == nameOf(entry);
+        });
+        if (!replaced) {
+            env.push_back(entry);
+        }
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return env;
+}
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv) {
@@ -54,20 +71,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     }
     argv.push_back(nullptr);
 
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e != nullptr; ++e) {
-        envStore.emplace_back(*e);
-    }
-    // An extra entry replaces the inherited one of its name: the first of
-    // two would win.
-    for (const auto& entry : extraEnv) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        std::erase_if(envStore, [&](const std::string& e) { return e.starts_with(name); });
-        envStore.push_back(entry);
-    }
+    const std::vector<std::string> envStore = WithEnvironment(extraEnv);
     std::vector<char*> envp;
-    for (auto& e : envStore) {
-        envp.push_back(e.data());
+    for (const auto& e : envStore) {
+        envp.push_back(const_cast<char*>(e.c_str()));
     }
     envp.push_back(nullptr);
 
