@@ -178,8 +178,8 @@ class AppProfileWatch : public AppProfileCli {
     std::uint32_t OpenWindow(const fs::path& program, const std::string& argv0,
                              const std::string& instance, const std::string& cls) {
         windows_.push_back(
-            std::make_unique<ChildProcess>(program, std::vector<std::string>{argv0, instance, cls},
-                                           std::vector<std::string>{x_.DisplayEnv()}));
+            std::make_unique<TestProgram>(program, std::vector<std::string>{argv0, instance, cls},
+                                          std::vector<std::string>{x_.DisplayEnv()}));
         const auto line = windows_.back()->ReadLine(10s);
         return line ? static_cast<std::uint32_t>(std::stoul(*line)) : 0;
     }
@@ -187,12 +187,12 @@ class AppProfileWatch : public AppProfileCli {
         ASSERT_TRUE(x_.Activate(window));
         ASSERT_TRUE(x_.WaitActive(window, 10s));
     }
-    std::unique_ptr<ChildProcess> StartWatch(const std::vector<std::string>& extra = {}) {
+    std::unique_ptr<TestProgram> StartWatch(const std::vector<std::string>& extra = {}) {
         auto args = Args({"--trace", "app-profile", "watch"});
         args.insert(args.begin(), "pointrixctl");
         args.insert(args.end(), extra.begin(), extra.end());
         auto watch =
-            std::make_unique<ChildProcess>(Ctl(), args, std::vector<std::string>{x_.DisplayEnv()});
+            std::make_unique<TestProgram>(Ctl(), args, std::vector<std::string>{x_.DisplayEnv()});
         const auto end = std::chrono::steady_clock::now() + 20s;
         while (watch->ErrorOutput().find("following the window in front") == std::string::npos &&
                std::chrono::steady_clock::now() < end) {
@@ -203,7 +203,7 @@ class AppProfileWatch : public AppProfileCli {
 
     XSession x_{true};
     fs::path racer_;
-    std::vector<std::unique_ptr<ChildProcess>> windows_;
+    std::vector<std::unique_ptr<TestProgram>> windows_;
 };
 
 TEST_F(AppProfileWatch, EachFocusChangeSendsTheRulesProfileOnceAndTheEarlierOneReturns) {

@@ -27,7 +27,7 @@ struct TestWindow {
             id = static_cast<std::uint32_t>(std::stoul(*line));
         }
     }
-    ChildProcess process;
+    TestProgram process;
     std::uint32_t id = 0;
 };
 

@@ -35,8 +35,8 @@ std::filesystem::path ErrorFileFor(pid_t self, int serial) {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::filesystem::path& program, std::vector<std::string> argv,
-                           const std::vector<std::string>& extraEnv) {
+TestProgram::TestProgram(const std::filesystem::path& program, std::vector<std::string> argv,
+                         const std::vector<std::string>& extraEnv) {
     static int serial = 0;
     errFile_ = ErrorFileFor(getpid(), ++serial);
     int pipeFds[2];
@@ -77,7 +77,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program, std::vector<std
     out_ = pipeFds[0];
 }
 
-ChildProcess::~ChildProcess() {
+TestProgram::~TestProgram() {
     if (pid_ > 0 && !status_) {
         kill(pid_, SIGTERM);
         if (Wait(std::chrono::milliseconds(3000)) == -1 && !status_) {
@@ -93,7 +93,7 @@ ChildProcess::~ChildProcess() {
     std::filesystem::remove(errFile_, ec);
 }
 
-std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds limit) {
+std::optional<std::string> TestProgram::ReadLine(std::chrono::milliseconds limit) {
     const auto end = Clock::now() + limit;
     for (;;) {
         if (const auto cut = buffered_.find('\n'); cut != std::string::npos) {
@@ -119,7 +119,7 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds limi
     }
 }
 
-std::string ChildProcess::ReadToEnd(std::chrono::milliseconds limit) {
+std::string TestProgram::ReadToEnd(std::chrono::milliseconds limit) {
     const auto end = Clock::now() + limit;
     std::string all;
     while (const auto line = ReadLine(std::chrono::milliseconds(MillisecondsLeft(end)))) {
@@ -130,7 +130,7 @@ std::string ChildProcess::ReadToEnd(std::chrono::milliseconds limit) {
     return all;
 }
 
-int ChildProcess::Wait(std::chrono::milliseconds limit) {
+int TestProgram::Wait(std::chrono::milliseconds limit) {
     const auto end = Clock::now() + limit;
     while (pid_ > 0 && !status_) {
         int status = 0;
@@ -147,7 +147,7 @@ int ChildProcess::Wait(std::chrono::milliseconds limit) {
     return status_ && WIFEXITED(*status_) ? WEXITSTATUS(*status_) : -1;
 }
 
-std::string ChildProcess::ErrorOutput() const {
+std::string TestProgram::ErrorOutput() const {
     std::ifstream in(errFile_, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -13,14 +13,14 @@ namespace pointrix::test {
 
 // A program started by a test, stopped (SIGTERM, then SIGKILL) and reaped
 // when this ends. Its stdout is read line by line; stderr goes to a file.
-class ChildProcess {
+class TestProgram {
   public:
     // `argv` starts with the name the program is told it has.
-    ChildProcess(const std::filesystem::path& program, std::vector<std::string> argv,
-                 const std::vector<std::string>& extraEnv = {});
-    ~ChildProcess();
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
+    TestProgram(const std::filesystem::path& program, std::vector<std::string> argv,
+                const std::vector<std::string>& extraEnv = {});
+    ~TestProgram();
+    TestProgram(const TestProgram&) = delete;
+    TestProgram& operator=(const TestProgram&) = delete;
 
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
@@ -66,8 +66,8 @@ class XSession {
 
     std::string error_;
     std::string display_;
-    std::optional<ChildProcess> server_;
-    std::optional<ChildProcess> manager_;
+    std::optional<TestProgram> server_;
+    std::optional<TestProgram> manager_;
     struct Connection;
     Connection* x_ = nullptr;
 };

@@ -128,7 +128,7 @@ TEST_F(AppProfilesPage, RulesAreAddedByNameAndFromTheWindowInFrontChangedAndDele
     const fs::path racer = dir_ / "nebula-racer";
     fs::copy_file(TestWindowProgram(), racer);
     fs::permissions(racer, fs::perms::owner_all);
-    ChildProcess game(racer, {"nebula-racer", "nebula", "Nebula"}, {x.DisplayEnv()});
+    TestProgram game(racer, {"nebula-racer", "nebula", "Nebula"}, {x.DisplayEnv()});
     const auto line = game.ReadLine(10s);
     ASSERT_TRUE(line);
     ASSERT_TRUE(x.Activate(static_cast<std::uint32_t>(std::stoul(*line))));
