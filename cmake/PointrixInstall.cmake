@@ -52,6 +52,13 @@ foreach(_pointrix_folder device skin update)
     endif()
 endforeach()
 
+# The window's session-bus interfaces, where D-Bus tools look for them.
+file(GLOB _pointrix_bus_interfaces CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/dbus/*.xml)
+if(TARGET pointrix AND _pointrix_bus_interfaces)
+    install(FILES ${_pointrix_bus_interfaces}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
+endif()
+
 # --- Generated files: udev rule, metainfo, compressed manuals ---------------
 add_custom_command(
     OUTPUT ${POINTRIX_UDEV_RULES} ${POINTRIX_METAINFO}
