@@ -173,6 +173,10 @@ std::uint64_t DeviceWorker::TasksFinished() const {
     return shared_->tasksFinished.load();
 }
 
+std::uint64_t DeviceWorker::TasksQueued() const {
+    return shared_->queue.Pushed();
+}
+
 bool DeviceWorker::ReceiverPresent() const {
     return shared_->tasks.ReceiverPresent();
 }

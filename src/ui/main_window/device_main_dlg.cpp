@@ -103,6 +103,7 @@ constexpr std::array kRoutes = {
     Route{248, 249, Events::kClick, Target::kVersion},
     Route{281, 282, Events::kClick, Target::kSettings},
     Route{286, 287, Events::kClick, Target::kSettings},
+    Route{294, 294, Events::kClick, Target::kSettings},
 };
 
 // "v1.05" of a HID release number 0x105, as the about box writes it.
@@ -861,6 +862,7 @@ void DeviceMainDlg::SelectDevice(int code) {
         // The refused model is not the chosen one.
         if (auto* offered = Get<DUI::CDeviceList>(kIdDeviceList)) {
             offered->SetSelectIndex(-1);
+            offered->SetSelectDevice(selectedCode_);
         }
         return;
     }
@@ -971,6 +973,15 @@ void DeviceMainDlg::OpenProfileDialog() {
     dlg.DestroyWindow();
 }
 
+bool DeviceMainDlg::ChooseProfile(int profile) {
+    std::string name;
+    if (profile <= 0 || !db_->IsOpen() || !db_->GetProfileName(profile, name)) {
+        return false;
+    }
+    ProfileChosen(profile);
+    return true;
+}
+
 void DeviceMainDlg::ProfileChosen(int profile) {
     std::string name;
     if (profile <= 0 || !db_->GetProfileName(profile, name)) {
@@ -1005,6 +1016,9 @@ std::intptr_t DeviceMainDlg::OnWindowMessage(unsigned message, std::uintptr_t wP
                                              std::intptr_t lParam) {
     switch (message) {
         case gui::kWmUpdateAvailable:
+            if (updateFoundHook_) {
+                updateFoundHook_(static_cast<int>(wParam));
+            }
             pages_.version->OfferUpdate(static_cast<int>(wParam));
             return 1;
         case gui::kWmProfileNotify:
@@ -1225,10 +1239,12 @@ void DeviceMainDlg::ShowProfileName(int profile, const std::string& name) {
 }
 
 void DeviceMainDlg::ShowSensor(int sensorCode, const SensorLimits& limits) {
+    sensorCode_ = sensorCode;
     pages_.dpi->ShowSensor(sensorCode, limits);
 }
 
 void DeviceMainDlg::ShowReportRateLevel(int level) {
+    rateLevel_ = level;
     pages_.dpi->ShowReportRateLevel(level);
 }
 

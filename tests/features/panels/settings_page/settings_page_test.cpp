@@ -175,6 +175,19 @@ TEST_F(SettingsPageTest, ChoicesThatCannotBeKeptAreShownAsTheyAre) {
     EXPECT_FALSE(Check(ui::kIdCloseHides)->GetCheck());
 }
 
+TEST_F(SettingsPageTest, ConnectionNoticesAreOffUntilTheBoxIsTicked) {
+    Make();
+    EXPECT_FALSE(Check(ui::kIdConnectionNotices)->GetCheck());
+    Check(ui::kIdConnectionNotices)->Activate();
+    EXPECT_EQ(settings_.ReadText(features::kSettingConnectionNotices).value_or(""), "1");
+    window_->Teardown();
+    window_.reset();
+    Make();
+    EXPECT_TRUE(Check(ui::kIdConnectionNotices)->GetCheck()) << "as stored";
+    Check(ui::kIdConnectionNotices)->Activate();
+    EXPECT_EQ(settings_.ReadText(features::kSettingConnectionNotices).value_or(""), "0");
+}
+
 TEST_F(SettingsPageTest, ExitModeIsStoredAndTheCloseButtonFollowsIt) {
     TestWindow& w = Make();
     Check(ui::kIdCloseHides)->Activate();
