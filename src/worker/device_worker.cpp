@@ -1,4 +1,5 @@
 #include "device_worker.h"
+#include "device/task_codes.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -158,7 +159,7 @@ bool DeviceWorker::PushTaskUnlessWaiting(int task) {
 }
 
 bool DeviceWorker::PushArrival() {
-    const bool queued = shared_->queue.PushUnlessWaiting(2);
+    const bool queued = shared_->queue.PushUnlessWaiting(kTaskArrivalRefresh);
     shared_->InterruptPoll();
     return queued;
 }

@@ -1,4 +1,5 @@
 #include "ui/main_window/device_main_dlg.h"
+#include "device/task_codes.h"
 
 #include <algorithm>
 #include <array>
@@ -27,11 +28,11 @@ namespace pointrix::ui {
 
 namespace {
 
-constexpr int kTaskArrivalRefresh = 2;
-constexpr int kTaskReload = 4;
-constexpr int kTaskWriteAll = 5;
-constexpr int kTaskDeviceFactoryReset = 20;
-constexpr int kTaskSoftwareCheck = 23;
+using device::kTaskArrivalRefresh;
+using device::kTaskDeviceFactoryReset;
+using device::kTaskReload;
+using device::kTaskSoftwareCheck;
+using device::kTaskWriteAll;
 
 constexpr int kStartDeviceType = 101;
 
