@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "platform/folders.h"
@@ -30,9 +31,11 @@ CliProduct OpenProduct(const CliContext& ctx) {
     if (ctx.lang != 0) {
         product.language = ctx.lang;
     } else {
+        const std::vector<int32_t> shipped =
+            ShippedLanguages(product.dir, product.startup.languages);
         product.language =
             DecideLanguage(product.settings.ReadLanguage(),
-                           SystemLanguageId(CurrentLocaleEnvironment()), product.startup.languages)
+                           PreferredSystemLanguage(CurrentLocaleEnvironment(), shipped), shipped)
                 .language;
     }
     SetCurrentLanguage(product.language);

@@ -24,7 +24,8 @@ TEST(LanguageSelector, FixedOrderFilteredBySupportedSet) {
         {{1033, 2052}, {2052, 1033}},
         {{1058, 1042, 1041, 1028, 1033, 2052}, {2052, 1033, 1028, 1041, 1042, 1058}},
         {{1033}, {1033}},
-        {{1049, 1031}, {}},  // identifiers without a selector entry are not offered
+        {{1055, 1049, 1031, 1033}, {1033, 1031, 1049, 1055}},
+        {{1043, 1053}, {}},  // identifiers without a selector entry are not offered
         {{}, {}},
     };
     for (const auto& c : cases) {
@@ -37,11 +38,19 @@ TEST(LanguageSelector, CaptionsAndSelection) {
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0].caption, "简体中文");
     EXPECT_EQ(items[1].caption, "English");
-    EXPECT_EQ(items[2].caption, "繁体中文");
-    EXPECT_EQ(items[3].caption, "日本語にほんご");
+    EXPECT_EQ(items[2].caption, "繁體中文");
+    EXPECT_EQ(items[3].caption, "日本語");
     EXPECT_EQ(items[4].caption, "한국어");
     EXPECT_EQ(items[5].caption, "Українська Мова");
     EXPECT_EQ(LanguageSelectorIndex(items, 1033), 1);
+    const auto more = LanguageSelectorItems({1031, 1036, 3082, 1046, 1040, 1045, 1049, 1055});
+    const std::vector<std::string_view> names = {
+        "Deutsch",  "Français", "Español", "Português (Brasil)",
+        "Italiano", "Polski",   "Русский", "Türkçe"};
+    ASSERT_EQ(more.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(more[i].caption, names[i]);
+    }
     EXPECT_EQ(LanguageSelectorIndex(items, 9999), -1);
 }
 

@@ -6,13 +6,22 @@
 namespace pointrix {
 
 namespace {
-constexpr std::array<LanguageItem, 6> kSelectorOrder{{
+// Each language by its own name.
+constexpr std::array<LanguageItem, 14> kSelectorOrder{{
     {2052, "简体中文"},
     {1033, "English"},
-    {1028, "繁体中文"},
-    {1041, "日本語にほんご"},
+    {1028, "繁體中文"},
+    {1041, "日本語"},
     {1042, "한국어"},
     {1058, "Українська Мова"},
+    {1031, "Deutsch"},
+    {1036, "Français"},
+    {3082, "Español"},
+    {1046, "Português (Brasil)"},
+    {1040, "Italiano"},
+    {1045, "Polski"},
+    {1049, "Русский"},
+    {1055, "Türkçe"},
 }};
 }  // namespace
 
