@@ -5,18 +5,7 @@
 namespace pointrix::cli {
 
 std::string LocalFirmwareVersion(DeviceSession& s) {
-    const auto current = s.devices.CurrentDevice();
-    if (!current) {
-        return {};
-    }
-    if (current->connectionMode == kModeReceiver) {
-        if (auto version = device::ReadReceiverVersion(s.devices)) {
-            return *version;
-        }
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", current->releaseNumber);
-    return text;
+    return device::CurrentFirmwareVersion(s.devices);
 }
 
 FirmwareCheck CheckModelFirmware(DeviceSession& s, const std::string& firmwareServer,

@@ -28,6 +28,8 @@ struct FirmwareOptions {
     std::string version;         // of the local archive, when its name does not tell
     std::string firmwareServer;  // overrides the model's firmware address
     bool force = false;          // upgrade even when the server's version is not newer
+    std::string publisherKey;    // the key images must be signed with, instead of the shipped one
+    bool allowUnsigned = false;  // a local archive whose image carries no valid signature
 };
 
 void FailFirmware(CliContext& ctx, const std::string& message) {
@@ -41,6 +43,14 @@ fs::path FirmwareTempFolder(const CliContext& ctx, const DeviceSession& s) {
 void RunUpgrade(CliContext& ctx, const FirmwareOptions& options) {
     if (options.download == !options.archive.empty()) {
         FailFirmware(ctx, "give either a firmware archive or --download");
+        return;
+    }
+    if (options.allowUnsigned && options.download) {
+        FailFirmware(ctx, "--unsigned is for a local archive only; downloads are always checked");
+        return;
+    }
+    if (options.allowUnsigned && !options.publisherKey.empty()) {
+        FailFirmware(ctx, "give --unsigned or --publisher-key, not both");
         return;
     }
     if (RefuseWhileGuiRuns(ctx)) {
@@ -67,6 +77,16 @@ void RunUpgrade(CliContext& ctx, const FirmwareOptions& options) {
     }
 
     FirmwareUpgrade upgrade(s.devices, FirmwareTempFolder(ctx, s));
+    device::FirmwareTrust trust;
+    trust.publisherKey = options.publisherKey.empty() ? s.product.dir / "update" / "publisher.pub"
+                                                      : fs::path(options.publisherKey);
+    trust.allowUnsigned = options.allowUnsigned;
+    upgrade.SetTrust(trust);
+    if (options.allowUnsigned) {
+        std::fprintf(stderr,
+                     "firmware: warning: --unsigned: the image's signature is not checked; an "
+                     "image from anyone but the publisher can damage the mouse\n");
+    }
     std::string url;
     if (options.download) {
         const FirmwareCheck check =
@@ -98,7 +118,7 @@ void RunUpgrade(CliContext& ctx, const FirmwareOptions& options) {
     }
     if (!result.Succeeded()) {
         std::string message =
-            "upgrade to " + version + " failed: " + device::FirmwareFailureText(result.failure);
+            "upgrade to " + version + " failed: " + device::FirmwareResultText(result, version);
         if (result.enterSent) {
             message += " (" + std::to_string(result.packetsSent) + " of " +
                        std::to_string(result.packetCount) + " packets sent)";
@@ -127,6 +147,11 @@ void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx) {
     upgrade->add_option("--firmware-server", options->firmwareServer,
                         "Firmware address (instead of the model's firmware url)");
     upgrade->add_flag("--force", options->force, "With --download: also when it is not newer");
+    upgrade->add_option("--publisher-key", options->publisherKey,
+                        "PEM Ed25519 public key the image must be signed with "
+                        "(default: the product's update/publisher.pub)");
+    upgrade->add_flag("--unsigned", options->allowUnsigned,
+                      "Send a local archive's image without checking its signature (warns)");
     upgrade->callback([&ctx, options] { RunUpgrade(ctx, *options); });
 }
 

@@ -1,6 +1,7 @@
 #include "device_operations.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "protocol/command_codes.h"
@@ -134,6 +135,21 @@ std::optional<PowerOptions> ReadPowerOptions(DeviceManager& devices) {
 
 std::optional<std::string> ReadReceiverVersion(DeviceManager& devices) {
     return ReadAndDecode(devices, kCmdReadReceiverVersion, DecodeReceiverVersion);
+}
+
+std::string CurrentFirmwareVersion(DeviceManager& devices) {
+    const auto current = devices.CurrentDevice();
+    if (!current) {
+        return {};
+    }
+    if (current->connectionMode == 1) {
+        if (auto version = ReadReceiverVersion(devices)) {
+            return *version;
+        }
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", current->releaseNumber);
+    return text;
 }
 
 std::optional<LightingState> ReadLighting(DeviceManager& devices, int pauseMs) {

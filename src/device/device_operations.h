@@ -69,6 +69,9 @@ std::optional<LightingState> ReadLightingState(DeviceManager& devices);
 std::optional<SensorReading> ReadSensorOptions(DeviceManager& devices);
 std::optional<PowerOptions> ReadPowerOptions(DeviceManager& devices);
 std::optional<std::string> ReadReceiverVersion(DeviceManager& devices);
+// The firmware version of the current device as the firmware server writes it ("108"): a
+// receiver's own version, else the interface's release number; empty without a device.
+std::string CurrentFirmwareVersion(DeviceManager& devices);
 // The preparation frame (outcome ignored), a pause, then the lighting state.
 std::optional<LightingState> ReadLighting(DeviceManager& devices, int pauseMs = 100);
 // The current device's stored device-information reply, decoded.

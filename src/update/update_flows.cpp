@@ -101,14 +101,20 @@ InstallerDownload DownloadInstaller(const std::string& upgradeUrl, const std::st
     result.httpResult = HttpDownloadFile(transfer, InstallerArchiveUrl(upgradeUrl, remoteVersion),
                                          archive, progress, options);
     result.archiveDownloaded = std::filesystem::is_regular_file(archive, ec);
-    if (result.archiveDownloaded) {
-        result.extracted = ExtractZip(archive, tempFolder);
-        if (result.extracted) {
-            std::filesystem::remove(archive, ec);
-        }
-    }
     const std::filesystem::path installer = tempFolder / InstallerFileName(remoteVersion);
     const std::filesystem::path signature = SignaturePathFor(installer);
+    if (result.archiveDownloaded) {
+        ZipUnpackRules rules;
+        rules.only = {InstallerFileName(remoteVersion), signature.filename()};
+        const ZipUnpack unpacked = UnpackZip(archive, tempFolder, rules);
+        result.extracted = unpacked.Succeeded();
+        result.zipFailure = unpacked.failure;
+        // Whatever its fault, a refused archive leaves nothing behind.
+        std::filesystem::remove(archive, ec);
+        if (!result.extracted) {
+            return result;
+        }
+    }
     result.installerFound = std::filesystem::is_regular_file(installer, ec);
     if (!result.installerFound) {
         return result;

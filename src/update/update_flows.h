@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "update/http_client.h"
+#include "update/zip_extract.h"
 
 namespace pointrix::update {
 
@@ -53,6 +54,7 @@ struct InstallerDownload {
     int httpResult = kHttpNoHandle;
     bool archiveDownloaded = false;
     bool extracted = false;
+    ZipFailure zipFailure = ZipFailure::kNone;  // why it would not unpack
     bool installerFound = false;
     // True only when the installer's detached signature verified with the publisher key;
     // an installer that does not verify has been deleted.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -22,6 +23,7 @@ constexpr std::size_t kReadChunk = 16384;
 constexpr std::uint32_t kDirectoryAttribute = 0x10;
 constexpr std::uint32_t kReadOnlyAttribute = 0x01;
 constexpr unsigned kHostUnix = 3;
+constexpr uLong kEncryptedFlag = 0x0001;
 
 struct UnzipCloser {
     void operator()(void* zip) const { unzClose(static_cast<unzFile>(zip)); }
@@ -46,19 +48,24 @@ std::size_t AfterClimb(std::string_view name) {
     return std::string_view::npos;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
+// 0 when everything was written, else the errno of the failed write.
+int WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return errno;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
+}
+
+ZipFailure WriteFailure(int error) {
+    return error == ENOSPC || error == EDQUOT ? ZipFailure::kDiskFull : ZipFailure::kWriteFailed;
 }
 
 std::uint16_t Le16(std::string_view bytes, std::size_t at) {
@@ -108,45 +115,147 @@ UniqueFd CreateFresh(const std::filesystem::path& path) {
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
 }
 
-bool ExtractFile(unzFile zip, const unz_file_info64& info, std::string_view extra,
-                 const std::filesystem::path& path) {
+// Makes path's missing folders one by one, adding each one made to made.
+bool MakeFolders(const std::filesystem::path& path, std::vector<std::filesystem::path>* made) {
     std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) {
+    if (std::filesystem::is_directory(path, ec)) {
+        return true;
+    }
+    if (path.has_parent_path() && path.parent_path() != path &&
+        !MakeFolders(path.parent_path(), made)) {
         return false;
+    }
+    if (!std::filesystem::create_directory(path, ec) && !std::filesystem::is_directory(path)) {
+        return false;
+    }
+    if (made != nullptr) {
+        made->push_back(path);
+    }
+    return true;
+}
+
+ZipFailure ExtractFile(unzFile zip, const unz_file_info64& info, std::string_view extra,
+                       const std::filesystem::path& path,
+                       std::vector<std::filesystem::path>* madeFolders) {
+    if (!MakeFolders(path.parent_path(), madeFolders)) {
+        return WriteFailure(errno);
     }
     if (unzOpenCurrentFile(zip) != UNZ_OK) {
-        return false;
+        return ZipFailure::kCorrupt;
     }
     UniqueFd fd = CreateFresh(path);
-    bool ok = fd.Valid();
+    ZipFailure failure = fd.Valid() ? ZipFailure::kNone : WriteFailure(errno);
     std::uint64_t written = 0;
-    std::vector<char> buffer(kReadChunk);
-    while (ok) {
+    std::array<char, kReadChunk> buffer;
+    while (failure == ZipFailure::kNone) {
         const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (n < 0) {
-            ok = false;
+            failure = n == UNZ_CRCERROR ? ZipFailure::kBadCrc : ZipFailure::kCorrupt;
         } else if (n == 0) {
             break;
+        } else if (const int error = WriteAll(fd.Get(), buffer.data(), static_cast<std::size_t>(n));
+                   error != 0) {
+            failure = WriteFailure(error);
         } else {
-            ok = WriteAll(fd.Get(), buffer.data(), static_cast<std::size_t>(n));
             written += static_cast<std::uint64_t>(n);
         }
     }
     // The reader checks the CRC only when the data reached the recorded size.
-    const bool closedOk = unzCloseCurrentFile(zip) == UNZ_OK;
-    ok = ok && closedOk && written == info.uncompressed_size;
-    if (ok) {
-        ok = ::fchmod(fd.Get(), FileMode(info)) == 0;
-        ok = SetTimes(fd.Get(), info, extra) && ok;
+    const int closed = unzCloseCurrentFile(zip);
+    if (failure == ZipFailure::kNone && closed != UNZ_OK) {
+        failure = closed == UNZ_CRCERROR ? ZipFailure::kBadCrc : ZipFailure::kCorrupt;
+    }
+    if (failure == ZipFailure::kNone && written != info.uncompressed_size) {
+        failure = ZipFailure::kCorrupt;
+    }
+    if (failure == ZipFailure::kNone &&
+        (::fchmod(fd.Get(), FileMode(info)) != 0 || !SetTimes(fd.Get(), info, extra))) {
+        failure = ZipFailure::kWriteFailed;
     }
     if (fd.Valid()) {
-        ok = fd.Reset() && ok;
-        if (!ok) {
+        if (!fd.Reset() && failure == ZipFailure::kNone) {
+            failure = WriteFailure(errno);
+        }
+        if (failure != ZipFailure::kNone) {
+            std::error_code ec;
             std::filesystem::remove(path, ec);
         }
     }
-    return ok;
+    return failure;
+}
+
+struct EntryHeader {
+    unz_file_info64 info{};
+    std::string name;
+    std::string extra;
+    bool isFolder = false;
+    std::optional<std::filesystem::path> rel;
+};
+
+bool ReadEntryHeader(unzFile file, EntryHeader& entry) {
+    if (unzGetCurrentFileInfo64(file, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        return false;
+    }
+    entry.name.assign(entry.info.size_filename, '\0');
+    entry.extra.assign(entry.info.size_file_extra, '\0');
+    if (unzGetCurrentFileInfo64(file, &entry.info, entry.name.data(),
+                                static_cast<uLong>(entry.name.size()), entry.extra.data(),
+                                static_cast<uLong>(entry.extra.size()), nullptr, 0) != UNZ_OK) {
+        return false;
+    }
+    entry.isFolder = (entry.info.external_fa & kDirectoryAttribute) != 0 ||
+                     (!entry.name.empty() && IsSeparator(entry.name.back()));
+    entry.rel = EntryRelativePath(entry.name);
+    return true;
+}
+
+bool Wanted(const EntryHeader& entry, const ZipUnpackRules& rules) {
+    if (!entry.rel) {
+        return false;
+    }
+    if (rules.only.empty()) {
+        return true;
+    }
+    return !entry.isFolder &&
+           std::find(rules.only.begin(), rules.only.end(), *entry.rel) != rules.only.end();
+}
+
+// The directory pass: bounds and encryption, before anything is written.
+ZipUnpack CheckDirectory(unzFile file, const ZipUnpackRules& rules) {
+    ZipUnpack result;
+    std::uint64_t total = 0;
+    std::size_t entries = 0;
+    EntryHeader entry;
+    int rc = unzGoToFirstFile(file);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(file)) {
+        if (++entries > rules.maxEntries) {
+            result.failure = ZipFailure::kTooManyEntries;
+            return result;
+        }
+        if (!ReadEntryHeader(file, entry)) {
+            result.failure = ZipFailure::kNotZip;
+            return result;
+        }
+        if (entry.isFolder || !Wanted(entry, rules)) {
+            continue;
+        }
+        if ((entry.info.flag & kEncryptedFlag) != 0) {
+            result.failure = ZipFailure::kEncrypted;
+            result.entry = entry.name;
+            return result;
+        }
+        total += entry.info.uncompressed_size;
+        if (total > rules.maxUnpackedBytes ||
+            entry.info.uncompressed_size > rules.maxUnpackedBytes) {
+            result.failure = ZipFailure::kTooLarge;
+            result.entry = entry.name;
+            return result;
+        }
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE && rc != UNZ_OK) {
+        result.failure = ZipFailure::kNotZip;
+    }
+    return result;
 }
 
 }  // namespace
@@ -249,44 +358,132 @@ bool ExtractZip(const std::filesystem::path& archive, const std::filesystem::pat
         return false;
     }
     unzFile file = zip.get();
+    const ZipUnpackRules bounds;
+    if (const ZipUnpack checked = CheckDirectory(file, bounds);
+        checked.failure == ZipFailure::kTooManyEntries ||
+        checked.failure == ZipFailure::kTooLarge) {
+        return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(target, ec);
-    std::string name;
-    std::string extra;
+    EntryHeader entry;
     for (int rc = unzGoToFirstFile(file); rc == UNZ_OK; rc = unzGoToNextFile(file)) {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        if (!ReadEntryHeader(file, entry)) {
             ++counts.failed;
             continue;
         }
-        name.assign(info.size_filename, '\0');
-        extra.assign(info.size_file_extra, '\0');
-        if (unzGetCurrentFileInfo64(file, &info, name.data(), static_cast<uLong>(name.size()),
-                                    extra.data(), static_cast<uLong>(extra.size()), nullptr,
-                                    0) != UNZ_OK) {
-            ++counts.failed;
-            continue;
-        }
-        const bool isFolder = (info.external_fa & kDirectoryAttribute) != 0 ||
-                              (!name.empty() && IsSeparator(name.back()));
-        const std::optional<std::filesystem::path> rel = EntryRelativePath(name);
-        if (!rel) {
+        if (!entry.rel) {
             // A folder entry that cleans to nothing is the target itself.
-            ++(isFolder ? counts.folders : counts.failed);
+            ++(entry.isFolder ? counts.folders : counts.failed);
             continue;
         }
-        const std::filesystem::path path = target / *rel;
-        if (isFolder) {
+        const std::filesystem::path path = target / *entry.rel;
+        if (entry.isFolder) {
             std::filesystem::create_directories(path, ec);
             ++(ec ? counts.failed : counts.folders);
             continue;
         }
-        ++(ExtractFile(file, info, extra, path) ? counts.files : counts.failed);
+        const bool ok =
+            ExtractFile(file, entry.info, entry.extra, path, nullptr) == ZipFailure::kNone;
+        ++(ok ? counts.files : counts.failed);
     }
     if (report != nullptr) {
         *report = counts;
     }
     return true;
+}
+
+const char* ZipFailureText(ZipFailure failure) {
+    switch (failure) {
+        case ZipFailure::kNone:
+            return "unpacked";
+        case ZipFailure::kNotZip:
+            return "not a zip archive";
+        case ZipFailure::kTooManyEntries:
+            return "the archive holds too many entries";
+        case ZipFailure::kTooLarge:
+            return "the archive unpacks to more than the size limit";
+        case ZipFailure::kEncrypted:
+            return "encrypted entry";
+        case ZipFailure::kBadCrc:
+            return "bad CRC";
+        case ZipFailure::kCorrupt:
+            return "damaged entry data";
+        case ZipFailure::kDiskFull:
+            return "disk full";
+        case ZipFailure::kWriteFailed:
+            return "an entry cannot be written";
+    }
+    return "unknown failure";
+}
+
+ZipUnpack UnpackZip(const std::filesystem::path& archive, const std::filesystem::path& target,
+                    const ZipUnpackRules& rules) {
+    ZipUnpack result;
+    const UnzipArchive zip(unzOpen64(archive.c_str()));
+    if (!zip) {
+        result.failure = ZipFailure::kNotZip;
+        return result;
+    }
+    unzFile file = zip.get();
+    result = CheckDirectory(file, rules);
+    if (!result.Succeeded()) {
+        return result;
+    }
+    std::vector<std::filesystem::path> madeFolders;
+    auto undo = [&] {
+        std::error_code ec;
+        for (const auto& f : result.written) {
+            std::filesystem::remove(f, ec);
+        }
+        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) {
+            std::filesystem::remove(*it, ec);  // only when empty
+        }
+        result.written.clear();
+    };
+    if (!MakeFolders(target, &madeFolders)) {
+        result.failure = WriteFailure(errno);
+        return result;
+    }
+    // Entries checked above are counted again here: the directory may list an entry twice.
+    std::uint64_t total = 0;
+    EntryHeader entry;
+    for (int rc = unzGoToFirstFile(file); rc == UNZ_OK; rc = unzGoToNextFile(file)) {
+        if (!ReadEntryHeader(file, entry)) {
+            result.failure = ZipFailure::kNotZip;
+            break;
+        }
+        if (!Wanted(entry, rules)) {
+            continue;
+        }
+        const std::filesystem::path path = target / *entry.rel;
+        if (entry.isFolder) {
+            if (!MakeFolders(path, &madeFolders)) {
+                result.failure = WriteFailure(errno);
+                result.entry = entry.name;
+                break;
+            }
+            continue;
+        }
+        total += entry.info.uncompressed_size;
+        if (total > rules.maxUnpackedBytes) {
+            result.failure = ZipFailure::kTooLarge;
+            result.entry = entry.name;
+            break;
+        }
+        result.failure = ExtractFile(file, entry.info, entry.extra, path, &madeFolders);
+        if (!result.Succeeded()) {
+            result.entry = entry.name;
+            break;
+        }
+        if (std::find(result.written.begin(), result.written.end(), path) == result.written.end()) {
+            result.written.push_back(path);
+        }
+    }
+    if (!result.Succeeded()) {
+        undo();
+    }
+    return result;
 }
 
 }  // namespace pointrix::update

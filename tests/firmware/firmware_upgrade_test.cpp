@@ -16,6 +16,8 @@
 #include "support/temp_dir.h"
 #include "support/test_archives.h"
 #include "support/test_http_server.h"
+#include "support/test_keys.h"
+#include "support/test_paths.h"
 
 namespace pointrix::test {
 namespace {
@@ -43,23 +45,41 @@ update::HttpOptions LocalOnly() {
     return options;
 }
 
+std::string Bytes(const std::vector<std::uint8_t>& image) {
+    return std::string(image.begin(), image.end());
+}
+
 class FirmwareUpgradeTest : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(server_.Running());
+        ASSERT_TRUE(signer_.Valid());
+        ASSERT_TRUE(WriteFile(keyFile_, signer_.PublicPem()));
         mouse_ = rig_.Add(AlphaModel(kAlphaCable), ConnectionMode::kCable);
         rig_.Start(kAlphaModel);
         ASSERT_TRUE(rig_.devices.CurrentDevice());
-        upgrade_.SetHttpOptions(LocalOnly());
-        upgrade_.SetProgressHook([this](int percent, int text) {
-            steps_.push_back({percent, text});
-        });
+        Prepare(upgrade_);
         upgrade_.SetPauseHook([this](int ms) { pauses_.push_back(ms); });
     }
 
+    // Trusts the test key only, records the steps, never sleeps.
+    void Prepare(FirmwareUpgrade& upgrade) {
+        upgrade.SetHttpOptions(LocalOnly());
+        upgrade.SetTrust({keyFile_, false});
+        upgrade.SetPauseHook([](int) {});
+        upgrade.SetProgressHook([this](int percent, int text) {
+            steps_.push_back({percent, text});
+        });
+    }
+
+    // The image under entryName with its signature by the test key beside it.
     std::string ZipWith(const std::string& entryName, const std::vector<std::uint8_t>& image) {
+        return ZipOf({{entryName, Bytes(image)}, {entryName + ".sig", signer_.Sign(Bytes(image))}});
+    }
+
+    std::string ZipOf(const std::vector<TestZipEntry>& entries) {
         const fs::path zip = work_ / "made.zip";
-        EXPECT_TRUE(WriteTestZip(zip, {{entryName, std::string(image.begin(), image.end())}}));
+        EXPECT_TRUE(WriteTestZip(zip, entries));
         return ReadFile(zip);
     }
 
@@ -102,6 +122,8 @@ class FirmwareUpgradeTest : public testing::Test {
 
     TestHttpServer server_;
     TempDir work_;
+    TestSigningKey signer_;
+    fs::path keyFile_ = work_ / "publisher.pub";
     fs::path temp_ = work_ / "data" / "temp";
     SimulatedRig rig_;
     std::shared_ptr<SimulatedMouse> mouse_;
@@ -197,7 +219,7 @@ TEST_F(FirmwareUpgradeTest, FailuresBeforeTheMouseSendNothing) {
     const Case cases[] = {
         {"download fails", [&] { ServeArchive("gone", 404); }, FirmwareFailure::kDownloadFailed},
         {"archive broken", [&] { ServeArchive("PK\x03\x04 not really a zip"); },
-         FirmwareFailure::kImageMissing},
+         FirmwareFailure::kArchiveRefused},
         {"image name with one space",
          [&] { ServeArchive(ZipWith("firmware -" + kVersion + ".bin", image)); },
          FirmwareFailure::kImageMissing},
@@ -220,11 +242,8 @@ TEST_F(FirmwareUpgradeTest, FailuresBeforeTheMouseSendNothing) {
         EXPECT_FALSE(result.enterSent);
         EXPECT_TRUE(mouse_->UpgradeReport().writes.empty());
     }
-    // A broken archive stays where it was downloaded.
-    steps_.clear();
-    ServeArchive("PK\x03\x04 not really a zip");
-    Run();
-    EXPECT_TRUE(fs::exists(temp_ / FirmwareArchiveName(kVersion)));
+    // Whatever went wrong, the temporary folder is left empty.
+    EXPECT_TRUE(fs::is_empty(temp_));
 }
 
 TEST_F(FirmwareUpgradeTest, AnUnsafeVersionIsNeverRequested) {
@@ -244,10 +263,7 @@ TEST_F(FirmwareUpgradeTest, NoUpgradeInterfaceOrNoMouse) {
         bare.Add(model, ConnectionMode::kCable);
         bare.Start(kAlphaModel);
         FirmwareUpgrade upgrade(bare.devices, temp_);
-        upgrade.SetHttpOptions(LocalOnly());
-        upgrade.SetProgressHook([this](int percent, int text) {
-            steps_.push_back({percent, text});
-        });
+        Prepare(upgrade);
         const auto result = upgrade.DownloadAndUpgrade(server_.Url("/fw"), kVersion);
         EXPECT_EQ(result.failure, FirmwareFailure::kNoUpgradeInterface);
         ExpectReportedFailure();
@@ -257,8 +273,7 @@ TEST_F(FirmwareUpgradeTest, NoUpgradeInterfaceOrNoMouse) {
     SimulatedRig empty;
     empty.Start(kAlphaModel);
     FirmwareUpgrade upgrade(empty.devices, temp_);
-    upgrade.SetHttpOptions(LocalOnly());
-    upgrade.SetProgressHook([this](int percent, int text) { steps_.push_back({percent, text}); });
+    Prepare(upgrade);
     const auto result = upgrade.DownloadAndUpgrade(server_.Url("/fw"), kVersion);
     EXPECT_EQ(result.failure, FirmwareFailure::kNoCurrentDevice);
     ExpectReportedFailure();
@@ -292,11 +307,8 @@ TEST_F(FirmwareUpgradeTest, TransferFaultsStillLeaveUpgradeButReportFailure) {
         mouse->SetUpgradeFaults(c.faults);
         ServeImage(image);
         FirmwareUpgrade upgrade(rig.devices, temp_);
-        upgrade.SetHttpOptions(LocalOnly());
         steps_.clear();
-        upgrade.SetProgressHook([this](int percent, int text) {
-            steps_.push_back({percent, text});
-        });
+        Prepare(upgrade);
         const auto result = upgrade.DownloadAndUpgrade(server_.Url("/fw"), kVersion);
         EXPECT_EQ(result.failure, FirmwareFailure::kPacketNotSent)
             << FirmwareFailureText(result.failure);
@@ -334,11 +346,8 @@ TEST_F(FirmwareUpgradeTest, EnterRefusedSendsNothingMore) {
 
 TEST_F(FirmwareUpgradeTest, ALocalArchiveIsUnpackedAndKept) {
     const fs::path zip = work_ / "firmware-108.zip";
-    ASSERT_TRUE(WriteTestZip(zip, {{FirmwareImageName(kVersion), [] {
-                                        const auto i =
-                                            BuildSimulatedFirmwareImage(kNewRelease, 300);
-                                        return std::string(i.begin(), i.end());
-                                    }()}}));
+    ASSERT_TRUE(WriteFile(
+        zip, ZipWith(FirmwareImageName(kVersion), BuildSimulatedFirmwareImage(kNewRelease, 300))));
     const auto result = upgrade_.UpgradeFromArchive(zip, kVersion);
     ASSERT_TRUE(result.Succeeded()) << FirmwareFailureText(result.failure);
     EXPECT_TRUE(fs::exists(zip));
@@ -368,6 +377,181 @@ TEST_F(FirmwareUpgradeTest, AStoppedDownloadEndsTheUpgrade) {
     EXPECT_EQ(result.failure, FirmwareFailure::kDownloadStopped);
     EXPECT_FALSE(fs::exists(temp_ / FirmwareArchiveName(kVersion)));
     ExpectReportedFailure();
+}
+
+TEST_F(FirmwareUpgradeTest, OnlyAnImageSignedByTheTrustedKeyReachesTheMouse) {
+    const auto image = BuildSimulatedFirmwareImage(kNewRelease, 480);
+    const std::string name = FirmwareImageName(kVersion);
+    const TestSigningKey stranger;
+    std::string tampered = Bytes(image);
+    tampered[100] = static_cast<char>(tampered[100] ^ 1);
+    const fs::path noKey = work_ / "absent.pub";
+    struct Case {
+        const char* name;
+        std::vector<TestZipEntry> entries;
+        FirmwareTrust trust;
+        FirmwareFailure failure;
+    };
+    const Case cases[] = {
+        {"signed",
+         {{name, Bytes(image)}, {name + ".sig", signer_.Sign(Bytes(image))}},
+         {keyFile_, false},
+         FirmwareFailure::kNone},
+        {"unsigned", {{name, Bytes(image)}}, {keyFile_, false}, FirmwareFailure::kSignatureMissing},
+        {"signed by another key",
+         {{name, Bytes(image)}, {name + ".sig", stranger.Sign(Bytes(image))}},
+         {keyFile_, false},
+         FirmwareFailure::kSignatureInvalid},
+        {"image changed after signing",
+         {{name, tampered}, {name + ".sig", signer_.Sign(Bytes(image))}},
+         {keyFile_, false},
+         FirmwareFailure::kSignatureInvalid},
+        {"signature cut short",
+         {{name, Bytes(image)}, {name + ".sig", "short"}},
+         {keyFile_, false},
+         FirmwareFailure::kSignatureInvalid},
+        {"no publisher key",
+         {{name, Bytes(image)}, {name + ".sig", signer_.Sign(Bytes(image))}},
+         {noKey, false},
+         FirmwareFailure::kNoPublisherKey},
+        {"the shipped key is not the test key",
+         {{name, Bytes(image)}, {name + ".sig", signer_.Sign(Bytes(image))}},
+         {ProductDataDir() / "update" / "publisher.pub", false},
+         FirmwareFailure::kSignatureInvalid},
+        {"unsigned, allowed", {{name, Bytes(image)}}, {noKey, true}, FirmwareFailure::kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedRig rig;
+        auto mouse = rig.Add(AlphaModel(kAlphaCable), ConnectionMode::kCable);
+        rig.Start(kAlphaModel);
+        FirmwareUpgrade upgrade(rig.devices, temp_);
+        steps_.clear();
+        Prepare(upgrade);
+        upgrade.SetTrust(c.trust);
+        ServeArchive(ZipOf(c.entries));
+        const auto result = upgrade.DownloadAndUpgrade(server_.Url("/fw"), kVersion);
+        EXPECT_EQ(result.failure, c.failure) << FirmwareFailureText(result.failure);
+        EXPECT_TRUE(fs::is_empty(temp_));
+        if (c.failure == FirmwareFailure::kNone) {
+            EXPECT_EQ(result.signatureChecked, !c.trust.allowUnsigned);
+            EXPECT_EQ(mouse->ReleaseNumber(), kNewRelease);
+            EXPECT_EQ(result.releaseAfter, kNewRelease);
+            continue;
+        }
+        // Refused before the mouse was put into upgrade mode.
+        EXPECT_FALSE(result.enterSent);
+        EXPECT_TRUE(mouse->UpgradeReport().writes.empty());
+        EXPECT_EQ(mouse->ReleaseNumber(), 0x0100);
+        EXPECT_EQ(steps_.back().text, kTextUpgradeFailed);
+    }
+}
+
+TEST_F(FirmwareUpgradeTest, TheImageMustCarryTheReleaseItIsNamedFor) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> image;
+        FirmwareFailure failure;
+        std::string message;
+    };
+    std::vector<std::uint8_t> headless(480, 0x42);
+    const Case cases[] = {
+        {"an older release", BuildSimulatedFirmwareImage(0x0100, 480),
+         FirmwareFailure::kReleaseMismatch, "it holds 100, not 108"},
+        {"a far newer release", BuildSimulatedFirmwareImage(0x0999, 480),
+         FirmwareFailure::kReleaseMismatch, "it holds 999, not 108"},
+        {"no image header", headless, FirmwareFailure::kNotAnImage, "not a firmware image"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        steps_.clear();
+        ServeImage(c.image);
+        const auto result = Run();
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_NE(FirmwareResultText(result, kVersion).find(c.message), std::string::npos)
+            << FirmwareResultText(result, kVersion);
+        ExpectReportedFailure();
+        EXPECT_TRUE(mouse_->UpgradeReport().writes.empty());
+    }
+    // A version that names no release is refused before anything is fetched.
+    const auto before = server_.Requests().size();
+    EXPECT_EQ(upgrade_.DownloadAndUpgrade(server_.Url("/fw"), "1.08").failure,
+              FirmwareFailure::kVersionNotRelease);
+    EXPECT_EQ(server_.Requests().size(), before);
+}
+
+TEST_F(FirmwareUpgradeTest, AMouseThatKeepsItsOldReleaseIsAFailure) {
+    // A body that fails the image's own check: the mouse takes every packet, then keeps its
+    // old firmware, and the read-back finds that out.
+    auto image = BuildSimulatedFirmwareImage(kNewRelease, 480);
+    image[200] = static_cast<std::uint8_t>(image[200] ^ 0xFF);
+    ServeImage(image);
+    const auto result = Run();
+    EXPECT_EQ(result.failure, FirmwareFailure::kReleaseNotInstalled);
+    EXPECT_TRUE(result.leaveSent);
+    EXPECT_EQ(result.releaseAfter, 0x0100);
+    EXPECT_NE(FirmwareResultText(result, kVersion).find("it reports 100, not 108"),
+              std::string::npos);
+    EXPECT_EQ(mouse_->UpgradeReport().status, SimUpgradeStatus::kBadImage);
+    EXPECT_EQ(steps_.back().text, kTextUpgradeFailed);
+    EXPECT_TRUE(std::none_of(steps_.begin(), steps_.end(),
+                             [](const Step& s) { return s.text == kTextUpgradeFinished; }));
+    // The wait for a restarting mouse went through the pause hook, bounded.
+    const auto readBackPauses = std::count(pauses_.begin(), pauses_.end(), 500);
+    EXPECT_GT(readBackPauses, 0);
+    EXPECT_LT(readBackPauses, 60);
+}
+
+TEST_F(FirmwareUpgradeTest, HostileArchivesAreNamedAndLeaveNothing) {
+    const auto image = BuildSimulatedFirmwareImage(kNewRelease, 480);
+    const std::string name = FirmwareImageName(kVersion);
+    const std::string signature = signer_.Sign(Bytes(image));
+    TestZipEntry encrypted{name, Bytes(image)};
+    encrypted.markedEncrypted = true;
+    TestZipEntry badCrc{name, Bytes(image)};
+    badCrc.wrongCrc = true;
+    TestZipEntry bomb{name, Bytes(image)};
+    bomb.declaredSize = std::uint64_t{2} << 30;
+    TestZipEntry sideBomb{"extras/huge.bin", "x"};
+    sideBomb.declaredSize = std::uint64_t{1} << 30;
+    std::vector<TestZipEntry> crowd = {{name, Bytes(image)}, {name + ".sig", signature}};
+    for (int i = 0; i < 12000; ++i) {
+        crowd.push_back({"many/" + std::to_string(i) + ".txt", "x"});
+    }
+    struct Case {
+        const char* name;
+        std::string archive;
+        FirmwareFailure failure;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not a zip archive", std::string(3000, 'z'), FirmwareFailure::kArchiveRefused,
+         "not a zip archive"},
+        {"encrypted entry", ZipOf({encrypted, {name + ".sig", signature}}),
+         FirmwareFailure::kArchiveRefused, "encrypted entry"},
+        {"bad CRC", ZipOf({badCrc, {name + ".sig", signature}}), FirmwareFailure::kArchiveRefused,
+         "bad CRC"},
+        {"an image that claims 2 GiB", ZipOf({bomb, {name + ".sig", signature}}),
+         FirmwareFailure::kImageTooLarge, "too large"},
+        {"too many entries", ZipOf(crowd), FirmwareFailure::kArchiveRefused, "too many entries"},
+        // A side entry is never unpacked, whatever it claims.
+        {"a 1 GiB side entry", ZipOf({sideBomb, {name, Bytes(image)}, {name + ".sig", signature}}),
+         FirmwareFailure::kNone, "upgrade finished"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        steps_.clear();
+        ServeArchive(c.archive);
+        const auto result = Run();
+        EXPECT_EQ(result.failure, c.failure) << FirmwareResultText(result, kVersion);
+        EXPECT_NE(FirmwareResultText(result, kVersion).find(c.message), std::string::npos)
+            << FirmwareResultText(result, kVersion);
+        EXPECT_TRUE(fs::is_empty(temp_));
+        if (c.failure != FirmwareFailure::kNone) {
+            ExpectReportedFailure();
+            EXPECT_TRUE(mouse_->UpgradeReport().writes.empty());
+        }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ struct TestZipEntry {
     bool madeOnUnix = false;
     std::uint32_t dosDateTime = 0;  // 0: 2024-05-06 07:08:10
     std::string extraField;         // written to both the local and the central record
+    // Faults of hostile archives: a size other than the data's, a wrong CRC, the encryption
+    // flag on plain data.
+    std::optional<std::uint64_t> declaredSize;
+    bool wrongCrc = false;
+    bool markedEncrypted = false;
 };
 
 // Writes a deflated zip with the entries in order; false on failure.

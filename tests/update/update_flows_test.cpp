@@ -197,6 +197,7 @@ TEST_F(InstallerDownloadTest, SignedInstallerIsKept) {
     EXPECT_EQ(result.installer, temp_ / "Mouse-Setup-1.2.0.exe");
     EXPECT_EQ(test::ReadFile(result.installer), installer_);
     EXPECT_FALSE(fs::exists(temp_ / "Mouse-Setup-1.2.0.zip"));  // unpacked, then removed
+    EXPECT_FALSE(fs::exists(temp_ / "notes"));  // only the installer and its signature
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.front(), 0);
     EXPECT_EQ(progress.back(), 100);
@@ -249,12 +250,13 @@ TEST_F(InstallerDownloadTest, MissingPiecesEndWithoutAnInstaller) {
     EXPECT_TRUE(result.extracted);
     EXPECT_FALSE(result.installerFound);
 
-    // A broken archive stays for a look; no installer appears.
+    // A broken archive is named for what it is and leaves nothing behind.
     server_.Serve("/upd/Mouse-Setup-1.2.0.zip", Text("PK not really"));
     result = Download("1.2.0");
     EXPECT_TRUE(result.archiveDownloaded);
     EXPECT_FALSE(result.extracted);
-    EXPECT_TRUE(fs::exists(temp_ / "Mouse-Setup-1.2.0.zip"));
+    EXPECT_EQ(result.zipFailure, ZipFailure::kNotZip);
+    EXPECT_TRUE(fs::is_empty(temp_));
     EXPECT_FALSE(result.installerFound);
 }
 

@@ -222,6 +222,49 @@ TEST(ExtractZip, TruncatedOrBrokenArchivesFailCleanly) {
     EXPECT_FALSE(ExtractZip(dir / "text.zip", dir / "t"));
 }
 
+TEST(UnpackZip, AllOrNothing) {
+    const test::TempDir dir;
+    TestZipEntry bad{"deep/b.bin", std::string(5000, 'b')};
+    bad.wrongCrc = true;
+    TestZipEntry bomb{"c.bin", "c"};
+    bomb.declaredSize = std::uint64_t{2} << 30;
+    TestZipEntry locked{"d.bin", "d"};
+    locked.markedEncrypted = true;
+    struct Case {
+        const char* name;
+        std::vector<TestZipEntry> entries;
+        ZipFailure failure;
+    };
+    const Case cases[] = {
+        {"a later entry fails its CRC", {{"a/one.txt", "one"}, bad}, ZipFailure::kBadCrc},
+        {"a 2 GiB entry", {{"a/one.txt", "one"}, bomb}, ZipFailure::kTooLarge},
+        {"an encrypted entry", {{"a/one.txt", "one"}, locked}, ZipFailure::kEncrypted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto zip = dir / "hostile.zip";
+        ASSERT_TRUE(test::WriteTestZip(zip, c.entries));
+        const auto target = dir / "out";
+        ASSERT_TRUE(fs::create_directories(target));
+        const ZipUnpack result = UnpackZip(zip, target);
+        EXPECT_EQ(result.failure, c.failure) << ZipFailureText(result.failure);
+        EXPECT_TRUE(fs::is_empty(target)) << "the first entry and its folder are gone again";
+        EXPECT_TRUE(result.written.empty());
+        fs::remove_all(target);
+    }
+    // Only the named entries, wherever a climbing name puts them.
+    const auto zip = dir / "good.zip";
+    ASSERT_TRUE(test::WriteTestZip(zip, {{"../keep.txt", "k"}, {"other.txt", "o"}, bomb}));
+    ZipUnpackRules rules;
+    rules.only = {"keep.txt"};
+    const ZipUnpack result = UnpackZip(zip, dir / "sel", rules);
+    ASSERT_TRUE(result.Succeeded()) << ZipFailureText(result.failure);
+    EXPECT_EQ(Listing(dir / "sel"), (std::set<std::string>{"keep.txt"}));
+    // The bounds hold for the lenient form too.
+    EXPECT_FALSE(ExtractZip(zip, dir / "all"));
+    EXPECT_FALSE(fs::exists(dir / "all"));
+}
+
 TEST(ReadExtendedTimes, ReadsOnlyWhatTheBlockHolds) {
     const auto full = ReadExtendedTimes(test::ExtendedTimestampField(0x07, {10, 20, 30}));
     EXPECT_EQ(full.modified, 10);

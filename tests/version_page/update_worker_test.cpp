@@ -139,12 +139,19 @@ class UpdateWorkerTest : public ::testing::Test {
         Serve("/pointrix/" + update::InstallerArchiveName(kSoftwareVersion),
               Zip({{name, installer}, {name + ".sig", key_.Sign(signedData)}}));
     }
-    void ServeFirmware(std::size_t imageLength) {
-        const auto image = device::BuildSimulatedFirmwareImage(kNewRelease, imageLength);
+    // The image with its signature by signer (the product's key unless given; none: unsigned).
+    void ServeFirmware(std::size_t imageLength, const TestSigningKey* signer = nullptr,
+                       bool sign = true) {
+        const auto bytes = device::BuildSimulatedFirmwareImage(kNewRelease, imageLength);
+        const std::string image(bytes.begin(), bytes.end());
+        const std::string name = device::FirmwareImageName(kFirmwareVersion);
+        std::vector<TestZipEntry> entries = {{name, image}};
+        if (sign) {
+            entries.push_back({name + ".sig", (signer != nullptr ? *signer : key_).Sign(image)});
+        }
         Serve("/pointrix/firmware/vireo/mouse/version", kFirmwareVersion);
         Serve("/pointrix/firmware/vireo/mouse/" + device::FirmwareArchiveName(kFirmwareVersion),
-              Zip({{device::FirmwareImageName(kFirmwareVersion),
-                    std::string(image.begin(), image.end())}}));
+              Zip(entries));
     }
 
     // The window over a simulated wired mouse, not yet started.
@@ -308,6 +315,25 @@ TEST_F(UpdateWorkerTest, ARefusedPacketEndsWithTheFailureText) {
     EXPECT_NE(window_->UpgradeWindow()->GetProgressText(), GetLanText(594) + ": 100%");
     EXPECT_EQ(mouse_->ReleaseNumber(), 0x0105);
     EXPECT_EQ(mouse_->UpgradeReport().leavePackets, 1) << "the mouse leaves upgrade mode";
+}
+
+TEST_F(UpdateWorkerTest, AnImageSignedByAnotherKeyIsNeverSent) {
+    const TestSigningKey stranger;
+    ServeFirmware(480, &stranger);
+    Make();
+    MessageBoxAnswer offer(1);
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return offer.Seen(); }));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            auto* tip = window_->UpgradeWindow();
+            return tip != nullptr && !tip->IsInModalLoop() &&
+                   tip->GetProgressText().rfind(GetLanText(594) + ": ", 0) == 0;
+        },
+        20000));
+    EXPECT_TRUE(mouse_->UpgradeReport().writes.empty()) << "not even upgrade mode";
+    EXPECT_EQ(mouse_->ReleaseNumber(), 0x0105);
+    EXPECT_TRUE(!fs::exists(Temp()) || fs::is_empty(Temp()));
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include "device/firmware/firmware_upgrade.h"
 
 #include <chrono>
-#include <fstream>
+#include <cstdio>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "device/device_operations.h"
 #include "device/firmware/firmware_files.h"
 #include "device/protocol/upgrade_packets.h"
+#include "platform/file_read.h"
+#include "update/signature_check.h"
 #include "update/version_compare.h"
-#include "update/zip_extract.h"
 
 namespace pointrix::device {
 
@@ -24,6 +26,10 @@ constexpr int kFinishedPercent = 100;
 // The mouse prepares its flash after the first two full packets.
 constexpr int kFlashPreparePauseMs = 10;
 constexpr std::size_t kPausedPackets = 2;
+// A restarting mouse is looked for this often and this long before the upgrade counts as lost.
+constexpr int kReadBackPauseMs = 500;
+constexpr int kReadBackAttempts = 20;
+constexpr std::size_t kSignatureLength = 64;
 
 bool IsInside(const fs::path& file, const fs::path& folder) {
     std::error_code ec;
@@ -65,6 +71,10 @@ const char* FirmwareFailureText(FirmwareFailure failure) {
             return "the firmware archive cannot be downloaded";
         case FirmwareFailure::kArchiveMissing:
             return "the firmware archive does not exist";
+        case FirmwareFailure::kVersionNotRelease:
+            return "the version is not a release number (1 to 4 hexadecimal digits)";
+        case FirmwareFailure::kArchiveRefused:
+            return "the firmware archive cannot be unpacked";
         case FirmwareFailure::kImageMissing:
             return "the archive holds no firmware image of that version";
         case FirmwareFailure::kImageUnreadable:
@@ -73,6 +83,16 @@ const char* FirmwareFailureText(FirmwareFailure failure) {
             return "the firmware image is empty";
         case FirmwareFailure::kImageTooLarge:
             return "the firmware image is too large";
+        case FirmwareFailure::kNoPublisherKey:
+            return "the publisher key cannot be read";
+        case FirmwareFailure::kSignatureMissing:
+            return "the archive holds no signature of the image";
+        case FirmwareFailure::kSignatureInvalid:
+            return "the image's signature does not verify with the publisher key";
+        case FirmwareFailure::kNotAnImage:
+            return "the file is not a firmware image";
+        case FirmwareFailure::kReleaseMismatch:
+            return "the image's release is not the archive's version";
         case FirmwareFailure::kNoCurrentDevice:
             return "no mouse is connected";
         case FirmwareFailure::kNoUpgradeInterface:
@@ -83,8 +103,39 @@ const char* FirmwareFailureText(FirmwareFailure failure) {
             return "the mouse did not take an image packet; the transfer ended early";
         case FirmwareFailure::kLeaveNotSent:
             return "the mouse did not take the leave-upgrade packet";
+        case FirmwareFailure::kMouseNotBack:
+            return "the mouse did not come back after the upgrade";
+        case FirmwareFailure::kReleaseNotInstalled:
+            return "the mouse did not take the new firmware";
     }
     return "unknown failure";
+}
+
+std::string FirmwareResultText(const FirmwareUpgradeResult& result, const std::string& version) {
+    std::string text = FirmwareFailureText(result.failure);
+    auto release = [](std::uint16_t number) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "%X", number);
+        return std::string(buffer);
+    };
+    switch (result.failure) {
+        case FirmwareFailure::kArchiveRefused:
+            text += std::string(": ") + update::ZipFailureText(result.zipFailure);
+            break;
+        case FirmwareFailure::kReleaseMismatch:
+            if (result.imageRelease) {
+                text += " (it holds " + release(*result.imageRelease) + ", not " + version + ")";
+            }
+            break;
+        case FirmwareFailure::kReleaseNotInstalled:
+            if (result.releaseAfter) {
+                text += " (it reports " + release(*result.releaseAfter) + ", not " + version + ")";
+            }
+            break;
+        default:
+            break;
+    }
+    return text;
 }
 
 FirmwareUpgrade::FirmwareUpgrade(DeviceManager& devices, fs::path tempFolder)
@@ -121,11 +172,23 @@ bool FirmwareUpgrade::ResetTempFolder(FirmwareUpgradeResult& result) {
     return fs::is_directory(tempFolder_, ec);
 }
 
+void FirmwareUpgrade::ClearTempFolder() const {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(tempFolder_, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
+}
+
 FirmwareUpgradeResult FirmwareUpgrade::DownloadAndUpgrade(const std::string& firmwareUrl,
                                                           const std::string& version) {
     FirmwareUpgradeResult result;
     if (!update::IsSafeVersionText(version)) {
         return Fail(result, FirmwareFailure::kUnsafeVersion);
+    }
+    if (!ReleaseOfVersion(version)) {
+        return Fail(result, FirmwareFailure::kVersionNotRelease);
     }
     if (firmwareUrl.empty()) {
         return Fail(result, FirmwareFailure::kDownloadFailed);
@@ -140,13 +203,16 @@ FirmwareUpgradeResult FirmwareUpgrade::DownloadAndUpgrade(const std::string& fir
         update::HttpDownloadFile(transfer_, FirmwareArchiveUrl(firmwareUrl, version), archive,
                                  downloadProgress_, httpOptions_);
     if (result.httpResult == update::kHttpStopped) {
-        fs::remove(archive, ec);
+        ClearTempFolder();
         return Fail(result, FirmwareFailure::kDownloadStopped);
     }
     if (!fs::is_regular_file(archive, ec)) {
+        ClearTempFolder();
         return Fail(result, FirmwareFailure::kDownloadFailed);
     }
-    return UpgradeFromTempFolder(result, archive, true, version);
+    result = UpgradeFromTempFolder(result, archive, true, version);
+    ClearTempFolder();
+    return result;
 }
 
 FirmwareUpgradeResult FirmwareUpgrade::UpgradeFromArchive(const fs::path& archive,
@@ -154,6 +220,9 @@ FirmwareUpgradeResult FirmwareUpgrade::UpgradeFromArchive(const fs::path& archiv
     FirmwareUpgradeResult result;
     if (!update::IsSafeVersionText(version)) {
         return Fail(result, FirmwareFailure::kUnsafeVersion);
+    }
+    if (!ReleaseOfVersion(version)) {
+        return Fail(result, FirmwareFailure::kVersionNotRelease);
     }
     std::error_code ec;
     if (!fs::is_regular_file(archive, ec)) {
@@ -165,7 +234,9 @@ FirmwareUpgradeResult FirmwareUpgrade::UpgradeFromArchive(const fs::path& archiv
     if (!ResetTempFolder(result)) {
         return Fail(result, FirmwareFailure::kTempFolder);
     }
-    return UpgradeFromTempFolder(result, archive, false, version);
+    result = UpgradeFromTempFolder(result, archive, false, version);
+    ClearTempFolder();
+    return result;
 }
 
 FirmwareUpgradeResult FirmwareUpgrade::UpgradeFromTempFolder(FirmwareUpgradeResult result,
@@ -175,53 +246,53 @@ FirmwareUpgradeResult FirmwareUpgrade::UpgradeFromTempFolder(FirmwareUpgradeResu
     std::error_code ec;
     result.archiveFound = true;
     Report(result, kDownloadedPercent, kTextUpgradeLoading);
-    result.extracted = update::ExtractZip(archive, tempFolder_);
-    if (result.extracted && deleteArchive) {
+    const fs::path imageName = FirmwareImageName(version);
+    const fs::path signatureName = update::SignaturePathFor(imageName);
+    update::ZipUnpackRules rules;
+    rules.only = {imageName, signatureName};
+    rules.maxUnpackedBytes = kMaxFirmwareImageLength + kSignatureLength;
+    const update::ZipUnpack unpacked = update::UnpackZip(archive, tempFolder_, rules);
+    result.extracted = unpacked.Succeeded();
+    if (!unpacked.Succeeded()) {
+        result.zipFailure = unpacked.failure;
+        return Fail(result, unpacked.failure == update::ZipFailure::kTooLarge
+                                ? FirmwareFailure::kImageTooLarge
+                                : FirmwareFailure::kArchiveRefused);
+    }
+    if (deleteArchive) {
         fs::remove(archive, ec);
     }
 
-    const fs::path imageFile = tempFolder_ / FirmwareImageName(version);
-    if (!fs::is_regular_file(imageFile, ec)) {
-        return Fail(result, FirmwareFailure::kImageMissing);
-    }
-    auto dropImage = [&imageFile] {
-        std::error_code ignored;
-        fs::remove(imageFile, ignored);
-    };
-    const auto size = fs::file_size(imageFile, ec);
-    if (ec) {
-        dropImage();
-        return Fail(result, FirmwareFailure::kImageUnreadable);
-    }
-    if (size > kMaxFirmwareImageLength) {
-        dropImage();
-        return Fail(result, FirmwareFailure::kImageTooLarge);
-    }
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
-    {
-        std::ifstream in(imageFile, std::ios::binary);
-        in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        if (!in || in.gcount() != static_cast<std::streamsize>(image.size()) ||
-            in.peek() != std::ifstream::traits_type::eof()) {
-            dropImage();
+    const fs::path imageFile = tempFolder_ / imageName;
+    const FileReadResult read = ReadFileCapped(imageFile, kMaxFirmwareImageLength);
+    switch (read.status) {
+        case FileReadStatus::Ok:
+            break;
+        case FileReadStatus::Missing:
+            return Fail(result, FirmwareFailure::kImageMissing);
+        case FileReadStatus::TooLarge:
+            return Fail(result, FirmwareFailure::kImageTooLarge);
+        case FileReadStatus::Unreadable:
             return Fail(result, FirmwareFailure::kImageUnreadable);
-        }
     }
+    const std::vector<std::uint8_t> image(read.bytes.begin(), read.bytes.end());
+    fs::remove(imageFile, ec);
     result.imageLength = image.size();
     if (image.empty()) {
-        dropImage();
         return Fail(result, FirmwareFailure::kImageEmpty);
+    }
+    if (const FirmwareFailure refused = CheckImage(image, version, result);
+        refused != FirmwareFailure::kNone) {
+        return Fail(result, refused);
     }
     Report(result, kImageLoadedPercent, kTextUpgradeLoading);
 
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     if (!devices_.CurrentIdentifiers(vendorId, productId)) {
-        dropImage();
         return Fail(result, FirmwareFailure::kNoCurrentDevice);
     }
     if (!devices_.OpenUpgradeInterface(vendorId, productId)) {
-        dropImage();
         return Fail(result, FirmwareFailure::kNoUpgradeInterface);
     }
     FirmwareUpgradeResult sent = SendImage(image);
@@ -229,17 +300,72 @@ FirmwareUpgradeResult FirmwareUpgrade::UpgradeFromTempFolder(FirmwareUpgradeResu
     sent.archiveFound = result.archiveFound;
     sent.extracted = result.extracted;
     sent.imageLength = result.imageLength;
-    dropImage();
+    sent.imageRelease = result.imageRelease;
+    sent.signatureChecked = result.signatureChecked;
+    devices_.CloseUpgradeInterface();
     if (!sent.Succeeded()) {
-        devices_.CloseUpgradeInterface();
         if (progress_) {
             progress_(sent.lastPercent, kTextUpgradeFailed);
         }
         return sent;
     }
+    if (const FirmwareFailure lost = ReadBack(*result.imageRelease, sent);
+        lost != FirmwareFailure::kNone) {
+        return Fail(sent, lost);
+    }
     Report(sent, kFinishedPercent, kTextUpgradeFinished);
-    devices_.CloseUpgradeInterface();
     return sent;
+}
+
+FirmwareFailure FirmwareUpgrade::CheckImage(std::span<const std::uint8_t> image,
+                                            const std::string& version,
+                                            FirmwareUpgradeResult& result) const {
+    if (!trust_.allowUnsigned) {
+        const auto key = update::LoadPublisherKey(trust_.publisherKey);
+        if (!key) {
+            return FirmwareFailure::kNoPublisherKey;
+        }
+        const fs::path signatureFile =
+            tempFolder_ / update::SignaturePathFor(FirmwareImageName(version));
+        const FileReadResult signature = ReadFileCapped(signatureFile, kSignatureLength);
+        if (signature.status == FileReadStatus::Missing) {
+            return FirmwareFailure::kSignatureMissing;
+        }
+        const std::string data(image.begin(), image.end());
+        if (!signature.ok() || !update::VerifySignature(data, signature.bytes, *key)) {
+            return FirmwareFailure::kSignatureInvalid;
+        }
+        result.signatureChecked = true;
+    }
+    result.imageRelease = ImageHeaderRelease(image);
+    if (!result.imageRelease) {
+        return FirmwareFailure::kNotAnImage;
+    }
+    if (result.imageRelease != ReleaseOfVersion(version)) {
+        return FirmwareFailure::kReleaseMismatch;
+    }
+    return FirmwareFailure::kNone;
+}
+
+FirmwareFailure FirmwareUpgrade::ReadBack(std::uint16_t expected, FirmwareUpgradeResult& result) {
+    // A mouse that has not restarted yet still reports the old release: keep looking until the
+    // new one shows or the time is up.
+    for (int attempt = 0; attempt < kReadBackAttempts; ++attempt) {
+        if (attempt > 0) {
+            Pause(kReadBackPauseMs);
+        }
+        devices_.Refresh();
+        const std::string version = CurrentFirmwareVersion(devices_);
+        if (version.empty()) {
+            continue;
+        }
+        result.releaseAfter = ReleaseOfVersion(version);
+        if (result.releaseAfter == expected) {
+            return FirmwareFailure::kNone;
+        }
+    }
+    return result.releaseAfter ? FirmwareFailure::kReleaseNotInstalled
+                               : FirmwareFailure::kMouseNotBack;
 }
 
 FirmwareUpgradeResult FirmwareUpgrade::SendImage(std::span<const std::uint8_t> image) {

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "device/device_manager.h"
 #include "update/http_client.h"
+#include "update/zip_extract.h"
 
 namespace pointrix::device {
 
@@ -24,25 +26,41 @@ inline constexpr std::size_t kMaxFirmwareImageLength = 65536 * 16;
 
 enum class FirmwareFailure {
     kNone,
-    kUnsafeVersion,    // the version text may not become a file name
-    kTempFolder,       // the temporary folder cannot be made
-    kArchiveInTemp,    // a local archive inside the folder that is cleared first
-    kDownloadStopped,  // the running flag was cleared
-    kDownloadFailed,   // no archive arrived
-    kArchiveMissing,   // the local archive is not there
-    kImageMissing,     // no image in the unpacked archive (also when it would not unpack)
+    kUnsafeVersion,      // the version text may not become a file name
+    kTempFolder,         // the temporary folder cannot be made
+    kArchiveInTemp,      // a local archive inside the folder that is cleared first
+    kDownloadStopped,    // the running flag was cleared
+    kDownloadFailed,     // no archive arrived
+    kArchiveMissing,     // the local archive is not there
+    kVersionNotRelease,  // the version names no release number the mouse could report
+    kArchiveRefused,     // the archive would not unpack; zipFailure says why
+    kImageMissing,       // no image of that version in the archive
     kImageUnreadable,
     kImageEmpty,
     kImageTooLarge,
+    kNoPublisherKey,    // the key images are checked with cannot be read
+    kSignatureMissing,  // no "<image>.sig" beside the image
+    kSignatureInvalid,  // the signature is not the publisher key's over this image
+    kNotAnImage,        // no image header
+    kReleaseMismatch,   // the header's release is not the archive's version
     kNoCurrentDevice,
     kNoUpgradeInterface,
     kEnterNotSent,
     kPacketNotSent,  // the transfer ended early
     kLeaveNotSent,
+    kMouseNotBack,         // after the transfer no mouse reported its release in time
+    kReleaseNotInstalled,  // the mouse came back with another release than the one sent
 };
 
 // A short English description for logs and the command line.
 const char* FirmwareFailureText(FirmwareFailure failure);
+
+// Which images may go to the mouse. The publisher key is the only key trusted; an unsigned
+// image needs the explicit choice, which only a local archive offers.
+struct FirmwareTrust {
+    std::filesystem::path publisherKey;  // PEM Ed25519 public key
+    bool allowUnsigned = false;
+};
 
 struct FirmwareUpgradeResult {
     FirmwareFailure failure = FirmwareFailure::kNone;
@@ -57,7 +75,14 @@ struct FirmwareUpgradeResult {
     bool enterSent = false;
     bool leaveSent = false;
     int lastPercent = 0;  // the last percentage reported
+    update::ZipFailure zipFailure = update::ZipFailure::kNone;
+    std::optional<std::uint16_t> imageRelease;  // from the image header
+    std::optional<std::uint16_t> releaseAfter;  // what the mouse reported afterwards
+    bool signatureChecked = false;              // false only for an allowed unsigned image
 };
+
+// FirmwareFailureText with the details of the result (the archive's fault, the releases).
+std::string FirmwareResultText(const FirmwareUpgradeResult& result, const std::string& version);
 
 // Percentage and numbered text for the upgrade window.
 using FirmwareProgressHook = std::function<void(int percent, int textNumber)>;
@@ -67,6 +92,11 @@ using PauseHook = std::function<void(int milliseconds)>;
 // One firmware upgrade of the registry's current device: fetch and unpack the archive, then
 // stream the image over the model's upgrade interface. Runs on the calling thread (the device
 // worker); only the running flag of Transfer() may be touched from elsewhere.
+//
+// Only the image and its signature are unpacked; before the mouse enters upgrade mode the
+// signature must verify with the trusted key and the image header must carry the release the
+// version names. After the transfer the mouse must come back reporting that release. The
+// temporary folder is cleared again whatever the outcome.
 //
 // A run that does not get the whole image to the mouse ends with text 594 at the percentage
 // reached, never with 100 % and text 593; the leave-upgrade packet is still sent whenever the
@@ -82,6 +112,7 @@ class FirmwareUpgrade {
     }
     void SetHttpOptions(const update::HttpOptions& options) { httpOptions_ = options; }
     void SetPauseHook(PauseHook pause) { pause_ = std::move(pause); }
+    void SetTrust(FirmwareTrust trust) { trust_ = std::move(trust); }
     update::HttpTransfer& Transfer() { return transfer_; }
 
     // Downloads "firmware-<version>.zip" from the firmware server and upgrades with it.
@@ -96,6 +127,10 @@ class FirmwareUpgrade {
 
   private:
     bool ResetTempFolder(FirmwareUpgradeResult& result);
+    void ClearTempFolder() const;
+    FirmwareFailure CheckImage(std::span<const std::uint8_t> image, const std::string& version,
+                               FirmwareUpgradeResult& result) const;
+    FirmwareFailure ReadBack(std::uint16_t expected, FirmwareUpgradeResult& result);
     FirmwareUpgradeResult UpgradeFromTempFolder(FirmwareUpgradeResult result,
                                                 const std::filesystem::path& archive,
                                                 bool deleteArchive, const std::string& version);
@@ -111,6 +146,7 @@ class FirmwareUpgrade {
     update::HttpOptions httpOptions_;
     update::HttpTransfer transfer_;
     PauseHook pause_;
+    FirmwareTrust trust_;
 };
 
 }  // namespace pointrix::device

@@ -1,6 +1,7 @@
 #include "device/protocol/upgrade_packets.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace pointrix::device {
 
@@ -80,6 +81,36 @@ int TransferPercent(std::size_t fullPackets, std::size_t fullPacketCount) {
         return 10;
     }
     return static_cast<int>(10 + (90 * fullPackets) / fullPacketCount);
+}
+
+std::optional<std::uint16_t> ImageHeaderRelease(std::span<const std::uint8_t> image) {
+    constexpr std::uint8_t kMagic[4] = {'P', 'X', 'F', 'W'};
+    if (image.size() < kImageHeaderLength ||
+        !std::equal(std::begin(kMagic), std::end(kMagic), image.begin())) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(image[4] | (image[5] << 8));
+}
+
+std::optional<std::uint16_t> ReleaseOfVersion(std::string_view version) {
+    if (version.empty() || version.size() > 4) {
+        return std::nullopt;
+    }
+    std::uint16_t release = 0;
+    for (const char c : version) {
+        int digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else {
+            return std::nullopt;
+        }
+        release = static_cast<std::uint16_t>(release * 16 + digit);
+    }
+    return release;
 }
 
 }  // namespace pointrix::device

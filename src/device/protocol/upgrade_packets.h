@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 namespace pointrix::device {
 
@@ -39,5 +41,19 @@ UpgradePacket BuildImagePacket(std::span<const std::uint8_t> image, std::size_t 
 
 // The percentage shown after full packet number fullPackets (counting from 1).
 int TransferPercent(std::size_t fullPackets, std::size_t fullPacketCount);
+
+// Every image starts with a 12-byte header:
+//   0..3   "PXFW"
+//   4..5   the release number the mouse reports once it runs the image, low byte first
+//   6..9   body length, low byte first
+//   10..11 CRC-16/MODBUS of the body, low byte first
+inline constexpr std::size_t kImageHeaderLength = 12;
+
+// The release number in an image's header; empty when image does not start with one.
+std::optional<std::uint16_t> ImageHeaderRelease(std::span<const std::uint8_t> image);
+
+// The release number a version text stands for: the mouse reports release 0x0108 as "108",
+// so the text is read as 1 to 4 hexadecimal digits; empty for any other text.
+std::optional<std::uint16_t> ReleaseOfVersion(std::string_view version);
 
 }  // namespace pointrix::device

@@ -8,14 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "device/protocol/upgrade_packets.h"
+
 namespace pointrix::device {
 
-// The image a simulated mouse takes: a 12-byte header, then the body.
-//   0..3  "PXFW"
-//   4..5  release number the mouse reports afterwards, low byte first
-//   6..9  body length, low byte first
-//   10..11 CRC-16/MODBUS of the body, low byte first
-inline constexpr std::size_t kSimImageHeaderLength = 12;
+// The image a simulated mouse takes: the header of upgrade_packets.h, then the body.
+inline constexpr std::size_t kSimImageHeaderLength = kImageHeaderLength;
 
 // An image of exactly totalLength bytes (at least the header) for that release number.
 std::vector<std::uint8_t> BuildSimulatedFirmwareImage(std::uint16_t release,

@@ -85,8 +85,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     const update::UpdateTaskLinks links{s->updates_, std::make_shared<WindowUpdateView>(window),
                                         window.GetDispatcher()};
     deps.updates = update::MakeWorkerUpdateTasks(updateSetup, links);
-    deps.firmware =
-        update::MakeWorkerFirmwareUpgrader(updateSetup.tempFolder, updateSetup.http, links);
+    deps.firmware = update::MakeWorkerFirmwareUpgrader(
+        updateSetup.tempFolder, updateSetup.publisherKey, updateSetup.http, links);
     s->worker_ = std::make_unique<device::DeviceWorker>(deps);
     s->handler_ = std::make_unique<device::HotplugHandler>(s->catalog_, s->backend_, *s->worker_);
     if (s->monitor_ != nullptr) {

@@ -121,14 +121,18 @@ class WorkerUpdateTasks final : public device::UpdateTasks {
 
 class WorkerFirmwareUpgrader final : public device::FirmwareUpgrader {
   public:
-    WorkerFirmwareUpgrader(std::filesystem::path tempFolder, HttpOptions http,
-                           UpdateTaskLinks links)
-        : tempFolder_(std::move(tempFolder)), http_(std::move(http)), links_(std::move(links)) {}
+    WorkerFirmwareUpgrader(std::filesystem::path tempFolder, std::filesystem::path publisherKey,
+                           HttpOptions http, UpdateTaskLinks links)
+        : tempFolder_(std::move(tempFolder)),
+          publisherKey_(std::move(publisherKey)),
+          http_(std::move(http)),
+          links_(std::move(links)) {}
 
     void Upgrade(device::DeviceManager& devices, const CurrentDevice& device) override {
         const std::string version = links_.center->State().remoteFirmwareVersion;
         device::FirmwareUpgrade upgrade(devices, tempFolder_);
         upgrade.SetHttpOptions(http_);
+        upgrade.SetTrust({publisherKey_, false});
         upgrade.SetProgressHook([this](int percent, int textNumber) {
             links_.view->ShowUpgradeProgress(percent, GetLanText(textNumber));
         });
@@ -139,12 +143,13 @@ class WorkerFirmwareUpgrader final : public device::FirmwareUpgrader {
             upgrade.DownloadAndUpgrade(device.firmwareUrl, version);
         links_.center->SetFirmwareTransfer(nullptr);
         UpdateTrace(result.Succeeded() ? "firmware " + version + " installed"
-                                       : std::string("firmware upgrade failed: ") +
-                                             device::FirmwareFailureText(result.failure));
+                                       : "firmware upgrade failed: " +
+                                             device::FirmwareResultText(result, version));
     }
 
   private:
     std::filesystem::path tempFolder_;
+    std::filesystem::path publisherKey_;
     HttpOptions http_;
     UpdateTaskLinks links_;
 };
@@ -159,9 +164,10 @@ std::shared_ptr<device::UpdateTasks> MakeWorkerUpdateTasks(UpdateTaskSetup setup
 }
 
 std::shared_ptr<device::FirmwareUpgrader> MakeWorkerFirmwareUpgrader(
-    std::filesystem::path tempFolder, HttpOptions http, UpdateTaskLinks links) {
-    return std::make_shared<WorkerFirmwareUpgrader>(std::move(tempFolder), std::move(http),
-                                                    std::move(links));
+    std::filesystem::path tempFolder, std::filesystem::path publisherKey, HttpOptions http,
+    UpdateTaskLinks links) {
+    return std::make_shared<WorkerFirmwareUpgrader>(std::move(tempFolder), std::move(publisherKey),
+                                                    std::move(http), std::move(links));
 }
 
 }  // namespace pointrix::update

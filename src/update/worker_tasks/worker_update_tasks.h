@@ -45,7 +45,9 @@ std::shared_ptr<device::UpdateTasks> MakeWorkerUpdateTasks(UpdateTaskSetup setup
                                                            UpdateTaskLinks links,
                                                            InstallerStarter starter = {});
 
+// Images are flashed only when their signature verifies with publisherKey.
 std::shared_ptr<device::FirmwareUpgrader> MakeWorkerFirmwareUpgrader(
-    std::filesystem::path tempFolder, HttpOptions http, UpdateTaskLinks links);
+    std::filesystem::path tempFolder, std::filesystem::path publisherKey, HttpOptions http,
+    UpdateTaskLinks links);
 
 }  // namespace pointrix::update
