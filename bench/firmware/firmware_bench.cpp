@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "device/firmware/firmware_upgrade.h"
 #include "device/protocol/upgrade_packets.h"
 #include "device/sim/simulator_backend.h"
+#include "update/firmware_upgrade.h"
 
 namespace {
 

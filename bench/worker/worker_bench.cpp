@@ -16,10 +16,10 @@
 
 #include "device/protocol/command_codes.h"
 #include "device/sim/simulator_backend.h"
-#include "device/worker/device_worker.h"
-#include "device/worker/recording_device_view.h"
-#include "device/worker/task_codes.h"
-#include "ui/localization/lan_text.h"
+#include "device/task_codes.h"
+#include "localization/lan_text.h"
+#include "worker/device_worker.h"
+#include "worker/recording_device_view.h"
 
 namespace {
 

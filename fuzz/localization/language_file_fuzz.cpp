@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "localization/language_file.h"
 #include "platform/text_units.h"
-#include "ui/localization/language_file.h"
 
 using namespace pointrix;
 using fuzz::Check;

@@ -6,9 +6,9 @@
 
 #include "app/device_catalog.h"
 #include "app/xml_file.h"
+#include "localization/lan_text.h"
 #include "platform/number_text.h"
 #include "platform/trace.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdlib>
 
+#include "localization/lan_text.h"
 #include "platform/folders.h"
 #include "platform/settings_store.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "localization/lan_text.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

@@ -8,23 +8,23 @@
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
+#include "cli/cli_device_session.h"
 #include "cli_support.h"
 #include "commands.h"
 #include "device/device_manager.h"
 #include "device/device_operations.h"
 #include "device/hidapi_backend.h"
-#include "device/profile_settings.h"
 #include "device/protocol/command_codes.h"
 #include "device/sim/simulator_backend.h"
-#include "device_session.h"
+#include "features/profile_settings.h"
 #include "gui_guard.h"
+#include "localization/lan_text.h"
 #include "model_choice.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
 #include "simulated_models.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

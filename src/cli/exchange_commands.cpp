@@ -7,9 +7,9 @@
 #include "commands.h"
 #include "exchange/profile_file.h"
 #include "features/lighting.h"
+#include "localization/lan_text.h"
 #include "model_store.h"
 #include "store/profile_list.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

@@ -5,13 +5,13 @@
 #include "device/hidapi_backend.h"
 #include "device/sim/simulator_backend.h"
 #include "gui_guard.h"
+#include "localization/lan_text.h"
 #include "model_choice.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "platform/trace.h"
 #include "simulated_models.h"
 #include "store/profile_list.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

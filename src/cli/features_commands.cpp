@@ -14,10 +14,10 @@
 #include "features/device_values.h"
 #include "features/dpi_stages.h"
 #include "features/lighting.h"
-#include "features/linux/desktop_mouse_settings.h"
-#include "features/linux/xdg_autostart.h"
 #include "features/performance_options.h"
 #include "platform/folders.h"
+#include "platform/linux/desktop_mouse_settings.h"
+#include "platform/linux/xdg_autostart.h"
 
 namespace pointrix::cli {
 
@@ -709,7 +709,7 @@ void RunLightReset(CliContext& ctx) {
 
 void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
     CliProduct product = OpenProduct(ctx);
-    features::XdgAutostartEntry autorun = features::XdgAutostartEntry::ForUser(
+    XdgAutostartEntry autorun = XdgAutostartEntry::ForUser(
         product.startup.caption.empty() ? std::string("Pointrix") : product.startup.caption);
     std::optional<bool> autorunOn;
     std::optional<bool> minimised;
@@ -768,7 +768,7 @@ void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
 }
 
 void RunMouseSettings(CliContext& ctx) {
-    features::DesktopMouseSettingsLauncher launcher;
+    DesktopMouseSettingsLauncher launcher;
     const auto outcome = launcher.Launch();
     switch (outcome.result) {
         case features::MouseSettingsLauncher::Result::kStarted:

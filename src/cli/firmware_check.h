@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "cli/cli_device_session.h"
 #include "cli_context.h"
-#include "device_session.h"
 #include "update/update_flows.h"
 
 namespace pointrix::cli {

@@ -4,15 +4,15 @@
 #include <string>
 #include <system_error>
 
+#include "cli/cli_device_session.h"
 #include "cli_support.h"
 #include "commands.h"
-#include "device/firmware/firmware_files.h"
-#include "device/firmware/firmware_upgrade.h"
-#include "device_session.h"
 #include "firmware_check.h"
 #include "gui_guard.h"
 #include "platform/folders.h"
 #include "transfer_console.h"
+#include "update/firmware_files.h"
+#include "update/firmware_upgrade.h"
 
 namespace pointrix::cli {
 

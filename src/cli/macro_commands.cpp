@@ -7,6 +7,7 @@
 
 #include "cli_support.h"
 #include "commands.h"
+#include "localization/lan_text.h"
 #include "macros/event_arguments.h"
 #include "macros/event_editing.h"
 #include "macros/macro_files.h"
@@ -14,7 +15,6 @@
 #include "macros/macro_naming.h"
 #include "macros/monotonic_clock.h"
 #include "model_store.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

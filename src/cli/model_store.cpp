@@ -7,13 +7,13 @@
 #include "app/device_description.h"
 #include "cli_support.h"
 #include "gui_guard.h"
+#include "localization/lan_text.h"
 #include "model_choice.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
 #include "platform/running_instance.h"
 #include "platform/trace.h"
 #include "store/profile_list.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

@@ -20,16 +20,16 @@
 #include "device/sim/sim_script.h"
 #include "device/sim/simulated_hotplug.h"
 #include "device/sim/simulator_backend.h"
-#include "device/worker/console_device_view.h"
-#include "device/worker/device_worker.h"
-#include "device/worker/hotplug_handler.h"
-#include "device/worker/task_codes.h"
+#include "device/task_codes.h"
 #include "platform/folders.h"
 #include "platform/linux/udev_hotplug_monitor.h"
 #include "platform/running_instance.h"
 #include "platform/trace.h"
 #include "simulated_models.h"
 #include "store/settings_database.h"
+#include "worker/console_device_view.h"
+#include "worker/device_worker.h"
+#include "worker/hotplug_handler.h"
 
 namespace pointrix::cli {
 

@@ -13,6 +13,7 @@
 #include "app/device_description.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "localization/lan_text.h"
 #include "model_choice.h"
 #include "model_store.h"
 #include "platform/folders.h"
@@ -21,7 +22,6 @@
 #include "store/config_keys.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::cli {
 

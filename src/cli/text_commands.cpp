@@ -4,9 +4,9 @@
 
 #include "cli_support.h"
 #include "commands.h"
+#include "localization/lan_text.h"
+#include "localization/language_file.h"
 #include "platform/number_text.h"
-#include "ui/localization/lan_text.h"
-#include "ui/localization/language_file.h"
 
 namespace pointrix::cli {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "cli/cli_device_session.h"
 #include "cli_support.h"
 #include "commands.h"
-#include "device_session.h"
 #include "firmware_check.h"
 #include "transfer_console.h"
 #include "update/installer_launcher.h"

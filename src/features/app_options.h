@@ -4,36 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/autorun_entry.h"
+#include "platform/mouse_settings_launcher.h"
+
 namespace pointrix {
 class SettingsStore;
 }
 
 namespace pointrix::features {
 
-// The entry that starts the program when the user logs on. It exists exactly
-// while autorun is on; one written by another tool counts as on too.
-class AutorunEntry {
-  public:
-    virtual ~AutorunEntry() = default;
-    virtual bool Exists() const = 0;
-    // Starts `executable` with " -autorun"; false when nothing could be written.
-    virtual bool Write(const std::filesystem::path& executable) = 0;
-    // True also when there was no entry.
-    virtual bool Remove() = 0;
-};
-
-// Opens the desktop's own mouse settings without waiting for them.
-class MouseSettingsLauncher {
-  public:
-    enum class Result { kStarted, kNotFound, kFailed };
-    struct Outcome {
-        Result result = Result::kNotFound;
-        std::string tool;   // what was started (or failed to start)
-        std::string error;  // for kFailed
-    };
-    virtual ~MouseSettingsLauncher() = default;
-    virtual Outcome Launch() = 0;
-};
+// The platform's autorun entry and desktop mouse settings, by their old names here.
+using pointrix::AutorunEntry;
+using pointrix::MouseSettingsLauncher;
 
 // The program's own options as the settings page shows them.
 struct AppOptions {

@@ -6,9 +6,9 @@
 
 #include "feature_texts.h"
 #include "key_names.h"
+#include "localization/lan_text.h"
 #include "store/config_keys.h"
 #include "store/settings_database.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::features {
 

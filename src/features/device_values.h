@@ -6,7 +6,7 @@
 #include "button_functions.h"
 #include "device/device_manager.h"
 #include "device/device_operations.h"
-#include "device/profile_settings.h"
+#include "features/profile_settings.h"
 
 namespace pointrix::store {
 class SettingsDatabase;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/worker/task_codes.h"
+#include "device/task_codes.h"
 
 namespace pointrix::features {
 

@@ -1,6 +1,6 @@
 #include "feature_texts.h"
 
-#include "ui/localization/lan_text.h"
+#include "localization/lan_text.h"
 
 namespace pointrix::features {
 

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "update/unique_fd.h"
+#include "platform/unique_fd.h"
 
 namespace pointrix::update {
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
@@ -58,6 +60,23 @@ TEST(ShippedData, ConfigurationHasTheModelKindsWeNeed) {
               startup.languages.end());
     EXPECT_NE(std::find(startup.languages.begin(), startup.languages.end(), 2052),
               startup.languages.end());
+}
+
+// An installed program asks the product's own https server, never a port of the user's machine.
+TEST(ShippedData, AddressesAreHttpsOfTheProductDomain) {
+    DeviceCatalog catalog;
+    ASSERT_TRUE(catalog.Load(ProductDataDir()));
+    const SoftwareInfo& s = catalog.Software();
+    std::vector<std::string> addresses = {s.website, s.feedback, s.qa, s.store, s.upgrade};
+    for (const auto& model : catalog.Models()) {
+        const auto d =
+            ReadDeviceDescription(DescriptionFilePath(ProductDataDir(), model.deviceAttr));
+        ASSERT_TRUE(d && d->firmwareUrl) << model.deviceAttr;
+        addresses.push_back(*d->firmwareUrl);
+    }
+    for (const auto& address : addresses) {
+        EXPECT_EQ(address.rfind("https://pointrix.example/", 0), 0u) << address;
+    }
 }
 
 TEST(ShippedData, DescriptionsCoverEveryOptionalPart) {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "localization/lan_text.h"
 #include "platform/settings_store.h"
 #include "support/temp_dir.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix {
 namespace {

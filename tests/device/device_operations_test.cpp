@@ -2,7 +2,7 @@
 
 #include "device/device_operations.h"
 #include "device/protocol/command_codes.h"
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 
 namespace pointrix::test {
 namespace {

@@ -3,7 +3,7 @@
 #include "device/protocol/button_codes.h"
 #include "device/protocol/command_codes.h"
 #include "device/protocol/frames.h"
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 
 namespace pointrix::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "device/protocol/frames.h"
 #include "device/protocol/macro_encoding.h"
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 
 namespace pointrix::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "device/protocol/command_codes.h"
 #include "device/protocol/frames.h"
-#include "device_test_support.h"
+#include "support/device_test_support.h"
 #include "support/temp_dir.h"
 
 namespace pointrix::test {

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "features/app_options.h"
-#include "features/linux/desktop_mouse_settings.h"
-#include "features/linux/xdg_autostart.h"
+#include "platform/linux/desktop_mouse_settings.h"
+#include "platform/linux/xdg_autostart.h"
 #include "platform/settings_store.h"
 #include "support/temp_dir.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "app/device_description.h"
+#include "localization/lan_text.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::test {
 

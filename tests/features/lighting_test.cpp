@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "device/protocol/frames.h"
-#include "device/worker/feature_seams.h"
 #include "features/device_values.h"
 #include "features/lighting.h"
 #include "features_fixture.h"
+#include "worker/feature_seams.h"
 
 namespace pointrix::features {
 namespace {

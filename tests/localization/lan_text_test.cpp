@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "localization/lan_text.h"
 #include "support/temp_dir.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix {
 namespace {

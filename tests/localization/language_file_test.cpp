@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "localization/language_file.h"
 #include "platform/text_units.h"
 #include "support/temp_dir.h"
-#include "ui/localization/language_file.h"
 
 namespace pointrix {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/localization/language_selector.h"
+#include "localization/language_selector.h"
 
 namespace pointrix {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "macros/key_capture.h"
+#include "macros/key_capture_routing.h"
 
 namespace pointrix::test {
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "device/device_operations.h"
-#include "device/device_test_support.h"
-#include "device/profile_settings.h"
 #include "device/protocol/command_codes.h"
+#include "features/profile_settings.h"
 #include "macros/store_snapshot.h"
 #include "store/profile_list.h"
+#include "support/device_test_support.h"
 #include "support/temp_dir.h"
 
 namespace pointrix::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/protocol/command_codes.h"
-#include "device/worker/task_codes.h"
+#include "device/task_codes.h"
 #include "macros/store_snapshot.h"
 #include "worker/worker_rig.h"
 

@@ -38,6 +38,15 @@ void SetSandbox() {
     setenv("POINTRIX_SOURCE_DIR", POINTRIX_SOURCE_DIR, 1);
     setenv("POINTRIX_PRODUCT_DIR", (fs::path(POINTRIX_SOURCE_DIR) / "data").c_str(), 1);
     setenv("POINTRIX_BIN_DIR", POINTRIX_BIN_DIR, 1);
+    // Only the test's own servers on 127.0.0.1 are reached: a request for any other host (the
+    // shipped https://pointrix.example/ addresses) goes to a proxy port where nothing listens,
+    // so it fails at once and never resolves a name.
+    for (const char* var :
+         {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+        setenv(var, "http://127.0.0.1:9", 1);
+    }
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
     setenv("UBSAN_OPTIONS", "halt_on_error=1:print_stacktrace=1", 1);
     if (POINTRIX_TEST_GUI) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kNoProxy = {
-    "no_proxy=*", "NO_PROXY=*", "http_proxy=", "https_proxy=", "HTTP_PROXY=", "HTTPS_PROXY="};
+// The test servers directly; anything else into the test run's dead-end proxy.
+const std::vector<std::string> kNoProxy = {"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"};
 
 class UpdateCliTest : public testing::Test {
   protected:

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
-#include "device/worker/hotplug_match.h"
-#include "device/worker/task_codes.h"
+#include "device/task_codes.h"
 #include "platform/linux/udev_hotplug_monitor.h"
+#include "worker/hotplug_match.h"
 #include "worker_rig.h"
 
 namespace pointrix::test {

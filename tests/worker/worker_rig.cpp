@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "device/worker/task_codes.h"
+#include "device/task_codes.h"
+#include "localization/lan_text.h"
 #include "support/test_paths.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::test {
 

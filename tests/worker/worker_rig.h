@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "device/sim/simulated_hotplug.h"
-#include "device/worker/device_worker.h"
-#include "device/worker/hotplug_handler.h"
-#include "device/worker/recording_device_view.h"
 #include "support/temp_dir.h"
+#include "worker/device_worker.h"
+#include "worker/hotplug_handler.h"
+#include "worker/recording_device_view.h"
 
 namespace pointrix::test {
 

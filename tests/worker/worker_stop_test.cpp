@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "device/protocol/command_codes.h"
-#include "device/worker/task_codes.h"
+#include "device/task_codes.h"
 #include "worker_rig.h"
 
 namespace pointrix::test {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "device/protocol/command_codes.h"
-#include "device/worker/task_codes.h"
+#include "device/task_codes.h"
 #include "worker_rig.h"
 
 namespace pointrix::test {

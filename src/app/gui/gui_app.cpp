@@ -21,9 +21,6 @@
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
-#include "app/gui/quit_signals.h"
-#include "app/gui/single_instance.h"
-#include "app/gui/window_messages.h"
 #include "app/startup.h"
 #include "features/panels/button_page/button_panel.h"
 #include "features/panels/dpi_page/dpi_page.h"
@@ -31,15 +28,20 @@
 #include "features/panels/settings_page/app_options_panel.h"
 #include "macros/panels/macro_page/macro_page.h"
 #include "platform/folders.h"
+#include "platform/linux/desktop_mouse_settings.h"
+#include "platform/linux/xdg_autostart.h"
 #include "platform/running_instance.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 #include "ui/key_capture/key_capture.h"
 #include "ui/main_window/device_main_dlg.h"
-#include "ui/main_window/device_session.h"
 #include "ui/main_window/main_window_ids.h"
+#include "ui/main_window/window_device_session.h"
+#include "ui/shell/quit_signals.h"
+#include "ui/shell/single_instance.h"
 #include "update/panels/version_page/version_page.h"
-#include "update/worker_tasks/update_center.h"
+#include "worker/update_center.h"
+#include "worker/window_messages.h"
 
 namespace pointrix::gui {
 
@@ -135,8 +137,12 @@ int RunGui(int argc, char** argv) {
     pages.dpi = ui::MakeDpiPage();
     pages.buttons = ui::MakeButtonPage(*keyCapture);
     pages.lighting = std::make_unique<ui::LightingPanel>();
+    // The platform backends the pages reach the desktop through.
+    XdgAutostartEntry autorun = XdgAutostartEntry::ForUser(DUI::Manager::GetDeviceName());
+    DesktopMouseSettingsLauncher mouseSettings;
+    setup.mousePanel = &mouseSettings;
     pages.settings = std::make_unique<ui::AppOptionsPanel>(ui::AppOptionsPanelSetup{
-        nullptr, fs::path(QCoreApplication::applicationFilePath().toStdString())});
+        &autorun, fs::path(QCoreApplication::applicationFilePath().toStdString())});
     auto updates = std::make_shared<update::UpdateCenter>();
     pages.version = ui::MakeVersionPage(updates);
     ui::MacroPageParts macroParts;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "device/worker/hotplug_match.h"
+#include "platform/hid_interface_name.h"
 
 namespace pointrix::device {
 

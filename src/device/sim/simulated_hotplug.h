@@ -5,9 +5,9 @@
 #include <set>
 #include <vector>
 
-#include "device/worker/hotplug_monitor.h"
+#include "platform/hotplug_monitor.h"
+#include "platform/unique_fd.h"
 #include "simulator_backend.h"
-#include "update/unique_fd.h"
 
 namespace pointrix::device {
 

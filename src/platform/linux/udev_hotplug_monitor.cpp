@@ -6,7 +6,7 @@
 #include <cstring>
 #include <optional>
 
-#include "device/worker/hotplug_match.h"
+#include "platform/hid_interface_name.h"
 
 namespace pointrix {
 

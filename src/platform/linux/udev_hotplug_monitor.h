@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/worker/hotplug_monitor.h"
+#include "platform/hotplug_monitor.h"
 
 struct udev;
 struct udev_monitor;

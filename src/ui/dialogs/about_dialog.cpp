@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "localization/lan_text.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "localization/lan_text.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/work_area.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

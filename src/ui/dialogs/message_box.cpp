@@ -1,7 +1,7 @@
 #include "ui/dialogs/message_box.h"
 
+#include "localization/lan_text.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

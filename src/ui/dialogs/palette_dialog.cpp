@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
+#include "localization/lan_text.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

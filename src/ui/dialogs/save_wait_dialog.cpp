@@ -1,7 +1,7 @@
 #include "ui/dialogs/save_wait_dialog.h"
 
+#include "localization/lan_text.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "localization/lan_text.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

@@ -3,7 +3,6 @@
 
 #include "ui/dui/basic_controls.h"
 #include "ui/dui/control.h"
-#include "ui/dui/dispatcher.h"
 #include "ui/dui/feature_controls.h"
 #include "ui/dui/input_controls.h"
 #include "ui/dui/list_controls.h"
@@ -13,3 +12,4 @@
 #include "ui/dui/text.h"
 #include "ui/dui/types.h"
 #include "ui/dui/window.h"
+#include "worker/dispatcher.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "ui/dui/control.h"
-#include "ui/dui/dispatcher.h"
 #include "ui/dui/types.h"
+#include "worker/dispatcher.h"
 
 namespace DUI {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "macros/key_capture.h"
+#include "macros/key_capture_routing.h"
 #include "macros/macro_recorder.h"
 #include "macros/record_list.h"
 

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "app/gui/home_window.h"
-#include "app/gui/tray_icon.h"
-#include "app/gui/window_messages.h"
 #include "app/startup.h"
 #include "features/app_options.h"
-#include "features/linux/desktop_mouse_settings.h"
+#include "localization/lan_text.h"
+#include "localization/language_selector.h"
 #include "platform/settings_store.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
@@ -19,10 +17,11 @@
 #include "ui/dui/desktop_url_opener.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/ui_task_queue.h"
-#include "ui/localization/lan_text.h"
-#include "ui/localization/language_selector.h"
+#include "ui/main_window/listed_models.h"
 #include "ui/main_window/main_window_ids.h"
 #include "ui/main_window/profile_dlg.h"
+#include "ui/shell/tray_icon.h"
+#include "worker/window_messages.h"
 
 namespace pointrix::ui {
 
@@ -141,8 +140,7 @@ DeviceMainDlg::DeviceMainDlg(MainWindowSetup setup, FeaturePages pages)
         urls_ = ownUrls_.get();
     }
     if (mousePanel_ == nullptr) {
-        ownMousePanel_ = std::make_unique<features::DesktopMouseSettingsLauncher>();
-        mousePanel_ = ownMousePanel_.get();
+        mousePanel_ = &noMousePanel_;
     }
     if (settings_ == nullptr) {
         static SettingsStore unsaved;
@@ -902,14 +900,14 @@ void DeviceMainDlg::OpenLink(const std::string& url) {
 }
 
 void DeviceMainDlg::OpenMousePanel() {
-    const features::MouseSettingsLauncher::Outcome outcome = mousePanel_->Launch();
+    const MouseSettingsLauncher::Outcome outcome = mousePanel_->Launch();
     switch (outcome.result) {
-        case features::MouseSettingsLauncher::Result::kStarted:
+        case MouseSettingsLauncher::Result::kStarted:
             break;
-        case features::MouseSettingsLauncher::Result::kNotFound:
+        case MouseSettingsLauncher::Result::kNotFound:
             ShowMessageBox(GetLanText(618), this, GetLanText(535), kMessageBoxOk);
             break;
-        case features::MouseSettingsLauncher::Result::kFailed:
+        case MouseSettingsLauncher::Result::kFailed:
             ShowMessageBox(GetLanText(619) + "\n" + outcome.tool, this, GetLanText(535),
                            kMessageBoxOk);
             break;

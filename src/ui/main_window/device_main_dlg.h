@@ -14,15 +14,13 @@
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
-#include "app/gui/main_window_shell.h"
+#include "platform/mouse_settings_launcher.h"
 #include "platform/url_opener.h"
 #include "ui/main_window/feature_pages.h"
+#include "ui/shell/main_window_shell.h"
 
 namespace pointrix {
 class SettingsStore;
-namespace features {
-class MouseSettingsLauncher;
-}
 namespace store {
 class SettingsDatabase;
 }
@@ -42,7 +40,7 @@ struct MainWindowSetup {
     store::SettingsDatabase* database = nullptr;  // nullptr: the process-wide one
     std::vector<int> languages;                   // the supported set, for the language selector
     UrlOpener* urls = nullptr;                    // nullptr: the desktop's browser
-    features::MouseSettingsLauncher* mousePanel = nullptr;  // nullptr: the desktop's tool
+    MouseSettingsLauncher* mousePanel = nullptr;  // nullptr: no tool to start
 };
 
 class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
@@ -189,8 +187,8 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     store::SettingsDatabase* db_;
     std::unique_ptr<UrlOpener> ownUrls_;
     UrlOpener* urls_;
-    std::unique_ptr<features::MouseSettingsLauncher> ownMousePanel_;
-    features::MouseSettingsLauncher* mousePanel_;
+    NoMouseSettingsLauncher noMousePanel_;
+    MouseSettingsLauncher* mousePanel_;
     std::shared_ptr<DUI::UiTaskQueue> viewQueue_;
 
     DeviceCatalog catalog_;

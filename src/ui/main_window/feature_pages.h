@@ -128,7 +128,6 @@ struct FeaturePages {
 
 // Pages that show only their title until their feature is built; any
 // member left empty by a caller is filled with one of these.
-FeaturePages MakePlaceholderPages();
 void FillMissingPages(FeaturePages& pages);
 
 }  // namespace pointrix::ui

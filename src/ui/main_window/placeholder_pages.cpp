@@ -3,8 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include <array>
+
+#include "localization/lan_text.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 #include "ui/main_window/feature_pages.h"
 
 namespace pointrix::ui {
@@ -137,8 +139,8 @@ class PlaceholderSettingsPage final : public SettingsPage {
     }
     void Layout(const DUI::Rect& page, double) override {
         // Rows of the settings page's left column, in window pixels.
-        const int rows[] = {290, 360};
-        for (std::size_t i = 0; i < labels_.size(); ++i) {
+        constexpr std::array<int, 2> rows = {290, 360};
+        for (std::size_t i = 0; i < labels_.size() && i < rows.size(); ++i) {
             if (labels_[i].control != nullptr) {
                 labels_[i].control->SetRect({100 - page.left, rows[i] - page.top, 390 - page.left,
                                              rows[i] + 32 - page.top});
@@ -188,12 +190,6 @@ void FillMissingPages(FeaturePages& pages) {
     if (!pages.profileFiles) {
         pages.profileFiles = std::make_unique<PlaceholderProfileFiles>();
     }
-}
-
-FeaturePages MakePlaceholderPages() {
-    FeaturePages pages;
-    FillMissingPages(pages);
-    return pages;
 }
 
 }  // namespace pointrix::ui

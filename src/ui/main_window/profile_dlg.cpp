@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "localization/lan_text.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/window_activation.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

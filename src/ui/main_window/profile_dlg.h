@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/dui/dispatcher.h"
 #include "ui/dui/window.h"
+#include "worker/dispatcher.h"
 
 namespace pointrix::store {
 class SettingsDatabase;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "device/worker/device_view.h"
+#include "worker/device_view.h"
 
 namespace DUI {
 class UiTaskQueue;

@@ -1,9 +1,9 @@
 #include "ui/main_window/window_update_view.h"
 
+#include "localization/lan_text.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/ui_task_queue.h"
-#include "ui/localization/lan_text.h"
 #include "ui/main_window/device_main_dlg.h"
 
 namespace pointrix::ui {

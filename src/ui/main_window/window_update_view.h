@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "update/worker_tasks/update_view.h"
+#include "worker/update_view.h"
 
 namespace DUI {
 class UiTaskQueue;

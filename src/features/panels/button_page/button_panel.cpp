@@ -5,11 +5,11 @@
 #include "features/button_functions.h"
 #include "features/feature_change.h"
 #include "features/key_combo.h"
+#include "localization/lan_text.h"
 #include "store/settings_database.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dui/dui.h"
 #include "ui/key_capture/key_capture.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

@@ -4,8 +4,8 @@
 
 #include "features/panels/dpi_page/dpi_page_ids.h"
 #include "features/panels/dpi_page/dpi_performance_page.h"
+#include "localization/lan_text.h"
 #include "platform/trace.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

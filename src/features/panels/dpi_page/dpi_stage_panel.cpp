@@ -6,10 +6,10 @@
 #include "features/dpi_stages.h"
 #include "features/panels/dpi_page/dpi_page_ids.h"
 #include "features/panels/dpi_page/dpi_performance_page.h"
+#include "localization/lan_text.h"
 #include "store/settings_database.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/palette_dialog.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

@@ -8,11 +8,11 @@
 
 #include "features/lighting.h"
 #include "features/panels/light_page/light_page_ids.h"
+#include "localization/lan_text.h"
 #include "platform/trace.h"
 #include "store/settings_database.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

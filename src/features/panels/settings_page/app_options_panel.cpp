@@ -4,12 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "features/linux/xdg_autostart.h"
 #include "features/panels/settings_page/settings_page_ids.h"
+#include "localization/lan_text.h"
 #include "platform/settings_store.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 
@@ -22,9 +21,7 @@ constexpr DUI::Argb kLabelColour = 0xFFB8BEC9u;
 
 AppOptionsPanel::AppOptionsPanel(AppOptionsPanelSetup setup) : setup_(std::move(setup)) {
     if (setup_.autorun == nullptr) {
-        ownAutorun_ = std::make_unique<features::XdgAutostartEntry>(
-            features::XdgAutostartEntry::ForUser(DUI::Manager::GetDeviceName()));
-        setup_.autorun = ownAutorun_.get();
+        setup_.autorun = &noAutorun_;
     }
 }
 

@@ -13,7 +13,8 @@
 namespace pointrix::ui {
 
 struct AppOptionsPanelSetup {
-    // The autostart entry; nullptr: the desktop session's one for the product caption.
+    // The platform's autostart entry, handed in where the program is assembled;
+    // nullptr: autorun cannot be turned on.
     features::AutorunEntry* autorun = nullptr;
     // What the entry starts: the running program (absolute).
     std::filesystem::path executable;
@@ -39,7 +40,7 @@ class AppOptionsPanel final : public SettingsPage {
     DUI::MControl* C(int id) const;
 
     AppOptionsPanelSetup setup_;
-    std::unique_ptr<features::AutorunEntry> ownAutorun_;
+    NoAutorunEntry noAutorun_;
     DUI::MTabLayout* page_ = nullptr;
     MainWindowServices* window_ = nullptr;
 };

@@ -2,15 +2,15 @@
 // settings, and recording.
 #include <string>
 
-#include "app/gui/window_messages.h"
+#include "localization/lan_text.h"
 #include "macros/event_text.h"
 #include "macros/panels/macro_page/macro_editor_page.h"
 #include "macros/panels/macro_page/macro_page_ids.h"
 #include "macros/panels/macro_page/record_edit_dlg.h"
 #include "store/config_keys.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/localization/lan_text.h"
 #include "ui/main_window/main_window_ids.h"
+#include "worker/window_messages.h"
 
 namespace pointrix::ui {
 

@@ -4,12 +4,12 @@
 #include <array>
 #include <utility>
 
-#include "app/gui/window_messages.h"
+#include "localization/lan_text.h"
 #include "macros/macro_naming.h"
 #include "macros/panels/macro_page/macro_page.h"
 #include "macros/panels/macro_page/macro_page_ids.h"
-#include "ui/localization/lan_text.h"
 #include "ui/main_window/device_main_dlg.h"
+#include "worker/window_messages.h"
 
 namespace pointrix::ui {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "macros/event_editing.h"
-#include "macros/key_capture.h"
+#include "macros/key_capture_routing.h"
 #include "macros/macro_library.h"
 #include "macros/macro_recorder.h"
 #include "macros/panels/macro_page/file_chooser.h"

@@ -2,15 +2,15 @@
 // macro files, and binding the selected macro to a button.
 #include <vector>
 
-#include "app/gui/window_messages.h"
+#include "worker/window_messages.h"
 
 #include "features/button_functions.h"
+#include "localization/lan_text.h"
 #include "macros/macro_files.h"
 #include "macros/panels/macro_page/macro_editor_page.h"
 #include "macros/panels/macro_page/macro_page_ids.h"
 #include "store/settings_database.h"
 #include "ui/dialogs/message_box.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

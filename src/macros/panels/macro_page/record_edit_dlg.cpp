@@ -1,7 +1,7 @@
 #include "macros/panels/macro_page/record_edit_dlg.h"
 
+#include "localization/lan_text.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
 
 namespace pointrix::ui {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "macros/key_capture.h"
+#include "macros/key_capture_routing.h"
 #include "macros/panels/macro_page/page_keys.h"
 #include "ui/dui/window.h"
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <utility>
 
-#include "app/gui/main_window_shell.h"
+#include "localization/lan_text.h"
 #include "platform/trace.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/dui.h"
-#include "ui/localization/lan_text.h"
+#include "ui/shell/main_window_shell.h"
 #include "update/panels/version_page/version_page_ids.h"
 #include "update/update_flows.h"
-#include "update/worker_tasks/update_center.h"
+#include "worker/update_center.h"
 
 namespace pointrix::ui {
 

@@ -1,0 +1,139 @@
+#include "platform/linux/xdg_autostart.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "platform/folders.h"
+
+namespace pointrix {
+
+namespace {
+
+// Writes the file whole or not at all: a temporary file beside it, flushed,
+// then renamed over it.
+bool WriteAtomically(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+XdgAutostartEntry::XdgAutostartEntry(std::filesystem::path autostartDir, std::string caption)
+    : dir_(std::move(autostartDir)), caption_(std::move(caption)) {}
+
+XdgAutostartEntry XdgAutostartEntry::ForUser(std::string_view caption) {
+    // ConfigFolder is <config home>/<caption>; the entry goes beside it.
+    const std::filesystem::path configHome = ConfigFolder(caption).parent_path();
+    return XdgAutostartEntry(configHome / "autostart", std::string(caption));
+}
+
+std::filesystem::path XdgAutostartEntry::FilePath() const {
+    return dir_ / (CaptionFolderName(caption_) + ".desktop");
+}
+
+bool XdgAutostartEntry::Exists() const {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(FilePath(), ec);
+}
+
+bool XdgAutostartEntry::Write(const std::filesystem::path& executable) {
+    const std::string exec = DesktopExecValue(executable, "-autorun");
+    if (exec.empty() || !executable.is_absolute() || !CreateFolders(dir_)) {
+        return false;
+    }
+    return WriteAtomically(FilePath(), AutostartEntryText(caption_, exec));
+}
+
+bool XdgAutostartEntry::Remove() {
+    std::error_code ec;
+    std::filesystem::remove(FilePath(), ec);
+    return !ec && !Exists();
+}
+
+std::string DesktopExecValue(const std::filesystem::path& executable, std::string_view argument) {
+    const std::string path = executable.string();
+    if (path.empty()) {
+        return {};
+    }
+    // Quoting of the Exec key: inside double quotes ", `, $ and \ take a
+    // backslash.
+    std::string quoted = "\"";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            return {};
+        }
+        if (c == '"' || c == '`' || c == '$' || c == '\\') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    quoted += '"';
+    // A literal percent sign is written twice (field codes).
+    std::string command;
+    for (const char c : quoted) {
+        command += c;
+        if (c == '%') {
+            command += '%';
+        }
+    }
+    command += ' ';
+    command += argument;
+    // The value itself is a string: each backslash is written twice.
+    std::string value;
+    for (const char c : command) {
+        value += c;
+        if (c == '\\') {
+            value += '\\';
+        }
+    }
+    return value;
+}
+
+std::string AutostartEntryText(std::string_view caption, const std::string& execValue) {
+    std::string name;
+    for (const char c : caption) {
+        if (static_cast<unsigned char>(c) >= 0x20) {
+            name += c;
+        }
+    }
+    if (name.empty()) {
+        name = "Pointrix";
+    }
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" +
+           name +
+           "\n"
+           "Exec=" +
+           execValue +
+           "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+}  // namespace pointrix

@@ -1,0 +1,138 @@
+#include "ui/main_window/window_device_session.h"
+
+#include <mutex>
+
+#include "app/device_description.h"
+#include "device/device_manager.h"
+#include "device/hidapi_backend.h"
+#include "device/sim/simulated_catalog.h"
+#include "device/sim/simulated_hotplug.h"
+#include "device/sim/simulator_backend.h"
+#include "platform/folders.h"
+#include "platform/linux/udev_hotplug_monitor.h"
+#include "platform/trace.h"
+#include "store/settings_database.h"
+#include "ui/dui/fd_watch.h"
+#include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/queued_device_view.h"
+#include "ui/main_window/window_update_view.h"
+#include "worker/device_worker.h"
+#include "worker/hotplug_handler.h"
+#include "worker/worker_update_tasks.h"
+
+namespace pointrix::ui {
+
+std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
+                                                     const DeviceSessionSetup& setup,
+                                                     std::string* error) {
+    std::unique_ptr<DeviceSession> s(new DeviceSession());
+    s->catalog_ = std::make_shared<DeviceCatalog>();
+    s->catalog_->Load(setup.productDir);
+
+    if (!setup.simulate.empty()) {
+        s->simulator_ = std::make_shared<device::SimulatorBackend>();
+        for (const std::string& entry : setup.simulate) {
+            const device::SimulatedEntry resolved =
+                device::ResolveSimulatedEntry(*s->catalog_, entry);
+            if (!resolved.error.empty()) {
+                if (error != nullptr) {
+                    *error = "--simulate " + entry + ": " + resolved.error;
+                }
+                return nullptr;
+            }
+            const auto description = ReadDeviceDescription(
+                DescriptionFilePath(setup.productDir, resolved.model->deviceAttr));
+            const auto mode = resolved.connection->mode == kModeReceiver
+                                  ? device::ConnectionMode::kReceiver
+                                  : device::ConnectionMode::kCable;
+            s->simulator_->AddMouse(
+                device::SimulatedModelFor(*s->catalog_, *resolved.connection, description), mode);
+        }
+        s->simulatedHotplug_ = std::make_unique<device::SimulatedHotplug>(s->simulator_);
+        s->monitor_ = s->simulatedHotplug_.get();
+        s->backend_ = s->simulator_;
+    } else {
+        s->backend_ = std::make_shared<device::HidapiBackend>();
+        s->udevMonitor_ = std::make_unique<UdevHotplugMonitor>();
+        std::string why;
+        if (s->udevMonitor_->Start(&why)) {
+            s->monitor_ = s->udevMonitor_.get();
+        } else {
+            Trace(TraceLevel::Debug, "hot-plug: " + why + "; plugging will not be seen");
+        }
+    }
+
+    auto& devices = device::DeviceManager::Instance();
+    devices.SetBackend(s->backend_);
+    device::WorkerDeps deps;
+    deps.devices = device::ProcessWide(devices);
+    deps.db = device::ProcessWide(setup.database != nullptr ? *setup.database
+                                                            : store::SettingsDatabase::Instance());
+    deps.catalog = s->catalog_;
+    deps.productDir = setup.productDir;
+    deps.dataFolder = setup.dataFolder;
+    deps.settings = setup.settings;
+    auto view = std::make_shared<QueuedDeviceView>(window);
+    // The worker's own page reloader takes the lighting modes from the model it selected.
+    deps.view = view;
+    s->updates_ =
+        setup.updates != nullptr ? setup.updates : std::make_shared<update::UpdateCenter>();
+    update::UpdateTaskSetup updateSetup;
+    updateSetup.localVersion = s->catalog_->Software().version;
+    updateSetup.upgradeUrl = s->catalog_->Software().upgrade;
+    updateSetup.tempFolder = TempFolder(setup.dataFolder);
+    updateSetup.publisherKey = setup.productDir / "update" / "publisher.pub";
+    const update::UpdateTaskLinks links{s->updates_, std::make_shared<WindowUpdateView>(window),
+                                        window.GetDispatcher()};
+    deps.updates = update::MakeWorkerUpdateTasks(updateSetup, links);
+    deps.firmware = update::MakeWorkerFirmwareUpgrader(
+        updateSetup.tempFolder, updateSetup.publisherKey, updateSetup.http, links);
+    s->worker_ = std::make_unique<device::DeviceWorker>(deps);
+    s->handler_ = std::make_unique<device::HotplugHandler>(s->catalog_, s->backend_, *s->worker_);
+    if (s->monitor_ != nullptr) {
+        s->watch_ =
+            DUI::WatchReadable(s->monitor_->EventFd(), [raw = s.get()] { raw->HotplugReadable(); });
+    }
+    window.SetForgetSettingsRead([worker = s->worker_.get()] { worker->ForgetSettingsRead(); });
+    window.SetPendingMacroHook(
+        [worker = s->worker_.get()](int buttonCode) { worker->SetPendingMacroButton(buttonCode); });
+    return s;
+}
+
+DeviceSession::~DeviceSession() {
+    watch_.reset();
+    if (worker_ != nullptr) {
+        worker_->Stop();
+    }
+}
+
+void DeviceSession::HotplugReadable() {
+    if (monitor_ != nullptr && handler_ != nullptr) {
+        handler_->HandleAll(*monitor_);
+    }
+}
+
+bool DeviceSession::Start() {
+    return worker_->Start();
+}
+
+bool DeviceSession::Stop(std::chrono::milliseconds timeout) {
+    watch_.reset();
+    // A transfer in progress must not hold the worker past its time.
+    updates_->StopAll();
+    return worker_->Stop(timeout);
+}
+
+bool DeviceSession::IsRunning() const {
+    return worker_->IsRunning();
+}
+
+void DeviceSession::PushTask(int task) {
+    worker_->PushTask(task);
+}
+
+void DeviceSession::Wake() {
+    worker_->Wake();
+}
+
+}  // namespace pointrix::ui

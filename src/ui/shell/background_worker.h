@@ -1,0 +1,23 @@
+// The seam between the main window and its worker thread: the window starts
+// it, appends tasks and stops it (bounded) in teardown.
+#pragma once
+
+#include <chrono>
+
+namespace pointrix::gui {
+
+class BackgroundWorker {
+  public:
+    virtual ~BackgroundWorker() = default;
+    // Starts the thread unless it runs. false when it could not be started.
+    virtual bool Start() = 0;
+    // Asks it to end and waits at most timeout; true when it ended in time.
+    virtual bool Stop(std::chrono::milliseconds timeout) = 0;
+    virtual bool IsRunning() const = 0;
+    // Appends a task (UI thread); wakes the worker.
+    virtual void PushTask(int task) = 0;
+    // Wakes an idle worker (hot-plug).
+    virtual void Wake() = 0;
+};
+
+}  // namespace pointrix::gui

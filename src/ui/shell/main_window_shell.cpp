@@ -1,0 +1,201 @@
+#include "ui/shell/main_window_shell.h"
+
+#include <QTimer>
+
+#include "localization/lan_text.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/dialogs/save_wait_dialog.h"
+#include "ui/dialogs/update_dialogs.h"
+#include "ui/dui/manager.h"
+#include "ui/shell/tray_icon.h"
+#include "worker/window_messages.h"
+
+namespace pointrix::gui {
+
+MainWindowShell::MainWindowShell() = default;
+
+MainWindowShell::~MainWindowShell() {
+    if (tray_ != nullptr) {
+        tray_->Remove();
+    }
+    if (worker_ != nullptr && worker_->IsRunning()) {
+        worker_->Stop(workerStopTimeout_);
+    }
+}
+
+void MainWindowShell::SetWorker(std::unique_ptr<BackgroundWorker> worker) {
+    worker_ = std::move(worker);
+}
+
+bool MainWindowShell::CreateMain() {
+    if (!Create(nullptr, "DeviceMainDlg", DUI::kStyleDefault, 0, kWidth, kHeight)) {
+        return false;
+    }
+    const std::string caption = DUI::Manager::GetDeviceName();
+    SetWindowText(caption.empty() ? std::string("Pointrix") : caption);
+    SetWindowIcon("pointrix.svg");
+    CenterWindow();
+    return true;
+}
+
+int MainWindowShell::Run(bool startHidden) {
+    if (afterShow_) {
+        // Runs from the modal loop, after the initialisation has shown the window.
+        QTimer::singleShot(0, [this] {
+            if (afterShow_ && !tornDown_) {
+                afterShow_();
+            }
+        });
+    }
+    return ShowModal(!startHidden);
+}
+
+std::unique_ptr<DUI::MDialog> MainWindowShell::MakeDpiPopup() {
+    return std::make_unique<DUI::MDialog>();
+}
+
+void MainWindowShell::CreateDpiPopup() {
+    if (dpiPopup_ != nullptr) {
+        return;
+    }
+    dpiPopup_ = MakeDpiPopup();
+    if (dpiPopup_ == nullptr || !dpiPopup_->Create(this, "DPIMsgDlg", DUI::kStyleDefault,
+                                                   DUI::kExStyleToolWindow, 300, 130)) {
+        dpiPopup_.reset();
+        return;
+    }
+    ++dpiPopupCreations_;
+    // It must exist before its first use; made without flashing on screen.
+    dpiPopup_->Realize();
+    dpiPopup_->ShowWindow(false);
+}
+
+void MainWindowShell::OnInitDialog() {
+    // The single-instance mark is the listening socket, made before the window.
+    const std::string caption = DUI::Manager::GetDeviceName();
+    tray_ = std::make_unique<TrayIcon>(GetDispatcher(), "tray.svg", TrayTip(caption));
+    tray_->Show();
+    CreateDpiPopup();
+    StoreDeviceType();
+    LoadCatalog();
+    if (worker_ != nullptr) {
+        worker_->PushTask(1);   // find the devices
+        worker_->PushTask(23);  // software version
+        worker_->Start();
+    }
+    SetMTimer(kDialogTimer);
+}
+
+void MainWindowShell::Teardown() {
+    if (tornDown_) {
+        return;
+    }
+    tornDown_ = true;
+    if (worker_ != nullptr && worker_->IsRunning()) {
+        workerStoppedInTime_ = worker_->Stop(workerStopTimeout_);
+    }
+    if (tray_ != nullptr) {
+        tray_->Remove();
+    }
+    ReleaseCatalog();
+    if (dpiPopup_ != nullptr && DpiTipsEnabled()) {
+        dpiPopup_->DestroyWindow();
+    }
+    if (saveWait_ != nullptr) {
+        saveWait_->DestroyWindow();
+    }
+    if (updateProcess_ != nullptr) {
+        updateProcess_->DestroyWindow();
+    } else if (updateTip_ != nullptr) {
+        updateTip_->DestroyWindow();
+    }
+    SetMTimer(0);
+    DestroyWindow();
+}
+
+void MainWindowShell::BringToFront() {
+    if (!tornDown_) {
+        Activate();
+    }
+}
+
+void MainWindowShell::ShowSavingNotice() {
+    if (saveWait_ == nullptr) {
+        saveWait_ = std::make_unique<ui::SaveWaitDlg>();
+        if (!saveWait_->CreateNotice(this)) {
+            saveWait_.reset();
+            return;
+        }
+    }
+    saveWait_->Restart();
+}
+
+ui::UpdateProcessDlg* MainWindowShell::OpenDownloadWindow() {
+    if (updateProcess_ != nullptr && updateProcess_->IsCreated()) {
+        return updateProcess_.get();
+    }
+    updateProcess_ = std::make_unique<ui::UpdateProcessDlg>();
+    if (!updateProcess_->CreateWindowOver(this)) {
+        updateProcess_.reset();
+    }
+    return updateProcess_.get();
+}
+
+ui::UpdateTipDlg* MainWindowShell::OpenUpgradeWindow() {
+    if (updateTip_ != nullptr) {
+        updateTip_->DestroyWindow();
+    }
+    updateTip_ = std::make_unique<ui::UpdateTipDlg>();
+    if (!updateTip_->CreateWindowOver(this)) {
+        updateTip_.reset();
+    }
+    return updateTip_.get();
+}
+
+void MainWindowShell::OnTrayNotify(std::intptr_t mouseMessage) {
+    if (mouseMessage == kTrayLeftDown || mouseMessage == kTrayLeftDouble) {
+        BringToFront();
+    } else if (mouseMessage == kTrayRightUp) {
+        if (trayMenu_.Create(this, DUI::GetCursorPos(), kWmCommand, 120)) {
+            trayMenu_.AddMenu(GetLanText(12), kCommandQuit);
+            trayMenu_.Popup();
+        }
+    }
+}
+
+std::intptr_t MainWindowShell::OnWindowMessage(unsigned message, std::uintptr_t wParam,
+                                               std::intptr_t lParam) {
+    switch (message) {
+        case kWmTrayNotify:
+            OnTrayNotify(lParam);
+            return 1;
+        case kWmExternalQuit:
+            if (lParam == kExternalQuitCode) {
+                Quit();
+                return 1;
+            }
+            return 0;
+        case kWmDownloadProgress:
+            if (updateProcess_ != nullptr && updateProcess_->IsCreated()) {
+                updateProcess_->SetProgress(static_cast<int>(lParam));
+            }
+            return 1;
+        case kWmCommand: {
+            // Menus hand their item in lParam, outside commands in wParam.
+            const std::intptr_t id = wParam != 0 ? static_cast<std::intptr_t>(wParam) : lParam;
+            if (id == kCommandQuit) {
+                Quit();
+                return 1;
+            }
+            if (id == kCommandAbout) {
+                ui::AboutDlg::Show(this, AboutReleaseNumber());
+                return 1;
+            }
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace pointrix::gui

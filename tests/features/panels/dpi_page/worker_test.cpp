@@ -1,0 +1,119 @@
+// The page with the real device worker and a simulated wired mouse: what
+// the mouse reports reaches the page, what the page changes reaches the mouse.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+
+#include "device/protocol/command_codes.h"
+#include "device/sim/simulated_mouse.h"
+#include "device/sim/simulator_backend.h"
+#include "dpi_page_fixture.h"
+#include "features/panels/dpi_page/dpi_page.h"
+#include "features/panels/dpi_page/dpi_page_ids.h"
+#include "localization/lan_text.h"
+#include "platform/url_opener.h"
+#include "support/test_paths.h"
+#include "ui/dialogs/dpi_msg_dialog.h"
+#include "ui/main_window/window_device_session.h"
+
+namespace pointrix::test {
+namespace {
+
+namespace id = ui::dpi_page;
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class NoBrowser : public UrlOpener {
+    bool Open(const std::string&) override { return true; }
+};
+
+TEST(DpiPageWorkerTest, StageReportsShowThePopUpAndADragReachesTheMouse) {
+    DpiTestApp();
+    SetLanguageProductDir(ProductDataDir());
+    SetCurrentLanguage(1033);
+    DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
+    TempDir dir;
+    SettingsStore settings(dir / "config");
+    store::SettingsDatabase db;
+    NoBrowser noBrowser;
+
+    ui::MainWindowSetup setup;
+    setup.productDir = ProductDataDir();
+    setup.settings = &settings;
+    setup.database = &db;
+    setup.languages = {1033, 2052};
+    setup.urls = &noBrowser;
+    ui::FeaturePages pages;
+    pages.dpi = ui::MakeDpiPage();
+    ui::DeviceMainDlg window(setup, std::move(pages));
+    ui::DeviceSessionSetup devices;
+    devices.productDir = ProductDataDir();
+    devices.dataFolder = dir / "data";
+    devices.settings = settings;
+    devices.database = &db;
+    devices.simulate = {"vireo:cable"};
+    std::string error;
+    auto session = ui::DeviceSession::Create(window, devices, &error);
+    ASSERT_NE(session, nullptr) << error;
+    ui::DeviceSession* sessionView = session.get();
+    window.SetWorker(std::move(session));
+    ASSERT_TRUE(window.CreateMain());
+    window.Realize();
+    window.ShowWindow(true);
+    ASSERT_NE(sessionView->Simulator(), nullptr);
+    auto mouse = sessionView->Simulator()->Mice().front();
+
+    auto* stages = window.Get<DUI::DPIControl>(id::kStages);
+    ASSERT_NE(stages, nullptr);
+    // The worker reads the mouse and the page shows its stages.
+    ASSERT_TRUE(WaitFor([&] {
+        return window.SelectedOnline() && stages->GetItemCount() == 6 &&
+               stages->GetDPIValue(0) == 400;
+    }));
+    window.SelectPageTab(2);
+    auto* tip = dynamic_cast<ui::DPIMsgDlg*>(window.DpiPopup());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FALSE(tip->IsWindowVisible());
+
+    // The mouse's own stage button.
+    mouse->EmitDpiStageReport(3, 6);
+    ASSERT_TRUE(WaitFor([&] { return stages->GetSelectItem() == 3 && tip->IsWindowVisible(); }));
+    EXPECT_EQ(tip->ShownDpi(), 3200);
+    EXPECT_EQ(db.GetConfigInt(1, "dpi_index"), 3);
+
+    // A drag of the slider is sent when it is released.
+    mouse->ClearReceivedFrames();
+    auto* slider = window.Get<DUI::DPISlider>(id::kSlider);
+    slider->UserMove(30, false);
+    slider->UserMove(60, true);
+    EXPECT_EQ(stages->GetDPIValue(3), 6100);
+    EXPECT_EQ(db.GetConfigInt(1, "dpi_group3_value"), 6100);
+    auto stagesWritten = [&] {
+        int writes = 0;
+        for (const auto& frame : mouse->ReceivedFrames()) {
+            writes += frame.size() > 1 && frame[1] == device::kCmdWriteDpiStages ? 1 : 0;
+        }
+        return writes;
+    };
+    EXPECT_TRUE(WaitFor([&] { return stagesWritten() > 0; })) << "the stages reached the mouse";
+    SpinFor(200);
+    EXPECT_EQ(stagesWritten(), 1) << "once, when the drag ended";
+    window.Teardown();
+}
+
+}  // namespace
+}  // namespace pointrix::test
