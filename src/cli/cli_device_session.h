@@ -23,6 +23,7 @@ struct DeviceSession {
     CurrentDevice current;
     store::SettingsDatabase& db = store::SettingsDatabase::Instance();
     int profile = 0;
+    std::string storeError;  // the store's last complaint
     device::SensorContext sensor;
 };
 

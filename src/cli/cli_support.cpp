@@ -11,11 +11,15 @@
 
 namespace pointrix::cli {
 
-void Fail(CliContext& ctx, std::string_view message, int exitCode) {
+void Warn(std::string_view message) {
     std::string line = "pointrixctl: ";
     line.append(message);
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void Fail(CliContext& ctx, std::string_view message, int exitCode) {
+    Warn(message);
     ctx.exitCode = exitCode;
 }
 

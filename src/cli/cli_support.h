@@ -12,6 +12,8 @@ namespace pointrix::cli {
 
 // Prints "pointrixctl: <message>" as one line on stderr and sets the exit code.
 void Fail(CliContext& ctx, std::string_view message, int exitCode = 1);
+// The same line for something the user should know of; the exit code stays.
+void Warn(std::string_view message);
 
 // The product as the global options select it. Opening it also routes the
 // trace to stderr when --trace is given, points text lookups at the product

@@ -18,6 +18,9 @@ void RegisterUpdateCommands(CLI::App& app, CliContext& ctx);
 void RegisterStoreCommands(CLI::App& app, CliContext& ctx);
 // devices, info, read, write, reset
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx);
+// profile switch N --apply: the switch stored, then the full write of the
+// new profile, with the mouse checked first so a missing one changes nothing.
+void SwitchProfileAndWrite(CliContext& ctx, int index);
 // monitor
 void RegisterMonitorCommands(CLI::App& app, CliContext& ctx);
 

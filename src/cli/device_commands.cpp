@@ -25,6 +25,7 @@
 #include "simulated_models.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
+#include "store_opening.h"
 
 namespace pointrix::cli {
 
@@ -103,18 +104,13 @@ std::string VersionText(const std::string& text) {
 
 bool OpenStore(CliContext& ctx, DeviceSession& s) {
     const fs::path data = CliDataFolder(ctx, s.product.startup.caption);
-    CreateFolders(DatabaseFolder(data));
-    if (!s.db.OpenForDevice(data, s.model->deviceAttr)) {
-        Fail(ctx, "cannot open the settings database " +
-                      store::SettingsDatabase::DatabasePath(data, s.model->deviceAttr).string());
+    const auto opened = OpenCommandStore(ctx, s.db, s.storeError,
+                                         {data, s.model->deviceAttr, &s.current, &s.description},
+                                         StoreAccess::kChange);
+    if (!opened) {
         return false;
     }
-    store::FactoryValues factory;
-    if (s.description) {
-        factory = FirstUseFactoryValues(*s.description);
-    }
-    const auto names = store::DefaultProfileNames(GetLanText(61));
-    s.profile = store::InitializeProfileList(s.db, names, factory);
+    s.profile = opened->activeProfile;
     if (s.profile < 1) {
         Fail(ctx, "the settings database has no profile");
         return false;
@@ -298,6 +294,8 @@ bool SendBoundMacros(DeviceSession& s) {
     return ok;
 }
 
+void WriteGroup(CliContext& ctx, DeviceSession& s, const std::string& group);
+
 void RunWrite(CliContext& ctx, const std::string& group) {
     if (RefuseWhileGuiRuns(ctx)) {
         return;
@@ -307,6 +305,10 @@ void RunWrite(CliContext& ctx, const std::string& group) {
         !OpenStore(ctx, s)) {
         return;
     }
+    WriteGroup(ctx, s, group);
+}
+
+void WriteGroup(CliContext& ctx, DeviceSession& s, const std::string& group) {
     const auto settings = device::LoadDeviceSettings(s.db, s.profile);
     bool ok = false;
     if (group == "all") {
@@ -338,6 +340,10 @@ void RunWrite(CliContext& ctx, const std::string& group) {
     }
     if (!ok) {
         Fail(ctx, s.model->name + " did not confirm the " + group + " write");
+        return;
+    }
+    if ((group == "all" || group == "buttons") && !settings.leftOut.empty()) {
+        Fail(ctx, "sent, but " + device::OversizedMacroText(settings.leftOut));
         return;
     }
     ctx.exitCode = 0;
@@ -376,6 +382,37 @@ void RunReset(CliContext& ctx) {
 }
 
 }  // namespace
+
+void SwitchProfileAndWrite(CliContext& ctx, int index) {
+    if (RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
+    DeviceSession s;
+    if (!OpenDevices(ctx, s) || !ChooseConnectedModel(ctx, s) || !RequireMouse(ctx, s) ||
+        !OpenStore(ctx, s)) {
+        return;
+    }
+    bool found = false;
+    const bool switched = s.db.RunInTransaction([&] {
+        std::vector<store::ProfileInfo> profiles;
+        s.db.LoadProfiles(profiles);
+        for (const auto& p : profiles) {
+            found = found || p.profile == index;
+        }
+        return found && s.db.SetActiveProfile(index) && s.db.GetActiveProfile() == index;
+    });
+    if (!found) {
+        Fail(ctx, "no profile " + std::to_string(index) + " (see pointrixctl profile list)");
+        return;
+    }
+    if (!switched) {
+        Fail(ctx, "cannot switch to profile " + std::to_string(index) + ": " + s.storeError);
+        return;
+    }
+    // As the window's switch: the whole new profile goes to the mouse.
+    s.profile = index;
+    WriteGroup(ctx, s, "all");
+}
 
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx) {
     auto* devices = app.add_subcommand("devices", "List the opened mouse interfaces");

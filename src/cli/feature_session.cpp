@@ -12,6 +12,7 @@
 #include "platform/trace.h"
 #include "simulated_models.h"
 #include "store/profile_list.h"
+#include "store_opening.h"
 
 namespace pointrix::cli {
 
@@ -55,9 +56,6 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
         return false;
     }
     s.model = choice.model;
-    if (forChange && RefuseWhileGuiRuns(ctx)) {
-        return false;
-    }
     s.device.name = s.model->name;
     s.device.deviceAttr = s.model->deviceAttr;
     s.description = ReadDeviceDescription(DescriptionFilePath(s.product.dir, s.model->deviceAttr));
@@ -65,28 +63,14 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
         ApplyDeviceDescription(*s.description, s.product.dir, s.device);
     }
     const auto dataFolder = CliDataFolder(ctx, s.product.startup.caption);
-    const auto file = store::SettingsDatabase::DatabasePath(dataFolder, s.model->deviceAttr);
-    // While the window runs it owns the store: reading takes what is there.
-    s.guiRunning = platform::IsGuiRunning();
-    std::error_code ec;
-    if (s.guiRunning && !std::filesystem::exists(file, ec)) {
-        Fail(ctx, "no settings stored for the " + s.model->name + " yet (" + file.string() + ")");
+    const auto opened = OpenCommandStore(
+        ctx, s.db, s.storeError, {dataFolder, s.model->deviceAttr, &s.device, &s.description},
+        forChange ? StoreAccess::kChange : StoreAccess::kRead);
+    if (!opened) {
         return false;
     }
-    if (!CreateFolders(DatabaseFolder(dataFolder)) ||
-        !s.db.OpenForDevice(dataFolder, s.model->deviceAttr)) {
-        Fail(ctx,
-             "cannot open the settings database " +
-                 store::SettingsDatabase::DatabasePath(dataFolder, s.model->deviceAttr).string());
-        return false;
-    }
-    const std::vector<std::string> names = store::DefaultProfileNames(GetLanText(61));
-    store::FactoryValues factory;
-    if (s.description) {
-        factory = FirstUseFactoryValues(*s.description);
-    }
-    s.profile =
-        s.guiRunning ? s.db.GetActiveProfile() : store::InitializeProfileList(s.db, names, factory);
+    s.guiRunning = opened->windowHoldsIt;
+    s.profile = opened->activeProfile;
     if (s.profile <= 0) {
         Fail(ctx, "the settings database has no active profile");
         return false;

@@ -25,6 +25,7 @@ struct FeatureSession {
     CurrentDevice device;
     store::SettingsDatabase db;
     int profile = 0;
+    std::string storeError;   // the store's last complaint
     bool guiRunning = false;  // then nothing is written, not even a missing profile's rows
 };
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
+#include "features/profile_settings.h"
 #include "feature_session.h"
 #include "features/app_options.h"
 #include "features/button_functions.h"
@@ -90,11 +91,15 @@ bool RunChanges(CliContext& ctx, FeatureSession& s, bool apply, ApplyDevice* dev
                 features::MacroHandOver* handOver = nullptr) {
     std::vector<int> tasks;
     std::string error;
+    s.storeError.clear();
     const bool stored = s.db.RunInTransaction([&] {
         for (const ChangeStep& step : steps) {
             const FeatureChange change = step();
             if (!change.Accepted()) {
-                error = change.error;
+                // The store's own reason (a missing row, a locked file) says more.
+                error = change.status == ChangeStatus::kStoreFailed && !s.storeError.empty()
+                            ? s.storeError
+                            : change.error;
                 return false;
             }
             if (change.task != features::kTaskNone) {
@@ -121,6 +126,14 @@ bool RunChanges(CliContext& ctx, FeatureSession& s, bool apply, ApplyDevice* dev
                                     handOver)) {
             Fail(ctx, "stored, but the mouse did not confirm the change");
             return false;
+        }
+        if (task == features::kTaskWriteButtons) {
+            std::vector<device::OversizedMacroButton> leftOut;
+            device::LoadButtonRows(s.db, s.profile, &leftOut);
+            if (!leftOut.empty()) {
+                Fail(ctx, "stored, but " + device::OversizedMacroText(leftOut));
+                return false;
+            }
         }
     }
     return true;
@@ -207,6 +220,13 @@ void RunButtonSet(CliContext& ctx, const std::string& codeText, const std::strin
     };
     if (!RunChanges(ctx, s, apply, &device, {step}, {}, &handOver)) {
         return;
+    }
+    std::vector<device::OversizedMacroButton> leftOut;
+    device::LoadButtonRows(s.db, s.profile, &leftOut);
+    for (const auto& button : leftOut) {
+        if (button.buttonCode == *code) {
+            Warn("stored, but " + device::OversizedMacroText(button));
+        }
     }
     for (const auto& b : features::DescribeButtons(s.db, s.profile, s.device.buttons)) {
         if (b.code == *code) {

@@ -1,5 +1,6 @@
 // pointrixctl macro ...: the model's macro library, its events and macro files.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -93,8 +94,8 @@ void RunShow(CliContext& ctx, const std::string& idText) {
     ctx.exitCode = 0;
 }
 
-void RunNew(CliContext& ctx, const std::string& name) {
-    if (name.empty()) {
+void RunNew(CliContext& ctx, const std::optional<std::string>& name) {
+    if (name && name->empty()) {
         Fail(ctx, "a macro name cannot be empty");
         return;
     }
@@ -102,7 +103,17 @@ void RunNew(CliContext& ctx, const std::string& name) {
     if (!OpenModelStore(ctx, StoreAccess::kChange, s)) {
         return;
     }
-    const int id = s.db.CreateMacro(name);
+    int id = 0;
+    if (name) {
+        id = s.db.CreateMacro(*name);
+    } else {
+        // The macro page's New: the default name counts the macros there are.
+        s.db.RunInTransaction([&] {
+            std::vector<Macro> macros;
+            id = macros::NewMacro(s.db, GetLanText(351), s.db.LoadMacros(macros));
+            return id > 0;
+        });
+    }
     if (id <= 0) {
         Fail(ctx, "the settings store refused the macro: " + s.lastTrace);
         return;
@@ -154,23 +165,37 @@ void RunAdd(CliContext& ctx, const std::string& idText, const std::vector<std::s
         return;
     }
     macros::RecordList list;
-    macros::LoadEvents(s.db, m.macro_id, list);
-    // The editor's rule, one event at a time: rows are added while the list
-    // has at most 199.
-    const int room = macros::kMaxRowsForInsert + 1 - list.ItemCount();
-    if (static_cast<int>(rows.size()) > room) {
-        Fail(ctx, "macro " + idText + " has " + std::to_string(list.ItemCount()) +
+    std::string refusal;
+    // Read and write under one write lock, so a second program appending at
+    // the same time cannot overwrite these events with its own list.
+    const bool saved = s.db.RunInTransaction([&] {
+        macros::LoadEvents(s.db, m.macro_id, list);
+        // The editor's rule, one event at a time: rows are added while the
+        // list has at most 199.
+        const int room = macros::kMaxRowsForInsert + 1 - list.ItemCount();
+        if (static_cast<int>(rows.size()) > room) {
+            refusal = "macro " + idText + " has " + std::to_string(list.ItemCount()) +
                       " events; the editor takes at most " +
                       std::to_string(macros::kMaxRowsForInsert + 1) + ", so " +
-                      std::to_string(room < 0 ? 0 : room) + " more at most");
+                      std::to_string(room < 0 ? 0 : room) + " more at most";
+            return false;
+        }
+        for (macros::RecordRow& row : rows) {
+            list.Append(std::move(row));
+        }
+        return macros::SaveEvents(s.db, m.macro_id, list);
+    });
+    if (!refusal.empty()) {
+        Fail(ctx, refusal);
         return;
     }
-    for (macros::RecordRow& row : rows) {
-        list.Append(std::move(row));
-    }
-    if (!macros::SaveEvents(s.db, m.macro_id, list)) {
+    if (!saved) {
         Fail(ctx, "the settings store refused the events; the macro is unchanged: " + s.lastTrace);
         return;
+    }
+    if (const int entries = macros::DeviceEntryCount(list.ToEvents(m.macro_id));
+        entries > macros::kMaxDeviceEntries) {
+        Warn(macros::TooLongForTheMouseText(m.macro_id, entries));
     }
     ctx.exitCode = 0;
 }
@@ -301,9 +326,11 @@ void RegisterMacroCommands(CLI::App& app, CliContext& ctx) {
     show->add_option("id", *id, "Macro id")->required();
     show->callback([&ctx, id] { RunShow(ctx, *id); });
 
-    auto* made = macro->add_subcommand("new", "Add a macro with the default settings");
-    made->add_option("name", *text, "Name")->required();
-    made->callback([&ctx, text] { RunNew(ctx, *text); });
+    auto* made =
+        macro->add_subcommand("new", "Add a macro with the default settings; prints its id");
+    auto newName = std::make_shared<std::optional<std::string>>();
+    made->add_option("name", *newName, "Name (default: the macro page's name for a new macro)");
+    made->callback([&ctx, newName] { RunNew(ctx, *newName); });
 
     auto* rename = macro->add_subcommand(
         "rename", "Rename a macro; buttons of the active profile bound to it take the name");

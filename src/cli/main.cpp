@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "commands.h"
@@ -38,16 +40,25 @@ int main(int argc, char** argv) {
     pointrix::cli::RegisterMonitorCommands(app, ctx);
     pointrix::cli::RegisterFirmwareCommands(app, ctx);
     pointrix::cli::RegisterFeatureCommands(app, ctx);
+    int code = 0;
     try {
         app.parse(argc, argv);
+        code = ctx.exitCode;
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() != 0 && app.get_subcommands().empty() && !app.remaining().empty()) {
             std::cerr << "pointrixctl: unknown command '" << app.remaining().front()
                       << "' (see --help)\n";
             return 2;
         }
-        const int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        code = app.exit(e) == 0 ? 0 : 2;
     }
-    return ctx.exitCode;
+    // Output that did not reach its file (a full disk, a closed pipe) is a
+    // failure, even when the command itself worked.
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
+        const int error = errno;
+        std::cerr << "pointrixctl: cannot write the output: " << std::strerror(error) << "\n";
+        return 1;
+    }
+    return code;
 }

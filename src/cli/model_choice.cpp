@@ -17,11 +17,13 @@ ModelChoice ChooseModel(const DeviceCatalog& catalog, const CliContext& ctx,
         return FindNamedModel(catalog, ctx.model);
     }
     ModelChoice choice;
-    if (const int32_t stored = settings.ReadDeviceType(); stored != 0) {
-        choice.model = catalog.FindModel(stored);
-    }
-    if (choice.model == nullptr && !ctx.simulate.empty()) {
+    if (!ctx.simulate.empty()) {
         choice.model = FindSimulatedModel(catalog, ctx.simulate.front());
+    }
+    if (choice.model == nullptr) {
+        if (const int32_t stored = settings.ReadDeviceType(); stored != 0) {
+            choice.model = catalog.FindModel(stored);
+        }
     }
     if (choice.model == nullptr && !catalog.Models().empty()) {
         choice.model = &catalog.Models().front();

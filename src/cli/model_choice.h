@@ -10,8 +10,9 @@
 namespace pointrix::cli {
 
 // The model a command works on: --model (device_attr or device_type); else
-// the stored "DeviceType" when it names a catalog model; else the model of
-// the first --simulate entry; else the first model of the catalog.
+// the model of the first --simulate entry (the simulated mouse is the one
+// there is); else the stored "DeviceType" when it names a catalog model;
+// else the first model of the catalog.
 struct ModelChoice {
     const DeviceModel* model = nullptr;
     std::string error;  // why there is none

@@ -20,10 +20,6 @@ namespace pointrix::cli {
 namespace fs = std::filesystem;
 
 bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& s) {
-    const bool guiRunning = platform::IsGuiRunning();
-    if (access == StoreAccess::kChange && RefuseWhileGuiRuns(ctx)) {
-        return false;
-    }
     const CliProduct product = OpenProduct(ctx);
     DeviceCatalog catalog;
     if (!LoadCatalog(ctx, product, catalog)) {
@@ -38,41 +34,20 @@ bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& s) {
     s.deviceCode = choice.model->modelNumber;
     const fs::path data = CliDataFolder(ctx, product.startup.caption);
     s.file = store::SettingsDatabase::DatabasePath(data, s.deviceAttr);
-    std::error_code ec;
-    const bool exists = fs::exists(s.file, ec);
-    if (!exists && guiRunning) {
-        Fail(ctx,
-             "no settings stored for model '" + s.deviceAttr + "' yet (" + s.file.string() + ")");
+    CurrentDevice device;
+    const std::optional<DeviceDescription> description =
+        ReadDeviceDescription(DescriptionFilePath(product.dir, s.deviceAttr));
+    if (description) {
+        ApplyDeviceDescription(*description, product.dir, device);
+    }
+    s.offersLighting = device.lighting;
+    s.lightModes = device.lightModes;
+    const auto opened = OpenCommandStore(ctx, s.db, s.lastTrace,
+                                         {data, s.deviceAttr, &device, &description}, access);
+    if (!opened) {
         return false;
     }
-    if (!exists && !CreateFolders(DatabaseFolder(data))) {
-        Fail(ctx, "cannot create the folder " + DatabaseFolder(data).string());
-        return false;
-    }
-    s.db.SetTraceHook([&s](int level, const std::string& message) {
-        s.lastTrace = message;
-        Trace(level == store::SettingsDatabase::kTraceError ? TraceLevel::Error : TraceLevel::Info,
-              message);
-    });
-    if (!s.db.OpenForDevice(data, s.deviceAttr)) {
-        Fail(ctx, s.lastTrace.empty() ? "cannot open the settings database " + s.file.string()
-                                      : s.lastTrace);
-        return false;
-    }
-    store::FactoryValues factory;
-    if (const auto d = ReadDeviceDescription(DescriptionFilePath(product.dir, s.deviceAttr))) {
-        factory = FirstUseFactoryValues(*d);
-        s.offersLighting = d->lighting.value_or(false);
-        for (std::size_t mode = 0; mode < s.lightModes.size(); ++mode) {
-            s.lightModes[mode] = d->lightModes[mode].value_or(false);
-        }
-    }
-    if (guiRunning) {
-        s.activeProfile = s.db.GetActiveProfile();
-        return true;
-    }
-    s.activeProfile =
-        store::InitializeProfileList(s.db, store::DefaultProfileNames(GetLanText(61)), factory);
+    s.activeProfile = opened->activeProfile;
     return true;
 }
 

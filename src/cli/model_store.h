@@ -6,6 +6,7 @@
 
 #include "cli_context.h"
 #include "store/settings_database.h"
+#include "store_opening.h"
 
 namespace pointrix::cli {
 
@@ -22,8 +23,6 @@ struct ModelStore {
     int activeProfile = 0;  // 0 when there is none
     std::string lastTrace;
 };
-
-enum class StoreAccess { kRead, kChange };
 
 // On failure reports it (one line) and returns false. Sets the language for
 // text lookups. While the window runs it owns the store: changes are refused

@@ -70,7 +70,7 @@ bool RequireProfile(CliContext& ctx, const ModelStore& s) {
     return true;
 }
 
-bool FindProfile(CliContext& ctx, ModelStore& s, int index, store::ProfileInfo& found) {
+bool HasProfile(ModelStore& s, int index, store::ProfileInfo& found) {
     std::vector<store::ProfileInfo> profiles;
     s.db.LoadProfiles(profiles);
     for (const auto& p : profiles) {
@@ -79,7 +79,6 @@ bool FindProfile(CliContext& ctx, ModelStore& s, int index, store::ProfileInfo& 
             return true;
         }
     }
-    Fail(ctx, "no profile " + std::to_string(index) + " (see pointrixctl profile list)");
     return false;
 }
 
@@ -108,13 +107,27 @@ void RunProfileList(CliContext& ctx) {
     ctx.exitCode = 0;
 }
 
-void RunProfileSwitch(CliContext& ctx, int index) {
-    ModelStore s;
-    store::ProfileInfo target;
-    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindProfile(ctx, s, index, target)) {
+void RunProfileSwitch(CliContext& ctx, int index, bool apply) {
+    if (apply) {
+        SwitchProfileAndWrite(ctx, index);
         return;
     }
-    if (!s.db.SetActiveProfile(index) || s.db.GetActiveProfile() != index) {
+    ModelStore s;
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s)) {
+        return;
+    }
+    // Looked up and switched under one write lock.
+    bool found = false;
+    const bool switched = s.db.RunInTransaction([&] {
+        store::ProfileInfo target;
+        found = HasProfile(s, index, target);
+        return found && s.db.SetActiveProfile(index) && s.db.GetActiveProfile() == index;
+    });
+    if (!found) {
+        Fail(ctx, "no profile " + std::to_string(index) + " (see pointrixctl profile list)");
+        return;
+    }
+    if (!switched) {
         Fail(ctx, "cannot switch to profile " + std::to_string(index) + ": " + s.lastTrace);
         return;
     }
@@ -127,12 +140,21 @@ void RunProfileRename(CliContext& ctx, int index, const std::string& name) {
         return;
     }
     ModelStore s;
-    store::ProfileInfo target;
-    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !FindProfile(ctx, s, index, target)) {
+    if (!OpenModelStore(ctx, StoreAccess::kChange, s)) {
         return;
     }
-    if (!s.db.RenameProfile(index, name)) {
-        Fail(ctx, "cannot rename profile " + std::to_string(index));
+    bool found = false;
+    const bool renamed = s.db.RunInTransaction([&] {
+        store::ProfileInfo target;
+        found = HasProfile(s, index, target);
+        return found && s.db.RenameProfile(index, name);
+    });
+    if (!found) {
+        Fail(ctx, "no profile " + std::to_string(index) + " (see pointrixctl profile list)");
+        return;
+    }
+    if (!renamed) {
+        Fail(ctx, "cannot rename profile " + std::to_string(index) + ": " + s.lastTrace);
         return;
     }
     ctx.exitCode = 0;
@@ -154,14 +176,17 @@ void RunGet(CliContext& ctx, const std::string& key) {
     }
     std::string value;
     const bool stored = s.db.GetConfigValue(s.activeProfile, key, value);
-    if (!stored) {
-        value = store::DefaultConfigValue(key).value_or("");
-    }
     if (ctx.json) {
-        PrintJson(
-            {{"profile", s.activeProfile}, {"key", key}, {"value", value}, {"stored", stored}});
-    } else {
+        PrintJson({{"profile", s.activeProfile},
+                   {"key", key},
+                   {"value", stored ? nlohmann::json(value) : nlohmann::json(nullptr)},
+                   {"stored", stored}});
+    } else if (stored) {
         Print(value + "\n");
+    }
+    if (!stored) {
+        Fail(ctx, "profile " + std::to_string(s.activeProfile) + " has no stored " + key);
+        return;
     }
     ctx.exitCode = 0;
 }
@@ -276,8 +301,12 @@ void RegisterStoreCommands(CLI::App& app, CliContext& ctx) {
 
     auto* switchTo = profile->add_subcommand("switch", "Make a profile the active one");
     auto switchIndex = std::make_shared<int>(0);
+    auto switchApply = std::make_shared<bool>(false);
     switchTo->add_option("index", *switchIndex, "Profile number")->required();
-    switchTo->callback([&ctx, switchIndex] { RunProfileSwitch(ctx, *switchIndex); });
+    switchTo->add_flag("--apply", *switchApply,
+                       "Also send the new profile's settings to the mouse");
+    switchTo->callback(
+        [&ctx, switchIndex, switchApply] { RunProfileSwitch(ctx, *switchIndex, *switchApply); });
 
     auto* rename = profile->add_subcommand("rename", "Rename a profile");
     auto renameIndex = std::make_shared<int>(0);

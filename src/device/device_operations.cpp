@@ -80,10 +80,35 @@ bool WriteMacro(DeviceManager& devices, int buttonCode, std::span<const MacroSte
     return true;
 }
 
+std::string OversizedMacroText(const OversizedMacroButton& button) {
+    return "button " + std::to_string(button.buttonCode) +
+           " keeps its own function on the mouse: macro " + std::to_string(button.macroId) +
+           " has " + std::to_string(button.entries) + " entries, the mouse takes at most " +
+           std::to_string(kMaxMacroEntries);
+}
+
+std::string OversizedMacroText(std::span<const OversizedMacroButton> buttons) {
+    std::string text;
+    for (const OversizedMacroButton& button : buttons) {
+        text += (text.empty() ? "" : "; ") + OversizedMacroText(button);
+    }
+    return text;
+}
+
+bool MacroFitsTheMouse(std::span<const MacroStep> steps, std::size_t* entries) {
+    const std::size_t count = EncodeMacro(steps).size();
+    if (entries != nullptr) {
+        *entries = count;
+    }
+    return count <= kMaxMacroEntries;
+}
+
 bool WriteButtonMap(DeviceManager& devices, std::span<const ButtonRow> rows,
                     const std::optional<PendingMacro>& pendingMacro) {
     bool ok = true;
-    if (pendingMacro && pendingMacro->buttonCode >= 0) {
+    // A macro the mouse cannot take is not sent; its button is left out of
+    // the rows by whoever loaded them.
+    if (pendingMacro && pendingMacro->buttonCode >= 0 && MacroFitsTheMouse(pendingMacro->steps)) {
         ok = WriteMacro(devices, pendingMacro->buttonCode, pendingMacro->steps);
     }
     return Send(devices, BuildButtonMapFrame(rows)) && ok;

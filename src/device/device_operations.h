@@ -27,10 +27,27 @@ struct PendingMacro {
     std::vector<MacroStep> steps;
 };
 
+// A button bound to a macro with more entries than the mouse takes: it is
+// left out of the button map, so it keeps its own function on the mouse.
+struct OversizedMacroButton {
+    int buttonCode = 0;
+    int macroId = 0;
+    std::size_t entries = 0;
+};
+// "button 3 keeps its own function on the mouse: macro 2 has 120 entries,
+// the mouse takes at most 101"
+std::string OversizedMacroText(const OversizedMacroButton& button);
+// Every one of them, joined by "; ".
+std::string OversizedMacroText(std::span<const OversizedMacroButton> buttons);
+
+// True when the macro's steps fit the mouse; `entries` gets their count.
+bool MacroFitsTheMouse(std::span<const MacroStep> steps, std::size_t* entries = nullptr);
+
 // What a full write sends.
 struct DeviceSettings {
     std::vector<ButtonRow> buttons;
-    std::optional<LightingRow> lighting;  // the row of the active mode; none: nothing sent
+    std::vector<OversizedMacroButton> leftOut;  // not in `buttons`
+    std::optional<LightingRow> lighting;        // the row of the active mode; none: nothing sent
     DpiStages dpi;
     DpiColours dpiColours;
     int reportRate = 0;

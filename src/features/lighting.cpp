@@ -65,6 +65,10 @@ bool EnsureLightRows(store::SettingsDatabase& db, int profile, const std::array<
         return true;
     }
     return db.RunInTransaction([&] {
+        // Another program may have added them since the look above.
+        if (db.CountLights(profile) > 0) {
+            return true;
+        }
         for (const LightModeInfo& m : kModes) {
             if (!enabled[static_cast<std::size_t>(m.mode)]) {
                 continue;

@@ -17,7 +17,8 @@ int Get(const store::SettingsDatabase& db, int profile, const char* key) {
 
 }  // namespace
 
-std::vector<ButtonRow> LoadButtonRows(const store::SettingsDatabase& db, int profile) {
+std::vector<ButtonRow> LoadButtonRows(const store::SettingsDatabase& db, int profile,
+                                      std::vector<OversizedMacroButton>* leftOut) {
     std::vector<store::ButtonAssignment> assignments;
     db.LoadButtonAssignments(profile, assignments);
     std::vector<ButtonRow> rows;
@@ -28,6 +29,19 @@ std::vector<ButtonRow> LoadButtonRows(const store::SettingsDatabase& db, int pro
             store::Macro macro;
             if (db.GetMacro(a.macro_value, macro)) {
                 row.macro = MacroPlay{macro.play_type, macro.play_times};
+                std::vector<store::MacroEvent> events;
+                db.LoadMacroEvents(macro.macro_id, events);
+                std::vector<MacroStep> steps;
+                for (const auto& event : events) {
+                    steps.push_back({event.type, event.value});
+                }
+                std::size_t entries = 0;
+                if (!MacroFitsTheMouse(steps, &entries)) {
+                    if (leftOut != nullptr) {
+                        leftOut->push_back({a.key_code, macro.macro_id, entries});
+                    }
+                    continue;
+                }
             }
         }
         rows.push_back(row);
@@ -86,7 +100,7 @@ PowerOptions LoadPowerOptions(const store::SettingsDatabase& db, int profile) {
 
 DeviceSettings LoadDeviceSettings(const store::SettingsDatabase& db, int profile) {
     DeviceSettings settings;
-    settings.buttons = LoadButtonRows(db, profile);
+    settings.buttons = LoadButtonRows(db, profile, &settings.leftOut);
     settings.lighting = LoadActiveLighting(db, profile);
     settings.dpi = LoadDpiStages(db, profile);
     settings.dpiColours = LoadDpiColours(db, profile);

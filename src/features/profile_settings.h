@@ -11,7 +11,10 @@ namespace pointrix::device {
 // The active profile's stored values, taken over into the frames' value
 // structs, and what a read from the mouse stores back.
 
-std::vector<ButtonRow> LoadButtonRows(const store::SettingsDatabase& db, int profile);
+// A button whose macro does not fit the mouse is left out (see
+// OversizedMacroButton) and named in `leftOut`.
+std::vector<ButtonRow> LoadButtonRows(const store::SettingsDatabase& db, int profile,
+                                      std::vector<OversizedMacroButton>* leftOut = nullptr);
 // The row of the profile's active lighting mode; none when it has none.
 std::optional<LightingRow> LoadActiveLighting(const store::SettingsDatabase& db, int profile);
 DpiStages LoadDpiStages(const store::SettingsDatabase& db, int profile);

@@ -22,6 +22,13 @@ bool SaveEvents(store::SettingsDatabase& db, int macroId, const RecordList& list
     return db.ReplaceMacroEvents(macroId, list.ToEvents(macroId));
 }
 
+std::string TooLongForTheMouseText(int macroId, int entries) {
+    return "macro " + std::to_string(macroId) +
+           " is longer than the mouse takes: " + std::to_string(entries) +
+           " key and button events, at most " + std::to_string(kMaxDeviceEntries) +
+           "; a button bound to it keeps its own function on the mouse";
+}
+
 bool LoadEvents(const store::SettingsDatabase& db, int macroId, RecordList& list) {
     std::vector<store::MacroEvent> events;
     db.LoadMacroEvents(macroId, events);

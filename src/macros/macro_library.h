@@ -19,6 +19,10 @@ int NewMacro(store::SettingsDatabase& db, std::string_view customWord, int macro
 bool SaveEvents(store::SettingsDatabase& db, int macroId, const RecordList& list);
 bool LoadEvents(const store::SettingsDatabase& db, int macroId, RecordList& list);
 
+// What the editor and pointrixctl say of a macro with more entries (key and
+// button events) than the mouse takes: both numbers, and what follows.
+std::string TooLongForTheMouseText(int macroId, int entries);
+
 struct RenameOutcome {
     bool stored = false;  // the new name is stored
     // The text the macro list must show: the new name, or for an empty text

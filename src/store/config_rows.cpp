@@ -1,4 +1,6 @@
 // Configuration keys of a profile: t_configdata.
+#include <string>
+
 #include "config_keys.h"
 #include "settings_database.h"
 #include "transaction_group.h"
@@ -26,7 +28,20 @@ bool SettingsDatabase::SetConfigValue(int profile, std::string_view key, std::st
     statement.BindText(1, value.data(), static_cast<int>(value.size()));
     statement.BindInt(2, profile);
     statement.BindText(3, key.data(), static_cast<int>(key.size()));
-    return StepWrite(statement);
+    if (!StepWrite(statement)) {
+        return false;
+    }
+    if (requireConfigRows_ && db_.Changes() == 0) {
+        Trace(kTraceError, "profile " + std::to_string(profile) + " has no stored " +
+                               std::string(key) + "; nothing was changed");
+        return false;
+    }
+    return true;
+}
+
+void SettingsDatabase::RequireConfigRows(bool on) {
+    std::lock_guard hold(lock_);
+    requireConfigRows_ = on;
 }
 
 int SettingsDatabase::GetConfigInt(int profile, std::string_view key, int fallback) const {

@@ -22,8 +22,14 @@ void ApplyFactoryValues(SettingsDatabase& db, int profile, const FactoryValues& 
 int InitializeProfileList(SettingsDatabase& db, std::span<const std::string> names,
                           const FactoryValues& factoryValues) {
     std::vector<ProfileInfo> profiles;
-    if (db.LoadProfiles(profiles) < 1) {
-        db.RunInTransaction([&] {
+    // A store that is complete needs no write (a read-only one stays usable);
+    // otherwise the write lock is taken before looking again, so two programs
+    // starting at once create the profiles once.
+    if (db.LoadProfiles(profiles) >= 1 && db.GetActiveProfile() >= 1) {
+        return db.GetActiveProfile();
+    }
+    db.RunInTransaction([&] {
+        if (db.LoadProfiles(profiles) < 1) {
             int first = 0;
             for (const std::string& name : names) {
                 ProfileInfo info;
@@ -40,15 +46,13 @@ int InitializeProfileList(SettingsDatabase& db, std::span<const std::string> nam
             if (first != 0) {
                 db.SetActiveProfile(first);
             }
-            return true;
-        });
-    }
-    int active = db.GetActiveProfile();
-    if (active < 1) {
-        db.SetActiveProfile(1);
-        active = db.GetActiveProfile();
-    }
-    return active;
+        }
+        if (db.GetActiveProfile() < 1) {
+            db.SetActiveProfile(1);
+        }
+        return true;
+    });
+    return db.GetActiveProfile();
 }
 
 std::string ProfileDisplayName(const std::string& storedName, const std::string& profileWord) {

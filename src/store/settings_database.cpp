@@ -111,6 +111,7 @@ bool SettingsDatabase::OpenValidated(const fs::path& file, bool create) {
         rc != SQLITE_OK) {
         const std::string reason = rc == SQLITE_NOTADB    ? "is not a database"
                                    : rc == SQLITE_CORRUPT ? "is damaged"
+                                   : rc == SQLITE_BUSY    ? "database is locked by another program"
                                                           : "cannot be read";
         Trace(kTraceError,
               "Settings database: " + where + " " + reason + " (" + db_.error() + ")" + untouched);

@@ -56,8 +56,13 @@ class SettingsDatabase {
 
     // --- Configuration keys (t_configdata) ---
     bool GetConfigValue(int profile, std::string_view key, std::string& value) const;
-    // True also when no row matched (nothing is stored then).
+    // True also when no row matched (nothing is stored then), unless
+    // RequireConfigRows is on.
     bool SetConfigValue(int profile, std::string_view key, std::string_view value);
+    // On: a configuration write to a key the profile has no row for fails
+    // and says so through the trace hook, so a tool never reports a change
+    // that was not stored.
+    void RequireConfigRows(bool on);
     // The stored value as a number; `fallback` when the profile has no row
     // for the key. Text that is not a number reads as 0.
     int GetConfigInt(int profile, std::string_view key, int fallback = 0) const;
@@ -127,6 +132,7 @@ class SettingsDatabase {
     mutable std::recursive_mutex lock_;
     SQLiteDB db_;
     bool open_ = false;
+    bool requireConfigRows_ = false;
     int groupDepth_ = 0;
     std::filesystem::path path_;
     TraceHook trace_;

@@ -4,7 +4,7 @@ namespace pointrix::store {
 
 namespace {
 // Readers in another process (pointrixctl) may briefly hold the file.
-constexpr int kBusyTimeoutMs = 2000;
+constexpr int kBusyTimeoutMs = 5000;
 }  // namespace
 
 SQLiteDB::~SQLiteDB() {
@@ -154,7 +154,7 @@ SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* db) : db_(db) {
     if (db_->InTransaction()) {
         joined_ = true;
     } else if (db_->IsOpen()) {
-        db_->Exec("BEGIN");
+        db_->Exec("BEGIN IMMEDIATE");
     }
     active_ = true;
 }
@@ -178,7 +178,7 @@ bool SQLiteAutoTransaction::Begin() {
         return true;
     }
     joined_ = false;
-    return db_->Exec("BEGIN") == SQLITE_OK;
+    return db_->Exec("BEGIN IMMEDIATE") == SQLITE_OK;
 }
 
 bool SQLiteAutoTransaction::Commit() {

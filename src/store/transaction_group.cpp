@@ -2,12 +2,30 @@
 
 namespace pointrix::store {
 
+namespace {
+
+// Why a write transaction could not start: most often another program
+// kept the file locked for longer than the busy timeout.
+std::string BusyOrFailure(const SettingsDatabase& db, const SQLiteDB& connection) {
+    const int code = connection.handle() != nullptr ? sqlite3_errcode(connection.handle()) : 0;
+    const std::string where = "Settings database: " + db.path().string();
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        return where + ": database is locked by another program";
+    }
+    return where + ": cannot start a write: " + connection.error();
+}
+
+}  // namespace
+
 TransactionGroup::TransactionGroup(SettingsDatabase& db) : db_(db), hold_(db.lock_) {
     SQLiteDB& connection = db_.db_;
     if (connection.IsOpen()) {
         if (db_.groupDepth_ == 0) {
             outer_.emplace(&connection);
             started_ = connection.InTransaction();
+            if (!started_) {
+                db_.Trace(SettingsDatabase::kTraceError, BusyOrFailure(db_, connection));
+            }
         } else {
             savepoint_ = "pointrix_group_" + std::to_string(db_.groupDepth_);
             started_ = connection.InTransaction() &&

@@ -7,6 +7,7 @@
 #include "device/task_codes.h"
 #include "features/device_values.h"
 #include "features/dpi_stages.h"
+#include "features/settings_first_use.h"
 #include "features/profile_settings.h"
 #include "localization/lan_text.h"
 #include "platform/folders.h"
@@ -370,12 +371,7 @@ void WorkerTasks::ReloadProfilePage() {
     if (!d_.db->IsOpen()) {
         return;
     }
-    store::FactoryValues factory;
-    if (description_) {
-        factory = FirstUseFactoryValues(*description_);
-    }
-    profile_ =
-        store::InitializeProfileList(*d_.db, store::DefaultProfileNames(GetLanText(61)), factory);
+    profile_ = features::PrepareModelSettings(*d_.db, current_, description_, GetLanText(61));
     std::string name;
     d_.db->GetProfileName(profile_, name);
     d_.view->ShowProfileName(profile_, name);

@@ -20,5 +20,16 @@ TEST(CliBasics, VersionAndUnknownCommand) {
     EXPECT_FALSE(unknown.err.empty());
 }
 
+// Output that cannot be written is a failure, with the reason on stderr.
+TEST(CliBasics, UnwritableOutputFails) {
+    for (const std::string command : {"--json catalog", "catalog", "--help"}) {
+        SCOPED_TRACE(command);
+        const auto r =
+            RunProcess("/bin/sh", {"-c", "exec \"$0\" " + command + " > /dev/full", Ctl()});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find("cannot write the output"), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace pointrix::test

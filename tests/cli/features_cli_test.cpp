@@ -157,6 +157,49 @@ TEST_F(FeatureCommands, InvalidButtonChangesStoreNothing) {
     EXPECT_EQ(ButtonRows(), 1);
 }
 
+// 51 key presses are 102 entries, one more than the mouse takes: the macro
+// and its binding are stored and said to be too long; the mouse keeps its
+// own function for the button, and a write says which button and why.
+TEST_F(FeatureCommands, MacroLongerThanTheMouseTakesIsLeftOutOfTheButtonMap) {
+    ASSERT_EQ(Run({"macro", "new", "Long"}).out, "1\n");
+    std::vector<std::string> add = {"macro", "add", "1"};
+    for (int i = 0; i < 51; ++i) {
+        add.insert(add.end(), {"down:A", "up:A"});
+    }
+    auto r = Run(add);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("longer than the mouse takes: 102 key and button events, at most 101"),
+              std::string::npos)
+        << r.err;
+
+    ASSERT_EQ(Apply({"button", "set", "3", "default"}).exitCode, 0);
+    const std::vector<int> factoryMap = MousePayload(0x09, 27);
+    const std::string why =
+        "button 3 keeps its own function on the mouse: macro 1 has 102 entries, the mouse takes "
+        "at most 101";
+    ExpectFailure(Apply({"macro", "bind", "3", "1"}), why);
+    EXPECT_EQ(MousePayload(0x09, 27), factoryMap);
+    EXPECT_EQ(ButtonRows(), 1);  // the binding is kept in the profile
+
+    ASSERT_EQ(Apply({"dpi", "set", "1", "1600"}).exitCode, 0);
+    const std::vector<int> dpiBefore = MousePayload(0x03, 3);
+    ASSERT_EQ(Run({"dpi", "set", "1", "3200"}).exitCode, 0);
+    const std::vector<std::string> simulated = {"--simulate", "talon_wireless:cable", "--sim-state",
+                                                (tmp_ / "sim.state").string()};
+    for (const std::string group : {"all", "buttons"}) {
+        std::vector<std::string> write = {"write", group};
+        write.insert(write.end(), simulated.begin(), simulated.end());
+        ExpectFailure(Run(write), "sent, but " + why);
+        EXPECT_EQ(MousePayload(0x09, 27), factoryMap);
+    }
+    // The rest of the full write reached the mouse.
+    EXPECT_NE(MousePayload(0x03, 3), dpiBefore);
+
+    r = Run({"macro", "bind", "3", "1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+}
+
 TEST_F(FeatureCommands, ApplyReachesTheSimulatedMouse) {
     auto r = Apply({"button", "set", "2", "system:calculator"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -31,6 +31,7 @@
 #include "platform/linux/desktop_mouse_settings.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/running_instance.h"
+#include "platform/settings_lock.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 #include "ui/key_capture/key_capture.h"
@@ -193,6 +194,15 @@ int RunGui(int argc, char** argv) {
     }
     // Qt scales for high DPI by itself; the decision is kept for the record.
     StartupState state = PrepareStartup(in);
+    // While this lives, pointrixctl on the same data folder leaves the
+    // settings alone, whatever its environment.
+    std::string lockError;
+    const std::optional<platform::SettingsLock> settingsLock =
+        platform::SettingsLock::Take(state.dataFolder, &lockError);
+    if (!settingsLock) {
+        std::fprintf(stderr, "pointrix: the settings are not protected from other programs: %s\n",
+                     lockError.c_str());
+    }
 
     settingsStore = state.settings;
     window.SetProduct(state.productDir, state.product.languages);

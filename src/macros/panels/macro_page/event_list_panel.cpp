@@ -4,6 +4,7 @@
 
 #include "localization/lan_text.h"
 #include "macros/event_text.h"
+#include "macros/macro_library.h"
 #include "macros/panels/macro_page/macro_editor_page.h"
 #include "macros/panels/macro_page/macro_page_ids.h"
 #include "macros/panels/macro_page/record_edit_dlg.h"
@@ -114,9 +115,17 @@ void MacroEditorPage::ShowRows() {
 
 void MacroEditorPage::SaveEvents() {
     const int id = SelectedMacro();
-    if (id > 0) {
-        macros::SaveEvents(window_->Database(), id, list_);
+    if (id <= 0 || !macros::SaveEvents(window_->Database(), id, list_)) {
+        return;
     }
+    // Said once as the macro grows past what the mouse takes, not at every row.
+    const int entries = macros::DeviceEntryCount(list_.rows());
+    const bool tooLong = entries > macros::kMaxDeviceEntries;
+    if (tooLong && tooLongMacro_ != id) {
+        ShowMessageBox(macros::TooLongForTheMouseText(id, entries), &window_->Window(),
+                       GetLanText(355), kMessageBoxOk);
+    }
+    tooLongMacro_ = tooLong ? id : 0;
 }
 
 void MacroEditorPage::HideEditor() {

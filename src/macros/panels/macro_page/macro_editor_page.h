@@ -118,6 +118,7 @@ class MacroEditorPage final : public MacroPage {
     double scale_ = 1.0;
     int profile_ = 0;
     bool editorShown_ = false;
+    int tooLongMacro_ = 0;  // the macro last said to be longer than the mouse takes
     std::unique_ptr<DUI::MenuWnd> menu_;
     std::unique_ptr<DUI::MDialog> keyDialog_;
 };

@@ -7,6 +7,7 @@
 #include "features/button_functions.h"
 #include "localization/lan_text.h"
 #include "macros/macro_files.h"
+#include "macros/macro_library.h"
 #include "macros/panels/macro_page/macro_editor_page.h"
 #include "macros/panels/macro_page/macro_page_ids.h"
 #include "store/settings_database.h"
@@ -286,7 +287,16 @@ bool MacroEditorPage::BindSelectedMacro(int buttonCode) {
     }
     if (change.task != features::kTaskNone) {
         window_->PushTask(change.task);
-        window_->RequestSavingNotice();
+        // The mouse would not take it: say so rather than that it is saved.
+        std::vector<store::MacroEvent> events;
+        window_->Database().LoadMacroEvents(id, events);
+        if (const int entries = macros::DeviceEntryCount(events);
+            entries > macros::kMaxDeviceEntries) {
+            ShowMessageBox(macros::TooLongForTheMouseText(id, entries), &window_->Window(),
+                           GetLanText(355), kMessageBoxOk);
+        } else {
+            window_->RequestSavingNotice();
+        }
     }
     return true;
 }

@@ -1,0 +1,62 @@
+#include "store_opening.h"
+
+#include <system_error>
+
+#include "cli_support.h"
+#include "features/settings_first_use.h"
+#include "gui_guard.h"
+#include "platform/folders.h"
+#include "platform/trace.h"
+#include "localization/lan_text.h"
+
+namespace pointrix::cli {
+
+namespace fs = std::filesystem;
+
+std::optional<OpenedStore> OpenCommandStore(CliContext& ctx, store::SettingsDatabase& db,
+                                            std::string& lastError, const StoreTarget& target,
+                                            StoreAccess access) {
+    OpenedStore opened;
+    opened.windowHoldsIt = WindowHoldsSettings(target.dataFolder);
+    if (access == StoreAccess::kChange && RefuseWhileGuiRuns(ctx, target.dataFolder)) {
+        return std::nullopt;
+    }
+    const fs::path file =
+        store::SettingsDatabase::DatabasePath(target.dataFolder, target.deviceAttr);
+    std::error_code ec;
+    const bool exists = fs::exists(file, ec);
+    if (!exists && opened.windowHoldsIt) {
+        Fail(ctx, "no settings stored for model '" + target.deviceAttr + "' yet (" + file.string() +
+                      ")");
+        return std::nullopt;
+    }
+    if (!exists && !CreateFolders(DatabaseFolder(target.dataFolder))) {
+        Fail(ctx, "cannot create the folder " + DatabaseFolder(target.dataFolder).string());
+        return std::nullopt;
+    }
+    db.SetTraceHook([&lastError](int level, const std::string& message) {
+        if (level == store::SettingsDatabase::kTraceError) {
+            lastError = message;
+        }
+        Trace(level == store::SettingsDatabase::kTraceError ? TraceLevel::Error : TraceLevel::Info,
+              message);
+    });
+    db.RequireConfigRows(true);
+    if (!db.OpenForDevice(target.dataFolder, target.deviceAttr)) {
+        Fail(ctx,
+             lastError.empty() ? "cannot open the settings database " + file.string() : lastError);
+        return std::nullopt;
+    }
+    if (opened.windowHoldsIt) {
+        opened.activeProfile = db.GetActiveProfile();
+        return opened;
+    }
+    static const std::optional<DeviceDescription> kNoDescription;
+    static const CurrentDevice kNoDevice;
+    opened.activeProfile = features::PrepareModelSettings(
+        db, target.device != nullptr ? *target.device : kNoDevice,
+        target.description != nullptr ? *target.description : kNoDescription, GetLanText(61));
+    return opened;
+}
+
+}  // namespace pointrix::cli
