@@ -5,8 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "device/hidapi_backend.h"
-#include "device/sim/simulator_backend.h"
+#include "device/backend_factory.h"
 #include "model_choice.h"
 #include "platform/trace.h"
 #include "simulated_models.h"
@@ -16,36 +15,18 @@ namespace pointrix::cli {
 namespace {
 
 bool SetUpBackend(CliContext& ctx, DeviceSession& s) {
-    if (ctx.simulate.empty()) {
-        if (!ctx.simState.empty()) {
-            Fail(ctx, "--sim-state needs --simulate");
-            return false;
-        }
-        s.devices.SetBackend(std::make_shared<device::HidapiBackend>());
-        return true;
+    device::BackendRequest request;
+    request.catalog = &s.catalog;
+    request.productDir = s.product.dir;
+    request.simulate = ctx.simulate;
+    request.simState = ctx.simState;
+    std::string error;
+    const std::unique_ptr<device::Backends> backends = device::MakeBackends(request, error);
+    if (!backends) {
+        Fail(ctx, error);
+        return false;
     }
-    auto simulator = std::make_shared<device::SimulatorBackend>();
-    for (const auto& entry : ctx.simulate) {
-        const auto resolved = ResolveSimulatedEntry(s.catalog, entry);
-        if (!resolved.error.empty()) {
-            Fail(ctx, "--simulate " + entry + ": " + resolved.error);
-            return false;
-        }
-        const auto description =
-            ReadDeviceDescription(DescriptionFilePath(s.product.dir, resolved.model->deviceAttr));
-        const auto mode = resolved.connection->mode == kModeReceiver
-                              ? device::ConnectionMode::kReceiver
-                              : device::ConnectionMode::kCable;
-        simulator->AddMouse(SimulatedModelFor(s.catalog, *resolved.connection, description), mode);
-    }
-    if (!ctx.simState.empty()) {
-        std::string error;
-        if (!simulator->UseStateFile(ctx.simState, &error)) {
-            Fail(ctx, error);
-            return false;
-        }
-    }
-    s.devices.SetBackend(simulator);
+    s.devices.SetBackend(backends->backend);
     return true;
 }
 
@@ -58,14 +39,7 @@ bool OpenDevices(CliContext& ctx, DeviceSession& s) {
         return false;
     }
     if (ctx.trace) {
-        s.devices.SetTraceHook([](int level, const std::string& message) {
-            if (level == device::kTraceReport) {
-                const std::string line = message + "\n";
-                std::fwrite(line.data(), 1, line.size(), stderr);
-            } else {
-                Trace(TraceLevel::Debug, message);
-            }
-        });
+        TraceReportsToStderr(s.devices);
     }
     s.devices.SetSupportedModels(RegistryModels(s.catalog));
     s.devices.SetSelectedModel(0);

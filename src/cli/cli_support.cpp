@@ -63,4 +63,15 @@ bool LoadCatalog(CliContext& ctx, const CliProduct& product, DeviceCatalog& cata
     return true;
 }
 
+void TraceReportsToStderr(device::DeviceManager& devices) {
+    devices.SetTraceHook([](int level, const std::string& message) {
+        if (level == device::kTraceReport) {
+            const std::string line = message + "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+        } else {
+            Trace(TraceLevel::Debug, message);
+        }
+    });
+}
+
 }  // namespace pointrix::cli

@@ -6,6 +6,7 @@
 
 #include "app/device_catalog.h"
 #include "cli_context.h"
+#include "device/device_manager.h"
 #include "platform/settings_store.h"
 
 namespace pointrix::cli {
@@ -14,6 +15,9 @@ namespace pointrix::cli {
 void Fail(CliContext& ctx, std::string_view message, int exitCode = 1);
 // The same line for something the user should know of; the exit code stays.
 void Warn(std::string_view message);
+
+// --trace: every report sent or read goes to stderr, the rest to the trace log.
+void TraceReportsToStderr(device::DeviceManager& devices);
 
 // The product as the global options select it. Opening it also routes the
 // trace to stderr when --trace is given, points text lookups at the product

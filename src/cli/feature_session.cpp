@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "device/hidapi_backend.h"
-#include "device/sim/simulator_backend.h"
+#include "device/backend_factory.h"
 #include "gui_guard.h"
 #include "localization/lan_text.h"
 #include "model_choice.h"
@@ -15,35 +14,6 @@
 #include "store_opening.h"
 
 namespace pointrix::cli {
-
-namespace {
-
-std::shared_ptr<device::HidBackend> SimulatedBackend(CliContext& ctx, const FeatureSession& s) {
-    auto simulator = std::make_shared<device::SimulatorBackend>();
-    for (const std::string& entry : ctx.simulate) {
-        const SimulatedEntry resolved = ResolveSimulatedEntry(s.catalog, entry);
-        if (!resolved.error.empty()) {
-            Fail(ctx, "--simulate " + entry + ": " + resolved.error);
-            return nullptr;
-        }
-        const auto description =
-            ReadDeviceDescription(DescriptionFilePath(s.product.dir, resolved.model->deviceAttr));
-        simulator->AddMouse(SimulatedModelFor(s.catalog, *resolved.connection, description),
-                            resolved.connection->mode == kModeReceiver
-                                ? device::ConnectionMode::kReceiver
-                                : device::ConnectionMode::kCable);
-    }
-    if (!ctx.simState.empty()) {
-        std::string error;
-        if (!simulator->UseStateFile(ctx.simState, &error)) {
-            Fail(ctx, error);
-            return nullptr;
-        }
-    }
-    return simulator;
-}
-
-}  // namespace
 
 bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
     s.product = OpenProduct(ctx);
@@ -79,28 +49,21 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
 }
 
 bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out) {
-    if (ctx.simulate.empty()) {
-        if (!ctx.simState.empty()) {
-            Fail(ctx, "--sim-state needs --simulate");
-            return false;
-        }
-        out.backend = std::make_shared<device::HidapiBackend>();
-    } else {
-        out.backend = SimulatedBackend(ctx, s);
-        if (!out.backend) {
-            return false;
-        }
+    device::BackendRequest request;
+    request.catalog = &s.catalog;
+    request.productDir = s.product.dir;
+    request.simulate = ctx.simulate;
+    request.simState = ctx.simState;
+    std::string error;
+    const std::unique_ptr<device::Backends> backends = device::MakeBackends(request, error);
+    if (!backends) {
+        Fail(ctx, error);
+        return false;
     }
+    out.backend = backends->backend;
     out.devices = std::make_unique<device::DeviceManager>(out.backend);
     if (ctx.trace) {
-        out.devices->SetTraceHook([](int level, const std::string& message) {
-            if (level == device::kTraceReport) {
-                const std::string line = message + "\n";
-                std::fwrite(line.data(), 1, line.size(), stderr);
-            } else {
-                Trace(TraceLevel::Debug, message);
-            }
-        });
+        TraceReportsToStderr(*out.devices);
     }
     out.devices->SetSupportedModels(RegistryModels(s.catalog));
     out.devices->Refresh();

@@ -6,7 +6,9 @@
 #include "commands.h"
 #include "feature_session.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     using pointrix::cli::CliContext;
     CliContext ctx;
     CLI::App app{"pointrixctl: configure Pointrix mice from the command line"};
@@ -61,4 +63,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Our code does not throw; what the libraries might (a failed allocation) ends in one line.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::cerr << "pointrixctl: " << e.what() << "\n";
+    } catch (...) {
+        std::cerr << "pointrixctl: unexpected failure\n";
+    }
+    return 1;
 }

@@ -15,14 +15,12 @@
 #include "app/device_description.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "device/backend_factory.h"
 #include "device/device_manager.h"
-#include "device/hidapi_backend.h"
 #include "device/sim/sim_script.h"
 #include "device/sim/simulated_hotplug.h"
-#include "device/sim/simulator_backend.h"
 #include "device/task_codes.h"
 #include "platform/folders.h"
-#include "platform/linux/udev_hotplug_monitor.h"
 #include "platform/running_instance.h"
 #include "platform/trace.h"
 #include "simulated_models.h"
@@ -78,8 +76,8 @@ class SignalPipe {
     int Fd() const { return read_.Get(); }
 
   private:
-    update::UniqueFd read_;
-    update::UniqueFd write_;
+    UniqueFd read_;
+    UniqueFd write_;
     struct sigaction oldInt_ {};
     struct sigaction oldTerm_ {};
 };
@@ -136,67 +134,31 @@ void RunMonitor(CliContext& ctx, double seconds, const std::string& scriptFile) 
     }
 
     auto& devices = device::DeviceManager::Instance();
-    std::shared_ptr<device::HidBackend> backend;
-    std::shared_ptr<device::SimulatorBackend> simulator;
-    std::unique_ptr<device::SimulatedHotplug> simulatedHotplug;
-    std::unique_ptr<UdevHotplugMonitor> udevMonitor;
-    device::HotplugMonitor* monitor = nullptr;
-    std::shared_ptr<device::SimulatedMouse> scripted;
-    if (simulating) {
-        simulator = std::make_shared<device::SimulatorBackend>();
-        for (const auto& entry : ctx.simulate) {
-            const auto resolved = ResolveSimulatedEntry(*catalog, entry);
-            if (!resolved.error.empty()) {
-                Fail(ctx, "--simulate " + entry + ": " + resolved.error);
-                return;
-            }
-            const auto description =
-                ReadDeviceDescription(DescriptionFilePath(product.dir, resolved.model->deviceAttr));
-            const auto mode = resolved.connection->mode == kModeReceiver
-                                  ? device::ConnectionMode::kReceiver
-                                  : device::ConnectionMode::kCable;
-            auto mouse = simulator->AddMouse(
-                SimulatedModelFor(*catalog, *resolved.connection, description), mode);
-            if (!scripted) {
-                scripted = mouse;
-            }
-        }
-        if (!ctx.simState.empty()) {
-            std::string error;
-            if (!simulator->UseStateFile(ctx.simState, &error)) {
-                Fail(ctx, error);
-                return;
-            }
-        }
-        simulatedHotplug = std::make_unique<device::SimulatedHotplug>(simulator);
-        monitor = simulatedHotplug.get();
-        backend = simulator;
-    } else {
-        if (!ctx.simState.empty()) {
-            Fail(ctx, "--sim-state needs --simulate");
-            return;
-        }
-        backend = std::make_shared<device::HidapiBackend>();
-        udevMonitor = std::make_unique<UdevHotplugMonitor>();
-        std::string error;
-        if (udevMonitor->Start(&error)) {
-            monitor = udevMonitor.get();
-        } else {
-            const std::string line =
-                "pointrixctl: " + error + "; plugging and unplugging will not be seen\n";
-            std::fwrite(line.data(), 1, line.size(), stderr);
-        }
+    device::BackendRequest request;
+    request.catalog = catalog.get();
+    request.productDir = product.dir;
+    request.simulate = ctx.simulate;
+    request.simState = ctx.simState;
+    request.hotplug = true;
+    std::string error;
+    const std::unique_ptr<device::Backends> backends = device::MakeBackends(request, error);
+    if (!backends) {
+        Fail(ctx, error);
+        return;
     }
+    if (!backends->hotplugNote.empty()) {
+        const std::string line = "pointrixctl: " + backends->hotplugNote +
+                                 "; plugging and unplugging will not be seen\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    const std::shared_ptr<device::HidBackend> backend = backends->backend;
+    device::SimulatedHotplug* simulatedHotplug = backends->simulatedHotplug.get();
+    device::HotplugMonitor* monitor = backends->Hotplug();
+    const std::shared_ptr<device::SimulatedMouse> scripted =
+        backends->mice.empty() ? nullptr : backends->mice.front();
     devices.SetBackend(backend);
     if (ctx.trace) {
-        devices.SetTraceHook([](int level, const std::string& message) {
-            if (level == device::kTraceReport) {
-                const std::string line = message + "\n";
-                std::fwrite(line.data(), 1, line.size(), stderr);
-            } else {
-                Trace(TraceLevel::Debug, message);
-            }
-        });
+        TraceReportsToStderr(devices);
     }
 
     fs::path data = DataFolder(product.startup.caption, ctx.dataDir);

@@ -553,14 +553,14 @@ bool DeviceManager::PollNotification(std::span<std::uint8_t, kNotificationLength
         }
         return n > 0;
     } else {
-        for (const auto& device : opened_) {
-            if (device->Info().connectionMode != 1 || device->Handle() == nullptr) {
+        for (const auto& receiver : opened_) {
+            if (receiver->Info().connectionMode != 1 || receiver->Handle() == nullptr) {
                 continue;
             }
             std::fill(buffer.begin(), buffer.end(), 0);
-            n = ReadReport(*device, buffer.first(kReceiverReadLength), kReceiverReadTimeoutMs);
+            n = ReadReport(*receiver, buffer.first(kReceiverReadLength), kReceiverReadTimeoutMs);
             if (n > 0) {
-                source = device.get();
+                source = receiver.get();
                 break;
             }
         }

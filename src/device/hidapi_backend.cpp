@@ -3,6 +3,9 @@
 #include <hidapi.h>
 #include <unistd.h>
 
+#include <system_error>
+#include <type_traits>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,7 +25,9 @@ std::string Narrow(const wchar_t* text) {
         return out;
     }
     for (; *text != 0; ++text) {
-        const auto c = static_cast<std::uint32_t>(*text);
+        // wchar_t is signed here; a code point never is.
+        const auto c =
+            static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<wchar_t>>(*text));
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {
@@ -98,7 +103,9 @@ std::string DescribeOpenFailure(const std::string& path, int error) {
                " (in /lib/udev/rules.d/), then run 'udevadm control --reload && udevadm "
                "trigger' as root and plug the mouse in again";
     }
-    return "cannot open " + path + ": " + (error != 0 ? std::strerror(error) : "unknown error");
+    return "cannot open " + path + ": " +
+           (error != 0 ? std::error_code(error, std::generic_category()).message()
+                       : "unknown error");
 }
 
 std::size_t OutputReportLength(std::span<const std::uint8_t> descriptor) {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "replace_file.h"
+#include "platform/replace_file.h"
 #include "store/config_keys.h"
 
 namespace pointrix::exchange {

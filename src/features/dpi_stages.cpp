@@ -186,7 +186,7 @@ std::optional<int> ParseColourText(std::string_view text) {
     for (int i = 0; i < 3; ++i) {
         int byte = 0;
         for (int j = 0; j < 2; ++j) {
-            const char c = text[static_cast<std::size_t>(1 + 2 * i + j)];
+            const char c = text[1 + 2 * static_cast<std::size_t>(i) + static_cast<std::size_t>(j)];
             int digit = 0;
             if (c >= '0' && c <= '9') {
                 digit = c - '0';

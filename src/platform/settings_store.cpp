@@ -11,6 +11,7 @@
 #include "platform/file_read.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
+#include "platform/replace_file.h"
 
 namespace pointrix {
 
@@ -110,20 +111,6 @@ bool ValidValue(std::string_view value) {
            value.find('\0') == std::string_view::npos;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Holds the folder's lock for one read-modify-write, so two processes
 // changing different values do not lose each other's change.
 class FolderLock {
@@ -147,29 +134,6 @@ class FolderLock {
   private:
     int fd_;
 };
-
-// Replaces `file` with `content`: a temporary file in the same folder,
-// flushed to disk, renamed over the old one, then the folder flushed.
-bool ReplaceFile(const std::filesystem::path& file, int folderFd, std::string_view content) {
-    std::string pattern = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) {
-        ok = ::rename(pattern.c_str(), file.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(pattern.c_str());
-        return false;
-    }
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -261,7 +225,7 @@ bool SettingsStore::WriteText(std::string_view name, std::string_view value) {
         content += line;
         content += '\n';
     }
-    return ReplaceFile(file, lock.fd(), content);
+    return ReplaceFileContent(file, content);
 }
 
 bool SettingsStore::WriteInt(std::string_view name, int64_t value) {
@@ -295,7 +259,7 @@ bool SettingsStore::Remove(std::string_view name) {
         content += line;
         content += '\n';
     }
-    return ReplaceFile(file, lock.fd(), content);
+    return ReplaceFileContent(file, content);
 }
 
 int32_t SettingsStore::ReadInt(std::string_view name) {

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace pointrix::update {
+namespace pointrix {
 
 // Owns one file descriptor; closes it when it goes.
 class UniqueFd {
@@ -41,4 +41,4 @@ class UniqueFd {
     int fd_ = -1;
 };
 
-}  // namespace pointrix::update
+}  // namespace pointrix

@@ -1,5 +1,7 @@
 // Button assignments: t_key_macro_data.
 #include "settings_database.h"
+
+#include <sqlite3.h>
 #include "transaction_group.h"
 
 namespace pointrix::store {

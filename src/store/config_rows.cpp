@@ -2,6 +2,8 @@
 #include <string>
 
 #include "config_keys.h"
+
+#include <sqlite3.h>
 #include "settings_database.h"
 #include "transaction_group.h"
 

@@ -1,5 +1,7 @@
 // Lighting modes of a profile: t_light_data.
 #include "settings_database.h"
+
+#include <sqlite3.h>
 #include "transaction_group.h"
 
 namespace pointrix::store {

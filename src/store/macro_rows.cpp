@@ -1,5 +1,7 @@
 // The macro library of the model: t_macro_data and its events in t_macrorecord.
 #include "settings_database.h"
+
+#include <sqlite3.h>
 #include "transaction_group.h"
 
 namespace pointrix::store {

@@ -1,5 +1,7 @@
 // Profiles: t_profile_data.
 #include "settings_database.h"
+
+#include <sqlite3.h>
 #include "transaction_group.h"
 
 namespace pointrix::store {

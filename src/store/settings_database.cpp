@@ -1,5 +1,7 @@
 #include "settings_database.h"
 
+#include <sqlite3.h>
+
 #include <sys/stat.h>
 
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #include "sqlite_db.h"
 
+#include <sqlite3.h>
+
 namespace pointrix::store {
 
 namespace {
@@ -214,6 +216,10 @@ bool SQLiteAutoTransaction::Rollback() {
 
 bool SQLiteAutoTransaction::Lost() const {
     return active_ && db_ != nullptr && db_->IsOpen() && !db_->InTransaction();
+}
+
+bool StepSucceeded(int rc) {
+    return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE;
 }
 
 }  // namespace pointrix::store

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <string>
+
+// SQLite stays inside the store: its handles are only named here.
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace pointrix::store {
 
@@ -98,8 +100,6 @@ class SQLiteAutoTransaction {
 };
 
 // True for the codes a successful step returns.
-inline bool StepSucceeded(int rc) {
-    return rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE;
-}
+bool StepSucceeded(int rc);
 
 }  // namespace pointrix::store

@@ -1,5 +1,7 @@
 #include "transaction_group.h"
 
+#include <sqlite3.h>
+
 namespace pointrix::store {
 
 namespace {

@@ -41,7 +41,7 @@ struct HttpOptions {
     long lowSpeedSeconds = 30;
     long maxRedirects = 5;
     // HttpGetText fails for a longer reply; its callers expect a few bytes.
-    std::size_t maxTextBytes = 64 * 1024;
+    std::size_t maxTextBytes = std::size_t{64} * 1024;
     // HttpDownloadFile fails for a longer body, announced or received, so that a server
     // sending without end cannot fill the disk.
     std::uint64_t maxDownloadBytes = std::uint64_t{1} << 30;

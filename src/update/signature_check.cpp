@@ -46,7 +46,7 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::uin
 }  // namespace
 
 std::optional<PublisherKey> LoadPublisherKey(const std::filesystem::path& pemFile) {
-    const auto pem = ReadWhole(pemFile, 64 * 1024);
+    const auto pem = ReadWhole(pemFile, std::uintmax_t{64} * 1024);
     if (!pem) {
         return std::nullopt;
     }

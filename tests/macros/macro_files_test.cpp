@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <string>

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "store/sqlite_db.h"
 #include "support/temp_dir.h"
 

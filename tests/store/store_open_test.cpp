@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Files, StoreRefusesFile,
                          ::testing::Values(BadFile{"NotADatabase", NotADatabase, "not a database"},
                                            BadFile{"Damaged", DamagedDatabase, "damaged"},
                                            BadFile{"ReadOnly", ReadOnlyDatabase, "read-only"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StoreOpen, WritesLeaveNoSideFiles) {
     EXPECT_GT(db_.CreateMacro("m"), 0);

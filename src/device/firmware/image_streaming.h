@@ -12,7 +12,7 @@
 namespace pointrix::device {
 
 // Images whose block numbers would not fit their 16 bits are refused.
-inline constexpr std::size_t kMaxFirmwareImageLength = 65536 * 16;
+inline constexpr std::size_t kMaxFirmwareImageLength = std::size_t{65536} * 16;
 
 enum class StreamFailure { kNone, kImageTooLarge, kEnterNotSent, kPacketNotSent, kLeaveNotSent };
 

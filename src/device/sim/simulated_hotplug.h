@@ -42,8 +42,8 @@ class SimulatedHotplug final : public HotplugMonitor {
     std::mutex mutex_;
     std::vector<HotplugEvent> waiting_;
     std::set<const SimulatedMouse*> unplugged_;
-    update::UniqueFd readEnd_;
-    update::UniqueFd writeEnd_;
+    UniqueFd readEnd_;
+    UniqueFd writeEnd_;
 };
 
 }  // namespace pointrix::device

@@ -338,7 +338,11 @@ bool ParseSimulatorState(const std::string& text, SimulatorState* state, std::st
             found[current] = memory;
             current.clear();
         } else {
-            return fail(where + ": unknown entry '" + word + "'");
+            std::string message = where;
+            message += ": unknown entry '";
+            message += word;
+            message += "'";
+            return fail(message);
         }
     }
     if (!current.empty()) {

@@ -7,40 +7,9 @@
 #include <system_error>
 
 #include "platform/folders.h"
+#include "platform/replace_file.h"
 
 namespace pointrix {
-
-namespace {
-
-// Writes the file whole or not at all: a temporary file beside it, flushed,
-// then renamed over it.
-bool WriteAtomically(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        done += ok ? static_cast<std::size_t>(n) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 XdgAutostartEntry::XdgAutostartEntry(std::filesystem::path autostartDir, std::string caption)
     : dir_(std::move(autostartDir)), caption_(std::move(caption)) {}
@@ -65,7 +34,7 @@ bool XdgAutostartEntry::Write(const std::filesystem::path& executable) {
     if (exec.empty() || !executable.is_absolute() || !CreateFolders(dir_)) {
         return false;
     }
-    return WriteAtomically(FilePath(), AutostartEntryText(caption_, exec));
+    return ReplaceFileContent(FilePath(), AutostartEntryText(caption_, exec));
 }
 
 bool XdgAutostartEntry::Remove() {

@@ -143,6 +143,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void RequestSavingNotice() override;
     bool DeviceOnline() const override { return selectedOnline_; }
     const CurrentDevice& Device() const override { return device_; }
+    int SelectedModelCode() const override { return selectedCode_; }
     store::SettingsDatabase& Database() override { return *db_; }
     SettingsStore& Settings() override { return *settings_; }
     void ShowDpiTip(int dpi) override;

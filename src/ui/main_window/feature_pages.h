@@ -43,6 +43,8 @@ class MainWindowServices {
     virtual void ShowDpiTip(int dpi) { (void)dpi; }
     // The selected model's description file; empty before one is selected.
     virtual std::filesystem::path DescriptionFile() const { return {}; }
+    // The selected model's number (201, 101, ...); 0 before one is selected.
+    virtual int SelectedModelCode() const { return 0; }
     // A button was bound to a macro: the next button-map write sends that
     // button's macro first.
     virtual void SetPendingMacroButton(int buttonCode) { (void)buttonCode; }

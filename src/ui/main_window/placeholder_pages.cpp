@@ -26,7 +26,7 @@ struct Caption {
 template <class Base>
 class PlaceholderPage : public Base {
   public:
-    PlaceholderPage(int id, int backdropWidth, std::vector<int> captions)
+    PlaceholderPage(int id, int backdropWidth, const std::vector<int>& captions)
         : id_(id), backdropWidth_(backdropWidth) {
         for (int number : captions) {
             captions_.push_back({number, nullptr});

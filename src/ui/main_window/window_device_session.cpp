@@ -3,11 +3,11 @@
 #include <mutex>
 
 #include "app/device_description.h"
+#include "device/backend_factory.h"
 #include "device/device_manager.h"
 #include "device/hidapi_backend.h"
 #include "device/sim/simulated_catalog.h"
 #include "device/sim/simulated_hotplug.h"
-#include "device/sim/simulator_backend.h"
 #include "platform/folders.h"
 #include "platform/linux/udev_hotplug_monitor.h"
 #include "platform/trace.h"
@@ -29,37 +29,24 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     s->catalog_ = std::make_shared<DeviceCatalog>();
     s->catalog_->Load(setup.productDir);
 
-    if (!setup.simulate.empty()) {
-        s->simulator_ = std::make_shared<device::SimulatorBackend>();
-        for (const std::string& entry : setup.simulate) {
-            const device::SimulatedEntry resolved =
-                device::ResolveSimulatedEntry(*s->catalog_, entry);
-            if (!resolved.error.empty()) {
-                if (error != nullptr) {
-                    *error = "--simulate " + entry + ": " + resolved.error;
-                }
-                return nullptr;
-            }
-            const auto description = ReadDeviceDescription(
-                DescriptionFilePath(setup.productDir, resolved.model->deviceAttr));
-            const auto mode = resolved.connection->mode == kModeReceiver
-                                  ? device::ConnectionMode::kReceiver
-                                  : device::ConnectionMode::kCable;
-            s->simulator_->AddMouse(
-                device::SimulatedModelFor(*s->catalog_, *resolved.connection, description), mode);
+    device::BackendRequest request;
+    request.catalog = s->catalog_.get();
+    request.productDir = setup.productDir;
+    request.simulate = setup.simulate;
+    request.hotplug = true;
+    std::string why;
+    s->backends_ = device::MakeBackends(request, why);
+    if (!s->backends_) {
+        if (error != nullptr) {
+            *error = why;
         }
-        s->simulatedHotplug_ = std::make_unique<device::SimulatedHotplug>(s->simulator_);
-        s->monitor_ = s->simulatedHotplug_.get();
-        s->backend_ = s->simulator_;
-    } else {
-        s->backend_ = std::make_shared<device::HidapiBackend>();
-        s->udevMonitor_ = std::make_unique<UdevHotplugMonitor>();
-        std::string why;
-        if (s->udevMonitor_->Start(&why)) {
-            s->monitor_ = s->udevMonitor_.get();
-        } else {
-            Trace(TraceLevel::Debug, "hot-plug: " + why + "; plugging will not be seen");
-        }
+        return nullptr;
+    }
+    s->backend_ = s->backends_->backend;
+    s->monitor_ = s->backends_->Hotplug();
+    if (!s->backends_->hotplugNote.empty()) {
+        Trace(TraceLevel::Debug,
+              "hot-plug: " + s->backends_->hotplugNote + "; plugging will not be seen");
     }
 
     auto& devices = device::DeviceManager::Instance();

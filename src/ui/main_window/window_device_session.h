@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/device_catalog.h"
+#include "device/backend_factory.h"
 #include "platform/settings_store.h"
 #include "ui/shell/background_worker.h"
 
@@ -18,7 +19,6 @@ class FdWatch;
 }
 
 namespace pointrix {
-class UdevHotplugMonitor;
 namespace store {
 class SettingsDatabase;
 }
@@ -29,9 +29,6 @@ namespace device {
 class DeviceWorker;
 class HidBackend;
 class HotplugHandler;
-class HotplugMonitor;
-class SimulatedHotplug;
-class SimulatorBackend;
 }  // namespace device
 }  // namespace pointrix
 
@@ -66,8 +63,8 @@ class DeviceSession final : public gui::BackgroundWorker {
 
     device::DeviceWorker& Worker() { return *worker_; }
     // Plugging of simulated mice; nullptr for real ones.
-    device::SimulatedHotplug* SimulatedPlugs() const { return simulatedHotplug_.get(); }
-    device::SimulatorBackend* Simulator() const { return simulator_.get(); }
+    device::SimulatedHotplug* SimulatedPlugs() const { return backends_->simulatedHotplug.get(); }
+    device::SimulatorBackend* Simulator() const { return backends_->simulator.get(); }
 
   private:
     DeviceSession() = default;
@@ -75,9 +72,7 @@ class DeviceSession final : public gui::BackgroundWorker {
 
     std::shared_ptr<DeviceCatalog> catalog_;
     std::shared_ptr<device::HidBackend> backend_;
-    std::shared_ptr<device::SimulatorBackend> simulator_;
-    std::unique_ptr<device::SimulatedHotplug> simulatedHotplug_;
-    std::unique_ptr<UdevHotplugMonitor> udevMonitor_;
+    std::unique_ptr<device::Backends> backends_;
     device::HotplugMonitor* monitor_ = nullptr;
     std::unique_ptr<device::DeviceWorker> worker_;
     std::unique_ptr<device::HotplugHandler> handler_;

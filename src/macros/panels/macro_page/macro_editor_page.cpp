@@ -8,7 +8,6 @@
 #include "macros/macro_naming.h"
 #include "macros/panels/macro_page/macro_page.h"
 #include "macros/panels/macro_page/macro_page_ids.h"
-#include "ui/main_window/device_main_dlg.h"
 #include "worker/window_messages.h"
 
 namespace pointrix::ui {
@@ -47,8 +46,7 @@ DUI::MComboBox* MacroEditorPage::ButtonChooser() const {
 
 int MacroEditorPage::DeviceCode() const {
     // Codes above 200 take fewer repeats.
-    auto* main = window_ != nullptr ? dynamic_cast<DeviceMainDlg*>(&window_->Window()) : nullptr;
-    return main != nullptr ? main->SelectedDevice() : 0;
+    return window_ != nullptr ? window_->SelectedModelCode() : 0;
 }
 
 std::string MacroEditorPage::ShownName(const std::string& stored) const {

@@ -35,7 +35,7 @@ class MacroEditorPage final : public MacroPage {
     void OnMenu(unsigned message, std::intptr_t item) override;
 
     // The selected device went offline: a running recording ends.
-    void DeviceOffline();
+    void DeviceOffline() override;
     // Binds the selected macro to a button of the active profile and hands
     // its bytes to the next button-map write.
     bool BindSelectedMacro(int buttonCode);

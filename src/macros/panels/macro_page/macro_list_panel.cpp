@@ -247,7 +247,7 @@ void MacroEditorPage::ExportFile(int item) {
     auto* list = List();
     const int row = list != nullptr ? list->GetCurSel() : -1;
     const int id = SelectedMacro();
-    if (id <= 0) {
+    if (id <= 0 || list == nullptr || window_ == nullptr) {
         return;
     }
     FileRequest request;

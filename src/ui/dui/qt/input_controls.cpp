@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QRegularExpressionValidator>
 
+#include <cmath>
+
 #include "ui/dui/qt/native.h"
 #include "ui/dui/qt/skin.h"
 #include "ui/dui/text.h"
@@ -427,7 +429,7 @@ class SliderWidget : public SkinWidget {
     void Move(qreal x, bool released) {
         const QRectF t = Track();
         const qreal fraction = std::clamp((x - t.left()) / std::max<qreal>(t.width(), 1), 0.0, 1.0);
-        slider_->UserMove(static_cast<int>(fraction * slider_->GetRange() + 0.5), released);
+        slider_->UserMove(static_cast<int>(std::lround(fraction * slider_->GetRange())), released);
     }
     MSliderBase* slider_;
 };

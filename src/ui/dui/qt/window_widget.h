@@ -17,8 +17,8 @@ namespace DUI::detail {
 class WindowMessageEvent : public QEvent {
   public:
     static QEvent::Type EventType();
-    WindowMessageEvent(unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
-        : QEvent(EventType()), message(message), wParam(wParam), lParam(lParam) {}
+    WindowMessageEvent(unsigned messageNumber, std::uintptr_t w, std::intptr_t l)
+        : QEvent(EventType()), message(messageNumber), wParam(w), lParam(l) {}
     unsigned message;
     std::uintptr_t wParam;
     std::intptr_t lParam;

@@ -1,9 +1,13 @@
+// POSIX file writing shared by every part that keeps a file.
 #pragma once
 
 #include <filesystem>
 #include <string_view>
 
-namespace pointrix::exchange {
+namespace pointrix {
+
+// Writes every byte, going on after interruptions; false on the first failure.
+bool WriteAll(int fd, std::string_view bytes);
 
 // Puts `bytes` under `target`: written and flushed to a new file beside it
 // first, then renamed over it, so the chosen name holds either its old content
@@ -11,4 +15,4 @@ namespace pointrix::exchange {
 // behind) when any step fails.
 bool ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes);
 
-}  // namespace pointrix::exchange
+}  // namespace pointrix

@@ -1,4 +1,4 @@
-#include "replace_file.h"
+#include "platform/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,9 @@
 #include <string>
 #include <system_error>
 
-namespace pointrix::exchange {
+#include "platform/unique_fd.h"
+
+namespace pointrix {
 
 namespace {
 
@@ -17,25 +19,14 @@ namespace fs = std::filesystem;
 
 std::atomic<unsigned> tempCounter{0};
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    bool Close() {
-        if (fd_ < 0) {
-            return true;
-        }
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0;
+void SyncFolder(const fs::path& folder) {
+    UniqueFd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) {
+        ::fsync(dir.Get());
     }
+}
 
-  private:
-    int fd_;
-};
+}  // namespace
 
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -50,16 +41,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-void SyncFolder(const fs::path& folder) {
-    FileDescriptor dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) {
-        ::fsync(dir.get());
-    }
-}
-
-}  // namespace
 
 bool ReplaceFileContent(const fs::path& target, std::string_view bytes) {
     if (target.filename().empty()) {
@@ -86,14 +67,14 @@ bool ReplaceFileContent(const fs::path& target, std::string_view bytes) {
     if (fd < 0) {
         return false;
     }
-    FileDescriptor file(fd);
+    UniqueFd file(fd);
     // A file that is replaced keeps its permissions.
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        ::fchmod(file.get(), old.st_mode & 07777);
+        ::fchmod(file.Get(), old.st_mode & 07777);
     }
-    bool ok = WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0;
-    ok = file.Close() && ok;
+    bool ok = WriteAll(file.Get(), bytes) && ::fsync(file.Get()) == 0;
+    ok = file.Reset() && ok;
     std::error_code ec;
     if (ok) {
         fs::rename(temp, target, ec);
@@ -107,4 +88,4 @@ bool ReplaceFileContent(const fs::path& target, std::string_view bytes) {
     return true;
 }
 
-}  // namespace pointrix::exchange
+}  // namespace pointrix
