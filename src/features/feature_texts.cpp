@@ -1,122 +1,31 @@
-#include "feature_texts.h"
+#include "features/feature_texts.h"
+
+#include <algorithm>
+#include <array>
 
 #include "localization/lan_text.h"
 
 namespace pointrix::features {
 
+namespace {
+
+// Ascending, so a lookup is a binary search.
+constexpr std::array kFeatureTextNumbers = {
+    31,  32,  36,  106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 117, 118, 119, 120, 121,
+    122, 123, 124, 127, 128, 129, 130, 131, 132, 133, 134, 139, 142, 151, 152, 153, 154, 155,
+    161, 175, 177, 180, 181, 182, 280, 281, 282, 283, 284, 285, 351, 515, 516, 517, 537, 538};
+
+}  // namespace
+
+std::span<const int> FeatureTextNumbers() {
+    return kFeatureTextNumbers;
+}
+
 std::string FeatureText(int number) {
-    switch (number) {
-        case 31:
-            return GetLanText(31);
-        case 32:
-            return GetLanText(32);
-        case 36:
-            return GetLanText(36);
-        case 106:
-            return GetLanText(106);
-        case 107:
-            return GetLanText(107);
-        case 108:
-            return GetLanText(108);
-        case 109:
-            return GetLanText(109);
-        case 110:
-            return GetLanText(110);
-        case 111:
-            return GetLanText(111);
-        case 112:
-            return GetLanText(112);
-        case 113:
-            return GetLanText(113);
-        case 114:
-            return GetLanText(114);
-        case 115:
-            return GetLanText(115);
-        case 117:
-            return GetLanText(117);
-        case 118:
-            return GetLanText(118);
-        case 119:
-            return GetLanText(119);
-        case 120:
-            return GetLanText(120);
-        case 121:
-            return GetLanText(121);
-        case 122:
-            return GetLanText(122);
-        case 123:
-            return GetLanText(123);
-        case 124:
-            return GetLanText(124);
-        case 127:
-            return GetLanText(127);
-        case 128:
-            return GetLanText(128);
-        case 129:
-            return GetLanText(129);
-        case 130:
-            return GetLanText(130);
-        case 131:
-            return GetLanText(131);
-        case 132:
-            return GetLanText(132);
-        case 133:
-            return GetLanText(133);
-        case 134:
-            return GetLanText(134);
-        case 139:
-            return GetLanText(139);
-        case 142:
-            return GetLanText(142);
-        case 151:
-            return GetLanText(151);
-        case 152:
-            return GetLanText(152);
-        case 153:
-            return GetLanText(153);
-        case 154:
-            return GetLanText(154);
-        case 155:
-            return GetLanText(155);
-        case 161:
-            return GetLanText(161);
-        case 175:
-            return GetLanText(175);
-        case 177:
-            return GetLanText(177);
-        case 180:
-            return GetLanText(180);
-        case 181:
-            return GetLanText(181);
-        case 182:
-            return GetLanText(182);
-        case 280:
-            return GetLanText(280);
-        case 281:
-            return GetLanText(281);
-        case 282:
-            return GetLanText(282);
-        case 283:
-            return GetLanText(283);
-        case 284:
-            return GetLanText(284);
-        case 285:
-            return GetLanText(285);
-        case 351:
-            return GetLanText(351);
-        case 515:
-            return GetLanText(515);
-        case 516:
-            return GetLanText(516);
-        case 517:
-            return GetLanText(517);
-        case 537:
-            return GetLanText(537);
-        case 538:
-            return GetLanText(538);
-        default:
-            return {};
+    if (!std::binary_search(kFeatureTextNumbers.begin(), kFeatureTextNumbers.end(), number)) {
+        return {};
     }
+    return GetLanText(number);
 }
 
 }  // namespace pointrix::features

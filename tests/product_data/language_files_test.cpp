@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "features/feature_texts.h"
 #include "product_data/lan_file_check.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -218,6 +219,12 @@ TEST(LanguageFiles, EveryNumberTheCodeAsksForHasAText) {
         ExpectEveryFileHas(files, numbers, fs::relative(it->path(), src).string());
     }
     EXPECT_FALSE(ec) << ec.message();
+}
+
+TEST(LanguageFiles, EveryFeatureTextHasAText) {
+    const auto table = features::FeatureTextNumbers();
+    ExpectEveryFileHas(LoadShipped(), std::set<int>(table.begin(), table.end()),
+                       "named by the feature tables");
 }
 
 // Each language listed by the product configuration needs its file.
