@@ -18,16 +18,6 @@ void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-// A field of a tab-separated line: no tab or line break may split it.
-std::string Field(std::string text) {
-    for (char& c : text) {
-        if (c == '\t' || c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
 void PrintJson(const nlohmann::json& j) {
     Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
@@ -43,7 +33,7 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
             Fail(ctx, "the catalog has no models");
             return;
         }
-        Print(Field(catalog.Models().front().deviceAttr) + "\n");
+        Print(TabField(catalog.Models().front().deviceAttr) + "\n");
         ctx.exitCode = 0;
         return;
     }
@@ -64,9 +54,9 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
         PrintJson(rows);
     } else {
         for (const auto& c : catalog.Connections()) {
-            Print(Field(c.modelName) + "\t" + std::to_string(c.modelNumber) + "\t" +
-                  Field(c.deviceAttr) + "\t" + std::to_string(c.mode) + "\t" + FormatUsbId(c.vid) +
-                  ":" + FormatUsbId(c.pid) + "\t" + Field(c.devId) + "\n");
+            Print(TabField(c.modelName) + "\t" + std::to_string(c.modelNumber) + "\t" +
+                  TabField(c.deviceAttr) + "\t" + std::to_string(c.mode) + "\t" +
+                  FormatUsbId(c.vid) + ":" + FormatUsbId(c.pid) + "\t" + TabField(c.devId) + "\n");
         }
     }
     ctx.exitCode = 0;

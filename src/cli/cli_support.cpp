@@ -37,6 +37,11 @@ CliProduct OpenProduct(const CliContext& ctx) {
     } else {
         const std::vector<int32_t> shipped =
             ShippedLanguages(product.dir, product.startup.languages);
+        if (product.settings.Read(kSettingLanguage).status ==
+            SettingsStore::ReadStatus::Unavailable) {
+            Warn("cannot read " + product.settings.FilePath().string() + "; using language " +
+                 std::to_string(SettingsStore::kFallbackLanguage));
+        }
         product.language =
             DecideLanguage(product.settings.ReadLanguage(),
                            PreferredSystemLanguage(CurrentLocaleEnvironment(), shipped), shipped)
@@ -44,6 +49,33 @@ CliProduct OpenProduct(const CliContext& ctx) {
     }
     SetCurrentLanguage(product.language);
     return product;
+}
+
+std::string TabField(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](unsigned char c) {
+        out += "\\x";
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0x0F]);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // C1 controls arrive as UTF-8 C2 80..9F; terminals act on them too.
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            escape(c);
+            escape(static_cast<unsigned char>(text[++i]));
+        } else if (c == '\t' || c == '\n' || c == '\r') {
+            out.push_back(' ');  // one line, one field
+        } else if (c < 0x20 || c == 0x7F) {
+            escape(c);
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
 }
 
 std::filesystem::path CliDataFolder(const CliContext& ctx, std::string_view caption) {

@@ -31,6 +31,11 @@ struct CliProduct {
 };
 CliProduct OpenProduct(const CliContext& ctx);
 
+// A name from a file or a user as a field of a printed line: tab and line
+// breaks become spaces, other control characters (C0, DEL, C1) \xHH, so
+// nothing reaches the terminal as a command and the line keeps its fields.
+std::string TabField(std::string_view text);
+
 // The data folder of this run: --data-dir, else the per-user one; a run on
 // the simulator without --data-dir uses its "simulated" subfolder, so the
 // simulated mouse never touches a real one's profiles.

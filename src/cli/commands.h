@@ -35,6 +35,8 @@ void RegisterExchangeCommands(CLI::App& app, CliContext& ctx);
 void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx);
 // button, dpi, rate, sensor, power, light, options, mouse-settings
 void RegisterFeatureCommands(CLI::App& app, CliContext& ctx);
+// button list (also under the name "buttons").
+void ListButtons(CliContext& ctx);
 // button set <code> <function>, for the commands that assign a function.
 void SetButtonFunction(CliContext& ctx, const std::string& buttonCode, const std::string& function,
                        bool apply);

@@ -105,7 +105,8 @@ std::string VersionText(const std::string& text) {
 bool OpenStore(CliContext& ctx, DeviceSession& s) {
     const fs::path data = CliDataFolder(ctx, s.product.startup.caption);
     const auto opened = OpenCommandStore(ctx, s.db, s.storeError,
-                                         {data, s.model->deviceAttr, &s.current, &s.description},
+                                         {data, s.model->deviceAttr, &s.current, &s.description,
+                                          DescriptionFilePath(s.product.dir, s.model->deviceAttr)},
                                          StoreAccess::kChange);
     if (!opened) {
         return false;

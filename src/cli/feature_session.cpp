@@ -33,9 +33,11 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
         ApplyDeviceDescription(*s.description, s.product.dir, s.device);
     }
     const auto dataFolder = CliDataFolder(ctx, s.product.startup.caption);
-    const auto opened = OpenCommandStore(
-        ctx, s.db, s.storeError, {dataFolder, s.model->deviceAttr, &s.device, &s.description},
-        forChange ? StoreAccess::kChange : StoreAccess::kRead);
+    const auto opened =
+        OpenCommandStore(ctx, s.db, s.storeError,
+                         {dataFolder, s.model->deviceAttr, &s.device, &s.description,
+                          DescriptionFilePath(s.product.dir, s.model->deviceAttr)},
+                         forChange ? StoreAccess::kChange : StoreAccess::kRead);
     if (!opened) {
         return false;
     }
@@ -48,7 +50,13 @@ bool OpenFeatureSession(CliContext& ctx, FeatureSession& s, bool forChange) {
     return true;
 }
 
-bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out) {
+bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out,
+                     DeviceProblems problems) {
+    auto fail = [&](const std::string& message) {
+        if (problems == DeviceProblems::kReport) {
+            Fail(ctx, message);
+        }
+    };
     device::BackendRequest request;
     request.catalog = &s.catalog;
     request.productDir = s.product.dir;
@@ -57,7 +65,7 @@ bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out)
     std::string error;
     const std::unique_ptr<device::Backends> backends = device::MakeBackends(request, error);
     if (!backends) {
-        Fail(ctx, error);
+        fail(error);
         return false;
     }
     out.backend = backends->backend;
@@ -70,12 +78,11 @@ bool OpenApplyDevice(CliContext& ctx, const FeatureSession& s, ApplyDevice& out)
     out.devices->SetSelectedModel(s.model->modelNumber);
     const auto info = device::CurrentDeviceInfo(*out.devices);
     if (!out.devices->CurrentDevice() || !info) {
-        Fail(ctx, "no " + s.model->name + " is connected; nothing was changed");
+        fail("no " + s.model->name + " is connected; nothing was changed");
         return false;
     }
     if (info->linkFlag == 0) {
-        Fail(ctx,
-             "the receiver of the " + s.model->name + " has no mouse linked; nothing was changed");
+        fail("the receiver of the " + s.model->name + " has no mouse linked; nothing was changed");
         return false;
     }
     out.sensor.sensorCode = info->sensorCode;

@@ -43,6 +43,8 @@ struct ApplyDevice {
     int rateLevel = 4;
     std::shared_ptr<device::HidBackend> backend;
 };
-bool OpenApplyDevice(CliContext& ctx, const FeatureSession& session, ApplyDevice& out);
+enum class DeviceProblems { kReport, kIgnore };
+bool OpenApplyDevice(CliContext& ctx, const FeatureSession& session, ApplyDevice& out,
+                     DeviceProblems problems = DeviceProblems::kReport);
 
 }  // namespace pointrix::cli

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.h"
-#include "features/profile_settings.h"
 #include "feature_session.h"
 #include "features/app_options.h"
 #include "features/button_functions.h"
@@ -16,6 +15,7 @@
 #include "features/dpi_stages.h"
 #include "features/lighting.h"
 #include "features/performance_options.h"
+#include "features/profile_settings.h"
 #include "platform/folders.h"
 #include "platform/linux/desktop_mouse_settings.h"
 #include "platform/linux/xdg_autostart.h"
@@ -33,15 +33,6 @@ void Print(const std::string& text) {
 
 void PrintJson(const nlohmann::json& j) {
     Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
-std::string Field(std::string text) {
-    for (char& c : text) {
-        if (c == '\t' || c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
 }
 
 std::optional<int> ParseInt(const std::string& text) {
@@ -166,9 +157,9 @@ void RunButtonList(CliContext& ctx) {
         PrintJson(rows);
     } else {
         for (const auto& b : list) {
-            Print(std::to_string(b.code) + "\t" + Field(b.name) + "\t" + Field(b.description) +
-                  "\t" + (b.assignment ? features::ButtonFunctionText(*b.assignment) : "default") +
-                  "\n");
+            Print(std::to_string(b.code) + "\t" + TabField(b.name) + "\t" +
+                  TabField(b.description) + "\t" +
+                  (b.assignment ? features::ButtonFunctionText(*b.assignment) : "default") + "\n");
         }
     }
     ctx.exitCode = 0;
@@ -230,8 +221,8 @@ void RunButtonSet(CliContext& ctx, const std::string& codeText, const std::strin
     }
     for (const auto& b : features::DescribeButtons(s.db, s.profile, s.device.buttons)) {
         if (b.code == *code) {
-            Print(std::to_string(b.code) + "\t" + Field(b.name) + "\t" + Field(b.description) +
-                  "\n");
+            Print(std::to_string(b.code) + "\t" + TabField(b.name) + "\t" +
+                  TabField(b.description) + "\n");
         }
     }
     ctx.exitCode = 0;
@@ -243,11 +234,22 @@ int SensorFor(const ApplyDevice& device, bool apply, int sensorOption) {
     return apply ? device.sensor.sensorCode : sensorOption;
 }
 
-void RunDpiShow(CliContext& ctx, int sensor) {
+// The sensor whose range typed values follow: --sensor, else the one of the
+// model's connected (or simulated) mouse, else none (the widest range).
+int KnownSensor(CliContext& ctx, const FeatureSession& s, int sensorOption) {
+    if (sensorOption != 0) {
+        return sensorOption;
+    }
+    ApplyDevice probe;
+    return OpenApplyDevice(ctx, s, probe, DeviceProblems::kIgnore) ? probe.sensor.sensorCode : 0;
+}
+
+void RunDpiShow(CliContext& ctx, int sensorOption) {
     FeatureSession s;
     if (!OpenFeatureSession(ctx, s, false)) {
         return;
     }
+    const int sensor = KnownSensor(ctx, s, sensorOption);
     const features::DpiProfile p = features::ReadDpiProfile(s.db, s.profile);
     const features::DpiRange range = features::TypedDpiRange(sensor);
     if (ctx.json) {
@@ -296,7 +298,10 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
     if (!stage) {
         return;
     }
-    const std::optional<int> value = ParseInt(valueText);
+    if (!ParseInt(valueText)) {
+        Fail(ctx, "DPI '" + valueText + "' is not a number");
+        return;
+    }
     std::optional<int> colour;
     if (!colourText.empty()) {
         colour = features::ParseColourText(colourText);
@@ -308,14 +313,10 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
     if (apply && !OpenApplyDevice(ctx, s, device)) {
         return;
     }
-    const int sensor = SensorFor(device, apply, sensorOption);
-    const features::DpiRange range = features::TypedDpiRange(sensor);
-    if (!value || *value < range.low || *value > range.high) {
-        Fail(ctx, "DPI " + valueText + " is out of the sensor's range (" +
-                      std::to_string(range.low) + "-" + std::to_string(range.high) + ")");
-        return;
-    }
+    const int sensor = apply ? device.sensor.sensorCode : KnownSensor(ctx, s, sensorOption);
     int stored = 0;
+    // The typed value follows the window's rule: stepped and kept within
+    // the sensor's range.
     std::vector<ChangeStep> steps = {[&] {
         return features::EditDpiStageValue(s.db, s.profile, *stage, valueText, sensor, &stored);
     }};
@@ -326,8 +327,14 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
     if (!RunChanges(ctx, s, apply, &device, steps)) {
         return;
     }
+    std::string note;
+    if (std::to_string(stored) != valueText) {
+        const features::DpiRange range = features::TypedDpiRange(sensor);
+        note = " (" + valueText + " typed; the sensor takes " + std::to_string(range.low) + "-" +
+               std::to_string(range.high) + ")";
+    }
     Print("stage " + std::to_string(*stage + 1) + ": " + std::to_string(stored) + " DPI" +
-          (colour ? " " + features::FormatColourText(*colour) : "") + "\n");
+          (colour ? " " + features::FormatColourText(*colour) : "") + note + "\n");
     ctx.exitCode = 0;
 }
 
@@ -425,6 +432,19 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
         return;
     }
     const int level = apply ? device.rateLevel : 7;
+    if (item != nullptr) {
+        std::string offered;
+        bool found = false;
+        for (const auto& rate : features::OfferedReportRates(level)) {
+            offered += (offered.empty() ? "" : ", ") + std::to_string(rate.hertz);
+            found = found || rate.code == item->code;
+        }
+        if (!found) {
+            Fail(ctx, std::to_string(item->hertz) + " Hz is not offered by this mouse (" + offered +
+                          " Hz are)");
+            return;
+        }
+    }
     const ChangeStep step = [&] {
         if (item == nullptr) {
             return s.description ? features::ResetReportRate(s.db, s.profile, *s.description)
@@ -533,7 +553,7 @@ void ShowPower(CliContext& ctx, const FeatureSession& s) {
         return;
     }
     Print("sleep\t" + sleep + "\nwake\t" + (o.wakeOnMove ? "on" : "off") + "\nlightoff\t" +
-          (o.lightOffOnMove ? "on" : "off") + "\nresponse\t" + Field(o.responseTime) + "\n");
+          (o.lightOffOnMove ? "on" : "off") + "\nresponse\t" + TabField(o.responseTime) + "\n");
 }
 
 void RunPower(CliContext& ctx, const std::vector<std::string>& args, bool apply) {
@@ -621,7 +641,7 @@ void RunLightShow(CliContext& ctx) {
                                {"caption", features::LightModeCaption(r.reserved)},
                                {"active", r.status == 1}};
         std::string line = std::to_string(r.mode) + "\t" + name + "\t" +
-                           Field(features::LightModeCaption(r.reserved)) +
+                           TabField(features::LightModeCaption(r.reserved)) +
                            (r.status == 1 ? "\tactive" : "\t-");
         if ((r.config_func & features::kLightUsesBrightness) != 0) {
             item["brightness"] = r.brightness;
@@ -805,6 +825,10 @@ void RunMouseSettings(CliContext& ctx) {
 }
 
 }  // namespace
+
+void ListButtons(CliContext& ctx) {
+    RunButtonList(ctx);
+}
 
 void SetButtonFunction(CliContext& ctx, const std::string& buttonCode, const std::string& function,
                        bool apply) {

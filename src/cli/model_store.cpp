@@ -35,15 +35,16 @@ bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& s) {
     const fs::path data = CliDataFolder(ctx, product.startup.caption);
     s.file = store::SettingsDatabase::DatabasePath(data, s.deviceAttr);
     CurrentDevice device;
-    const std::optional<DeviceDescription> description =
-        ReadDeviceDescription(DescriptionFilePath(product.dir, s.deviceAttr));
+    const fs::path descriptionFile = DescriptionFilePath(product.dir, s.deviceAttr);
+    const std::optional<DeviceDescription> description = ReadDeviceDescription(descriptionFile);
     if (description) {
         ApplyDeviceDescription(*description, product.dir, device);
     }
     s.offersLighting = device.lighting;
     s.lightModes = device.lightModes;
-    const auto opened = OpenCommandStore(ctx, s.db, s.lastTrace,
-                                         {data, s.deviceAttr, &device, &description}, access);
+    const auto opened =
+        OpenCommandStore(ctx, s.db, s.lastTrace,
+                         {data, s.deviceAttr, &device, &description, descriptionFile}, access);
     if (!opened) {
         return false;
     }
@@ -63,15 +64,6 @@ bool ParseStrictNumber(const std::string& text, int& value) {
 
 void PrintText(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-std::string TabField(std::string text) {
-    for (char& c : text) {
-        if (c == '\t' || c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
 }
 
 }  // namespace pointrix::cli

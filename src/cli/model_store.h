@@ -34,7 +34,5 @@ bool ParseStrictNumber(const std::string& text, int& value);
 
 // Output helpers shared by the command files.
 void PrintText(const std::string& text);
-// A field of a tab-separated line: no tab or line break may split it.
-std::string TabField(std::string text);
 
 }  // namespace pointrix::cli

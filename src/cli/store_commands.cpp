@@ -38,16 +38,6 @@ void PrintJson(const nlohmann::json& j) {
     Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
-// A field of a tab-separated line: no tab or line break may split it.
-std::string Field(std::string text) {
-    for (char& c : text) {
-        if (c == '\t' || c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
 // A decimal integer of 32 bits: an optional sign and digits, nothing else.
 bool ParseDecimal(const std::string& text, int& value) {
     const char* first = text.data();
@@ -100,7 +90,7 @@ void RunProfileList(CliContext& ctx) {
         std::string out;
         for (const auto& p : profiles) {
             out += (p.profile == s.activeProfile ? "* " : "  ") + std::to_string(p.profile) + "\t" +
-                   Field(p.name) + "\n";
+                   TabField(p.name) + "\n";
         }
         Print(out);
     }
@@ -217,36 +207,6 @@ void RunSet(CliContext& ctx, const std::string& key, const std::string& text) {
     ctx.exitCode = 0;
 }
 
-void RunButtons(CliContext& ctx) {
-    ModelStore s;
-    if (!OpenModelStore(ctx, StoreAccess::kRead, s) || !RequireProfile(ctx, s)) {
-        return;
-    }
-    std::vector<store::ButtonAssignment> rows;
-    s.db.LoadButtonAssignments(s.activeProfile, rows);
-    if (ctx.json) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const auto& b : rows) {
-            out.push_back({{"key_code", b.key_code},
-                           {"macro_type", b.macro_type},
-                           {"macro_value", b.macro_value},
-                           {"macro_value2", b.macro_value2},
-                           {"macro_value3", b.macro_value3},
-                           {"macro_desc", b.macro_desc}});
-        }
-        PrintJson({{"profile", s.activeProfile}, {"buttons", out}});
-    } else {
-        std::string out;
-        for (const auto& b : rows) {
-            out += std::to_string(b.key_code) + "\t" + std::to_string(b.macro_type) + "\t" +
-                   std::to_string(b.macro_value) + "\t" + std::to_string(b.macro_value2) + "\t" +
-                   std::to_string(b.macro_value3) + "\t" + Field(b.macro_desc) + "\n";
-        }
-        Print(out);
-    }
-    ctx.exitCode = 0;
-}
-
 void RunMacroList(CliContext& ctx) {
     ModelStore s;
     if (!OpenModelStore(ctx, StoreAccess::kRead, s)) {
@@ -270,7 +230,7 @@ void RunMacroList(CliContext& ctx) {
     } else {
         std::string out;
         for (const auto& m : macros) {
-            out += std::to_string(m.macro_id) + "\t" + Field(m.name) + "\t" +
+            out += std::to_string(m.macro_id) + "\t" + TabField(m.name) + "\t" +
                    std::to_string(m.play_type) + "\t" + std::to_string(m.play_times) + "\t" +
                    std::to_string(m.delay_type) + "\t" + std::to_string(m.delay_time) + "\t" +
                    std::to_string(s.db.LoadMacroEvents(m.macro_id, events)) + " events\n";
@@ -328,8 +288,9 @@ void RegisterStoreCommands(CLI::App& app, CliContext& ctx) {
     set->add_option("value", *setValue, "Decimal integer")->required();
     set->callback([&ctx, setKey, setValue] { RunSet(ctx, *setKey, *setValue); });
 
-    auto* buttons = app.add_subcommand("buttons", "Button assignments of the active profile");
-    buttons->callback([&ctx] { RunButtons(ctx); });
+    app.add_subcommand("buttons", "The same as button list")->callback([&ctx] {
+        ListButtons(ctx);
+    });
 
     CLI::App* macro = CommandGroup(app, "macro", "The model's macros");
     auto* macroList = macro->add_subcommand("list", "List the macros");

@@ -5,9 +5,9 @@
 #include "cli_support.h"
 #include "features/settings_first_use.h"
 #include "gui_guard.h"
+#include "localization/lan_text.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
-#include "localization/lan_text.h"
 
 namespace pointrix::cli {
 
@@ -16,6 +16,11 @@ namespace fs = std::filesystem;
 std::optional<OpenedStore> OpenCommandStore(CliContext& ctx, store::SettingsDatabase& db,
                                             std::string& lastError, const StoreTarget& target,
                                             StoreAccess access) {
+    if (target.description == nullptr || !target.description->has_value()) {
+        Fail(ctx, "cannot read the description file " + target.descriptionFile.string() +
+                      " of model '" + target.deviceAttr + "' (missing or not well-formed)");
+        return std::nullopt;
+    }
     OpenedStore opened;
     opened.windowHoldsIt = WindowHoldsSettings(target.dataFolder);
     if (access == StoreAccess::kChange && RefuseWhileGuiRuns(ctx, target.dataFolder)) {
@@ -51,11 +56,10 @@ std::optional<OpenedStore> OpenCommandStore(CliContext& ctx, store::SettingsData
         opened.activeProfile = db.GetActiveProfile();
         return opened;
     }
-    static const std::optional<DeviceDescription> kNoDescription;
     static const CurrentDevice kNoDevice;
-    opened.activeProfile = features::PrepareModelSettings(
-        db, target.device != nullptr ? *target.device : kNoDevice,
-        target.description != nullptr ? *target.description : kNoDescription, GetLanText(61));
+    opened.activeProfile =
+        features::PrepareModelSettings(db, target.device != nullptr ? *target.device : kNoDevice,
+                                       *target.description, GetLanText(61));
     return opened;
 }
 

@@ -18,6 +18,7 @@ struct StoreTarget {
     std::string deviceAttr;
     const CurrentDevice* device = nullptr;  // lighting and its modes
     const std::optional<DeviceDescription>* description = nullptr;
+    std::filesystem::path descriptionFile;  // named when the description is missing
 };
 
 // What an opened store tells the command.
@@ -27,7 +28,9 @@ struct OpenedStore {
 };
 
 // The one way every command opens a model's store: a change is refused while
-// the window holds the folder's settings; a store that cannot be opened is
+// the window holds the folder's settings; a model without a readable
+// description file is refused (its buttons, ranges and factory values are
+// unknown); a store that cannot be opened is
 // reported with the reason; configuration writes to a missing row fail; and
 // the window's first-use routine runs, so a store a command creates is the
 // one the window would make. `lastError` keeps the store's latest complaint.

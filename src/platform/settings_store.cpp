@@ -273,10 +273,12 @@ int32_t SettingsStore::ReadInt(std::string_view name) {
 int32_t SettingsStore::ReadLanguage() {
     const ReadResult r = Read(kSettingLanguage);
     switch (r.status) {
+        // A file that cannot be read says nothing of the user's choice: the
+        // product's own language, not one a reader of it may not know.
         case ReadStatus::Unavailable:
-            return 2052;
+            return kFallbackLanguage;
         case ReadStatus::Missing:
-            return CreateFolders(folder_) ? 0 : 2052;
+            return CreateFolders(folder_) ? 0 : kFallbackLanguage;
         case ReadStatus::Value:
             return ParseDecimal(r.value);
     }

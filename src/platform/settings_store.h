@@ -54,8 +54,9 @@ class SettingsStore {
     int32_t ReadInt(std::string_view name);
 
     // "LCID": 0 when there is no value (the folder is created) or it is
-    // empty; 2052 when the file cannot be read, or no folder exists and none
-    // can be created.
+    // empty; kFallbackLanguage when the file cannot be read (or is too big),
+    // or no folder exists and none can be created.
+    static constexpr int32_t kFallbackLanguage = 1033;
     int32_t ReadLanguage();
     bool WriteLanguage(int32_t lcid) { return WriteInt(kSettingLanguage, lcid); }
     // "DeviceType": 0 when it cannot be read.

@@ -268,15 +268,40 @@ TEST_F(FeatureCommands, ApplyWithoutAMouseChangesNothing) {
 
 TEST_F(FeatureCommands, DpiCommandsCheckEveryValue) {
     ASSERT_EQ(Run({"dpi", "show"}).exitCode, 0);
-    ExpectFailure(Run({"dpi", "set", "1", "30"}), "out of the sensor's range");
+    const std::string before = Key("dpi_group0_value");
     ExpectFailure(Run({"dpi", "set", "1", "800", "#12345"}), "bad colour");
     ExpectFailure(Run({"dpi", "set", "9", "800"}), "out of range");
+    ExpectFailure(Run({"dpi", "set", "1", "abc"}), "'abc' is not a number");
     ExpectFailure(Run({"dpi", "count", "7"}), "1-6");
     ExpectFailure(Run({"dpi", "current", "0"}), "out of range");
-    const std::string before = Key("dpi_group0_value");
     EXPECT_EQ(Key("dpi_group0_value"), before);
 
-    ExpectFailure(Run({"dpi", "set", "2", "12345", "--sensor", "17"}), "(50-12000)");
+    // A typed value keeps to the sensor's range as in the window, and the
+    // command says what was stored instead.
+    struct Typed {
+        std::vector<std::string> args;
+        std::string stored;
+        std::string said;
+    };
+    const std::vector<Typed> typed = {
+        {{"dpi", "set", "2", "12345", "--sensor", "17"},
+         "12000",
+         "(12345 typed; the sensor takes 50-12000)"},
+        {{"dpi", "set", "2", "30", "--sensor", "17"},
+         "50",
+         "(30 typed; the sensor takes 50-12000)"},
+        {{"dpi", "set", "2", "1600", "--sensor", "17"}, "1600", "stage 2: 1600 DPI\n"},
+    };
+    for (const Typed& t : typed) {
+        const auto r = Run(t.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find(t.said), std::string::npos) << r.out;
+        EXPECT_EQ(Key("dpi_group1_value"), t.stored);
+    }
+    // The simulated vireo's sensor is known without --apply.
+    const auto vireo = Run({"dpi", "set", "1", "25000", "--simulate", "vireo"}, "vireo");
+    ASSERT_EQ(vireo.exitCode, 0) << vireo.err;
+    EXPECT_NE(vireo.out.find("stage 1: 24000 DPI"), std::string::npos) << vireo.out;
     ASSERT_EQ(Run({"dpi", "set", "2", "10049", "--sensor", "17"}).exitCode, 0);
     EXPECT_EQ(Key("dpi_group1_value"), "10000");
     ASSERT_EQ(Run({"dpi", "current", "5"}).exitCode, 0);
@@ -292,6 +317,31 @@ TEST_F(FeatureCommands, DpiCommandsCheckEveryValue) {
 
     ASSERT_EQ(Run({"dpi", "reset"}).exitCode, 0);
     EXPECT_EQ(Key("dpi_count"), Key("dpi_flag"));
+}
+
+// Messages speak of hertz, and of the rates the mouse offers.
+TEST_F(FeatureCommands, AnUnofferedRateNamesTheOfferedOnes) {
+    ExpectFailure(Run({"rate", "2000", "--apply", "--simulate", "talon_wireless:receiver"}),
+                  "2000 Hz is not offered by this mouse (125, 250, 500, 1000 Hz are)");
+    EXPECT_EQ(Key("report_rate"), Key("report_rate_wireless"));
+}
+
+// A name from a file or a user never reaches the terminal as a command.
+TEST_F(FeatureCommands, PrintedNamesEscapeControlCharacters) {
+    ASSERT_EQ(Run({"profile", "rename", "2",
+                   "\x1b[31mRed\xc2\x9b"
+                   "2J\tx"})
+                  .exitCode,
+              0);
+    const std::string list = Run({"profile", "list"}).out;
+    EXPECT_NE(list.find("2\t\\x1b[31mRed\\xc2\\x9b2J x\n"), std::string::npos) << list;
+    EXPECT_EQ(list.find('\x1b'), std::string::npos);
+    ASSERT_EQ(Run({"macro", "new",
+                   "\x07"
+                   "bell"})
+                  .exitCode,
+              0);
+    EXPECT_NE(Run({"macro", "list"}).out.find("\\x07bell"), std::string::npos);
 }
 
 TEST_F(FeatureCommands, OptionCommandsRefuseBadValues) {

@@ -187,7 +187,9 @@ TEST_F(StoreCommands, RenameKeepsAnyNameAsTyped) {
 
 TEST_F(StoreCommands, ButtonsAndMacrosShowTheStoredRows) {
     ASSERT_EQ(Run({"profile", "switch", "2"}).exitCode, 0);
-    EXPECT_EQ(Run({"buttons"}).out, "");
+    // One list of buttons under both names: every button, also on a new profile.
+    EXPECT_EQ(Run({"buttons"}).out, Run({"button", "list"}).out);
+    EXPECT_NE(Run({"buttons"}).out.find("\tdefault\n"), std::string::npos);
     EXPECT_EQ(Run({"macro", "list"}).out, "");
     {
         store::SettingsDatabase db;
@@ -207,11 +209,18 @@ TEST_F(StoreCommands, ButtonsAndMacrosShowTheStoredRows) {
         a.key_code = 1;
         ASSERT_GT(db.SaveButtonAssignment(a), 0);
     }
-    EXPECT_EQ(Run({"buttons"}).out, "4\t4\t1\t0\t0\tCombo\n");
+    const std::string buttons = Run({"buttons"}).out;
+    EXPECT_EQ(buttons, Run({"button", "list"}).out);
+    EXPECT_NE(buttons.find("\tCombo\tmacro:1\n"), std::string::npos) << buttons;
     EXPECT_EQ(Run({"macro", "list"}).out, "1\tCombo one\t0\t1\t1\t0\t3 events\n");
     const auto json = nlohmann::json::parse(Run({"buttons", "--json"}).out);
-    EXPECT_EQ(json["profile"], 2);
-    EXPECT_EQ(json["buttons"][0]["macro_desc"], "Combo");
+    ASSERT_TRUE(json.is_array());
+    bool bound = false;
+    for (const auto& b : json) {
+        bound =
+            bound || (b["code"] == 4 && b["description"] == "Combo" && b["function"] == "macro:1");
+    }
+    EXPECT_TRUE(bound) << json.dump();
 }
 
 TEST_F(StoreCommands, ChangesAreRefusedWhileTheWindowRunsReadingIsNot) {

@@ -60,14 +60,14 @@ TEST(SettingsStore, AStoreThatCannotBeReadFallsBack) {
     // A folder where the file should be: it exists but cannot be read.
     ASSERT_TRUE(std::filesystem::create_directories(store.FilePath()));
     EXPECT_EQ(store.Read(kSettingLanguage).status, SettingsStore::ReadStatus::Unavailable);
-    EXPECT_EQ(store.ReadLanguage(), 2052);
+    EXPECT_EQ(store.ReadLanguage(), 1033);
     EXPECT_EQ(store.ReadDeviceType(), 0);
     EXPECT_FALSE(store.WriteLanguage(1033));
 
     // No folder and none can be created.
     ASSERT_TRUE(WriteFile(tmp / "plainfile", "x"));
     SettingsStore blocked(tmp / "plainfile" / "Pointrix");
-    EXPECT_EQ(blocked.ReadLanguage(), 2052);
+    EXPECT_EQ(blocked.ReadLanguage(), 1033);
     EXPECT_FALSE(blocked.WriteLanguage(1033));
 }
 
