@@ -16,6 +16,7 @@
 #include "features/lighting.h"
 #include "features/performance_options.h"
 #include "features/profile_settings.h"
+#include "gui_guard.h"
 #include "platform/folders.h"
 #include "platform/linux/desktop_mouse_settings.h"
 #include "platform/linux/xdg_autostart.h"
@@ -748,6 +749,10 @@ void RunLightReset(CliContext& ctx) {
 // --- application options ---
 
 void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
+    // The settings file is the window's as much as the store is.
+    if (!args.empty() && RefuseWhileGuiRuns(ctx)) {
+        return;
+    }
     CliProduct product = OpenProduct(ctx);
     XdgAutostartEntry autorun = XdgAutostartEntry::ForUser(
         product.startup.caption.empty() ? std::string("Pointrix") : product.startup.caption);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/running_instance.h"
+#include "platform/settings_lock.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -66,6 +67,43 @@ TEST(GuiGuard, ChangingCommandsRefuseWhileTheWindowRuns) {
         EXPECT_EQ(run("info").exitCode, 0);
     }
     EXPECT_EQ(run("write").exitCode, 0);
+}
+
+// The window's claim is a lock on the data folder itself: every process on
+// that folder sees it, whatever its environment says.
+TEST(GuiGuard, TheDataFolderLockKeepsChangesOut) {
+    TempDir tmp;
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--config-dir", (tmp / "cfg").string(), "--data-dir",
+                                   (tmp / "data").string(), "--model", "vireo"});
+        return RunProcess((BinDir() / "pointrixctl").string(), args);
+    };
+    ASSERT_EQ(run({"profile", "list"}).exitCode, 0);
+    const std::string before = ReadFile(tmp / "data" / "db" / "vireo_data.db");
+    {
+        const auto lock = platform::SettingsLock::Take(tmp / "data");
+        ASSERT_TRUE(lock.has_value());
+        EXPECT_TRUE(platform::IsSettingsLockHeld(tmp / "data"));
+        EXPECT_FALSE(platform::SettingsLock::Take(tmp / "data").has_value());
+        for (const auto& args :
+             std::vector<std::vector<std::string>>{{"dpi", "set", "1", "1600"},
+                                                   {"set", "dpi_index", "2"},
+                                                   {"macro", "new", "x"},
+                                                   {"profile", "switch", "2"},
+                                                   {"options", "close", "hide"},
+                                                   {"write", "--simulate", "vireo"}}) {
+            const auto r = run(args);
+            EXPECT_EQ(r.exitCode, 1) << args[0];
+            EXPECT_NE(r.err.find("window is running"), std::string::npos) << r.err;
+        }
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"dpi", "show"}, {"profile", "list"}, {"macro", "list"}, {"options"}}) {
+            EXPECT_EQ(run(args).exitCode, 0) << args[0];
+        }
+        EXPECT_EQ(ReadFile(tmp / "data" / "db" / "vireo_data.db"), before);
+    }
+    EXPECT_FALSE(platform::IsSettingsLockHeld(tmp / "data"));
+    EXPECT_EQ(run({"dpi", "set", "1", "1600"}).exitCode, 0);
 }
 
 }  // namespace

@@ -12,8 +12,16 @@ namespace {
 constexpr std::uint8_t Byte(int v) {
     return static_cast<std::uint8_t>(v & 0xFF);
 }
+// A stored value reaches the mouse within its field: a value out of range
+// (an imported file, a hand-edited store) is clamped, never cut to its low bits.
+constexpr int Fit(int v, int low, int high) {
+    return std::clamp(v, low, high);
+}
+constexpr std::uint8_t FieldByte(int v) {
+    return static_cast<std::uint8_t>(Fit(v, 0, 0xFF));
+}
 constexpr std::uint8_t Nibbles(int high, int low) {
-    return static_cast<std::uint8_t>(((high & 0x0F) << 4) | (low & 0x0F));
+    return static_cast<std::uint8_t>((Fit(high, 0, 0x0F) << 4) | Fit(low, 0, 0x0F));
 }
 
 void PutColour(Frame& frame, std::size_t at, std::uint32_t rgb) {
@@ -44,14 +52,15 @@ std::uint32_t ColourFromBytes(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 Frame BuildReportRateFrame(int reportRate) {
     Frame frame = MakeFrame(kCmdWriteReportRate, kLongFrameLength, 0x01, 1);
-    frame.bytes[kPayloadOffset] = Byte(reportRate);
+    frame.bytes[kPayloadOffset] = FieldByte(reportRate);
     return Finish(frame);
 }
 
 Frame BuildDpiStagesFrame(const DpiStages& stages, int sensorCode, const SensorLimits& limits) {
     // The length byte is 0x25 here, not the payload length.
     Frame frame = MakeFrame(kCmdWriteDpiStages, kShortFrameLength, 0x01, 0x25);
-    frame.bytes[kPayloadOffset] = Nibbles(stages.index, stages.count);
+    const int count = Fit(stages.count, 1, static_cast<int>(stages.dpi.size()));
+    frame.bytes[kPayloadOffset] = Nibbles(Fit(stages.index, 0, count - 1), count);
     for (std::size_t i = 0; i < stages.dpi.size(); ++i) {
         const int code = EncodeDpi(sensorCode, ClampDpi(stages.dpi[i], limits));
         const std::size_t at = kPayloadOffset + 1 + 4 * i;
@@ -111,7 +120,7 @@ Frame BuildLightingFrame(const LightingRow& row) {
 
 Frame BuildSensorOptionsFrame(const SensorOptions& options) {
     Frame frame = MakeFrame(kCmdWriteSensorOptions, kLongFrameLength, 0x01, 5);
-    frame.bytes[kPayloadOffset] = Byte(options.liftoffHeight);
+    frame.bytes[kPayloadOffset] = FieldByte(options.liftoffHeight);
     frame.bytes[kPayloadOffset + 1] = (options.sensorFlag & kSensorSwitchA) ? 1 : 0;
     frame.bytes[kPayloadOffset + 2] = (options.sensorFlag & kSensorSwitchB) ? 1 : 0;
     return Finish(frame);
@@ -119,10 +128,10 @@ Frame BuildSensorOptionsFrame(const SensorOptions& options) {
 
 Frame BuildPowerOptionsFrame(const PowerOptions& options) {
     Frame frame = MakeFrame(kCmdWritePowerOptions, kLongFrameLength, 0x01, 4);
-    frame.bytes[kPayloadOffset] = Byte(options.sleepLight);
-    frame.bytes[kPayloadOffset + 1] = Byte(options.moveWakeup);
-    frame.bytes[kPayloadOffset + 2] = Byte(options.moveCloseLight);
-    frame.bytes[kPayloadOffset + 3] = Byte(options.buttonRespondTime);
+    frame.bytes[kPayloadOffset] = FieldByte(options.sleepLight);
+    frame.bytes[kPayloadOffset + 1] = FieldByte(options.moveWakeup);
+    frame.bytes[kPayloadOffset + 2] = FieldByte(options.moveCloseLight);
+    frame.bytes[kPayloadOffset + 3] = FieldByte(options.buttonRespondTime);
     return Finish(frame);
 }
 
