@@ -29,7 +29,6 @@ namespace pointrix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using store::SettingsDatabase;
 
 void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);

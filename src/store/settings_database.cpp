@@ -35,7 +35,7 @@ bool UsableDeviceAttr(std::string_view deviceAttr) {
 
 int CountCallback(void* out, int columns, char** values, char**) {
     if (columns > 0 && values[0] != nullptr) {
-        *static_cast<long long*>(out) = std::atoll(values[0]);
+        *static_cast<long long*>(out) = std::strtoll(values[0], nullptr, 10);
     }
     return 0;
 }
