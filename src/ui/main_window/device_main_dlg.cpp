@@ -860,6 +860,7 @@ void DeviceMainDlg::SelectDevice(int code) {
         // The refused model is not the chosen one.
         if (auto* offered = Get<DUI::CDeviceList>(kIdDeviceList)) {
             offered->SetSelectIndex(-1);
+            offered->SetSelectDevice(selectedCode_);
         }
         return;
     }

@@ -396,6 +396,41 @@ TEST_F(MainWindowTest, ChoosingAModelThatIsNotConnectedRefuses) {
     EXPECT_TRUE(answer.Seen());
     EXPECT_FALSE(Shown(ui::kIdTabBar));
     EXPECT_EQ(w.SelectedDevice(), kVireo);
+    // The refused card is not left looking chosen.
+    EXPECT_EQ(List()->GetSelectDevice(), kVireo);
+    EXPECT_EQ(List()->GetSelectIndex(), -1);
+}
+
+TEST_F(MainWindowTest, TheWebsiteLinkStaysClearOfTheRestoreButton) {
+    TestWindow& w = Make();
+    PlugWired(w, kVireo);
+    List()->UserClick(0);
+    for (int width : {1300, 1000, 1920}) {
+        SCOPED_TRACE(width);
+        w.SetWindowRect({0, 0, width, 788});
+        Spin(20);
+        const DUI::Rect link = C(ui::kIdWebsite)->GetRect();
+        const DUI::Rect restore = C(ui::kIdRestore)->GetRect();
+        const DUI::Rect version = C(ui::kIdVersion)->GetRect();
+        EXPECT_LE(link.right, restore.left) << "the link runs under the restore button";
+        EXPECT_GE(link.left, version.right) << "the link runs under the version line";
+        EXPECT_EQ(link.left + link.right, width) << "still centred";
+    }
+}
+
+TEST_F(MainWindowTest, APageTheModelDoesNotHaveOpensTheFirstTab) {
+    TestWindow& w = Make();
+    PlugWired(w, kVireo);
+    List()->UserClick(0);
+    CurrentDevice noLighting;
+    noLighting.deviceAttr = "kestrel_mini";
+    noLighting.lighting = false;
+    w.ShowCurrentDevice(kVireo, noLighting);
+    ASSERT_FALSE(Tabs()->IsItemVisible(4));
+    w.SelectPageTab(4);
+    EXPECT_EQ(Tabs()->GetSelectItem(), 0);
+    EXPECT_FALSE(Shown(ui::kIdLightPage));
+    EXPECT_TRUE(Shown(ui::kIdHomePage));
 }
 
 // The worker's calls, made on another thread, reach the window on its own.
