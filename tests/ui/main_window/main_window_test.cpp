@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMenu>
 #include <QPixmap>
@@ -12,7 +11,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +20,9 @@
 #include "platform/settings_store.h"
 #include "platform/url_opener.h"
 #include "store/settings_database.h"
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
 #include "support/message_box_answer.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/dui/dui.h"
@@ -43,36 +42,6 @@ using ui::DeviceMainDlg;
 constexpr int kVireo = 201;            // cable only, first in the catalog
 constexpr int kTalon = 202;            // cable and receiver
 constexpr int kButtonTitle = 900 + 1;  // the buttons page's title (its placeholder)
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_main_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
 
 class RecordingUrls : public UrlOpener {
   public:
@@ -141,38 +110,13 @@ class RecordingVersionPage : public ui::VersionPage {
 
 // The window with a worker that only records its tasks, and a tray that
 // the test says is there or not.
-class TestWindow : public DeviceMainDlg {
+class TestWindow : public TaskRecordingWindow {
   public:
-    TestWindow(ui::MainWindowSetup setup, ui::FeaturePages pages)
-        : DeviceMainDlg(std::move(setup), std::move(pages)) {
-        SetWorker(std::make_unique<gui::LoopWorker>([this](std::optional<int> task) {
-            if (task) {
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(*task);
-            }
-            return false;
-        }));
-    }
-    std::vector<int> Tasks() {
-        std::lock_guard lock(mutex_);
-        return tasks_;
-    }
-    bool HasTask(int task) {
-        const auto t = Tasks();
-        return std::find(t.begin(), t.end(), task) != t.end();
-    }
-    void ClearTasks() {
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
-    }
+    using TaskRecordingWindow::TaskRecordingWindow;
     bool trayPresent = false;
 
   protected:
     bool TrayPresent() const override { return trayPresent; }
-
-  private:
-    std::mutex mutex_;
-    std::vector<int> tasks_;
 };
 
 class MainWindowTest : public ::testing::Test {
