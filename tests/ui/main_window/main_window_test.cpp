@@ -573,8 +573,8 @@ TEST_F(MainWindowTest, LanguageSwitchRefreshesEveryPageWithoutRestart) {
     EXPECT_EQ(C(kButtonTitle)->GetTitle(), "Button Settings");
 
     // A language without a file: every text empty, the window still works.
-    w.SetLanguage(1041);
-    EXPECT_EQ(settings_.ReadLanguage(), 1041);
+    w.SetLanguage(1043);
+    EXPECT_EQ(settings_.ReadLanguage(), 1043);
     EXPECT_EQ(Tabs()->GetItemText(1), "");
     EXPECT_EQ(C(kButtonTitle)->GetTitle(), "");
     EXPECT_EQ(C(ui::kIdTitle)->GetTitle(), "");
