@@ -16,10 +16,10 @@
 
 #include "cli_support.h"
 #include "commands.h"
-#include "features/profile_settings.h"
 #include "feature_session.h"
 #include "features/app_profile_rules.h"
 #include "features/app_profile_switcher.h"
+#include "features/profile_settings.h"
 #include "model_store.h"
 #include "platform/linux/xcb_focus_watcher.h"
 #include "signal_pipe.h"
