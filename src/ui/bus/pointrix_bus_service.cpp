@@ -213,8 +213,8 @@ std::unique_ptr<PointrixBusService> PointrixBusService::Start(BusServiceSetup se
 PointrixBusService::PointrixBusService(BusServiceSetup setup, QDBusConnection connection)
     : setup_(std::move(setup)),
       connection_(std::move(connection)),
-      tree_(connection, QString::fromLatin1(kManagerPath)),
-      notifier_(connection) {
+      tree_(connection_, QString::fromLatin1(kManagerPath)),
+      notifier_(connection_) {
     pendingTimer_.setInterval(5);
     QObject::connect(&pendingTimer_, &QTimer::timeout, this, [this] { CheckPendingReplies(); });
 }
