@@ -291,21 +291,31 @@ int AppProfilesDlg::OnMessage(int id, int event, std::intptr_t) {
             return 1;
         case kProfile:
             if (const int rule = SelectedRule(); rule != 0) {
-                db_.SetAppProfileRuleProfile(rule, ChosenProfile());
+                const bool stored = db_.SetAppProfileRuleProfile(rule, ChosenProfile());
                 Fill(rule);
+                if (!stored) {
+                    ShowStatus(GetLanText(620));
+                }
             }
             return 1;
         case kEnabled:
             if (const int rule = SelectedRule(); rule != 0) {
                 const auto* c = Get<DUI::CCheckButton>(kEnabled);
-                db_.SetAppProfileRuleEnabled(rule, c != nullptr && c->GetCheck());
+                const bool stored =
+                    db_.SetAppProfileRuleEnabled(rule, c != nullptr && c->GetCheck());
                 Fill(rule);
+                if (!stored) {
+                    ShowStatus(GetLanText(620));
+                }
             }
             return 1;
         case kDelete:
             if (const int rule = SelectedRule(); rule != 0) {
-                db_.RemoveAppProfileRule(rule);
+                const bool stored = db_.RemoveAppProfileRule(rule);
                 Fill(0);
+                if (!stored) {
+                    ShowStatus(GetLanText(620));
+                }
             }
             return 1;
         case kAddName:
