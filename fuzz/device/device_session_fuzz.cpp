@@ -52,6 +52,10 @@ class ScriptedHandle final : public HidHandle {
         log_.push_back(bytes);
         return static_cast<int>(bytes.size());
     }
+    int ReadUnlessCancelled(std::span<std::uint8_t> buffer, int timeoutMs) override {
+        return Read(buffer, timeoutMs);
+    }
+    void CancelRead() override {}
     std::string ProductString() override { return "scripted"; }
 
   private:

@@ -33,7 +33,6 @@ namespace pointrix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using device::DeviceManager;
 using device::HidDeviceInfo;
 
 constexpr int kExitNoDevice = 3;

@@ -604,8 +604,10 @@ void RunPower(CliContext& ctx, const std::vector<std::string>& args, bool apply)
                     [&s, on] { return features::SetLightOffOnMove(s.db, s.profile, on); });
             }
         } else {
-            Fail(ctx, "unknown power option '" + name + " " + value +
-                          "' (sleep <time>, wake on|off, lightoff on|off, response 0-20)");
+            std::string message = "unknown power option '" + name;
+            message +=
+                " " + value + "' (sleep <time>, wake on|off, lightoff on|off, response 0-20)";
+            Fail(ctx, message);
             return;
         }
     }

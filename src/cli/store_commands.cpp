@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,6 @@ namespace pointrix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using store::SettingsDatabase;
 
 void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -215,7 +215,11 @@ void RunMacroList(CliContext& ctx) {
     }
     std::vector<store::Macro> macros;
     s.db.LoadMacros(macros);
-    std::vector<store::MacroEvent> events;
+    const std::map<int, int> counts = s.db.CountMacroEvents();
+    const auto events = [&counts](int macroId) {
+        const auto found = counts.find(macroId);
+        return found == counts.end() ? 0 : found->second;
+    };
     if (ctx.json) {
         nlohmann::json out = nlohmann::json::array();
         for (const auto& m : macros) {
@@ -225,7 +229,7 @@ void RunMacroList(CliContext& ctx) {
                            {"play_times", m.play_times},
                            {"delay_type", m.delay_type},
                            {"delay_time", m.delay_time},
-                           {"event_count", s.db.LoadMacroEvents(m.macro_id, events)}});
+                           {"event_count", events(m.macro_id)}});
         }
         PrintJson(out);
     } else {
@@ -234,7 +238,7 @@ void RunMacroList(CliContext& ctx) {
             out += std::to_string(m.macro_id) + "\t" + TabField(m.name) + "\t" +
                    std::to_string(m.play_type) + "\t" + std::to_string(m.play_times) + "\t" +
                    std::to_string(m.delay_type) + "\t" + std::to_string(m.delay_time) + "\t" +
-                   std::to_string(s.db.LoadMacroEvents(m.macro_id, events)) + " events\n";
+                   std::to_string(events(m.macro_id)) + " events\n";
         }
         Print(out);
     }

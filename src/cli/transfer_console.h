@@ -1,16 +1,22 @@
 #pragma once
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "platform/unique_fd.h"
 #include "update/http_client.h"
 
 namespace pointrix::cli {
@@ -57,12 +63,16 @@ class InterruptToStop {
         sigaddset(&set_, SIGINT);
         sigaddset(&set_, SIGTERM);
         blocked_ = pthread_sigmask(SIG_BLOCK, &set_, &previous_) == 0;
-        if (blocked_) {
+        signals_.Reset(::signalfd(-1, &set_, SFD_CLOEXEC));
+        done_.Reset(::eventfd(0, EFD_CLOEXEC));
+        if (blocked_ && signals_.Valid() && done_.Valid()) {
             watcher_ = std::thread([this] { Watch(); });
         }
     }
     ~InterruptToStop() {
-        done_.store(true);
+        // Ends the watcher's wait at once.
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(done_.Get(), &one, sizeof one);
         if (watcher_.joinable()) {
             watcher_.join();
         }
@@ -77,9 +87,17 @@ class InterruptToStop {
 
   private:
     void Watch() {
-        const timespec wait{0, 100'000'000};
-        while (!done_.load()) {
-            if (sigtimedwait(&set_, nullptr, &wait) > 0) {
+        while (true) {
+            pollfd fds[2] = {{signals_.Get(), POLLIN, 0}, {done_.Get(), POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+                return;
+            }
+            if ((fds[1].revents & POLLIN) != 0) {
+                return;
+            }
+            signalfd_siginfo info{};
+            if ((fds[0].revents & POLLIN) != 0 &&
+                ::read(signals_.Get(), &info, sizeof info) == sizeof info) {
                 interrupted_.store(true);
                 transfer_.Stop();
             }
@@ -90,7 +108,8 @@ class InterruptToStop {
     sigset_t set_{};
     sigset_t previous_{};
     bool blocked_ = false;
-    std::atomic<bool> done_{false};
+    UniqueFd signals_;
+    UniqueFd done_;
     std::atomic<bool> interrupted_{false};
     std::thread watcher_;
 };

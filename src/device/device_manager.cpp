@@ -382,11 +382,44 @@ bool DeviceManager::WriteReport(HidDevice& device, std::span<const std::uint8_t>
     return device.Handle()->Write(report) > 0;
 }
 
-int DeviceManager::ReadReport(HidDevice& device, std::span<std::uint8_t> buffer, int timeoutMs) {
+int DeviceManager::ReadNotification(HidDevice& device, std::span<std::uint8_t> buffer,
+                                    int timeoutMs) {
     if (device.Handle() == nullptr) {
         return -1;
     }
-    int n = device.Handle()->Read(buffer, timeoutMs);
+    {
+        std::lock_guard lock(pollMutex_);
+        if (pollInterrupted_) {
+            return 0;
+        }
+        polling_ = device.Handle();
+    }
+    const int n = ReadReport(device, buffer, timeoutMs, true);
+    std::lock_guard lock(pollMutex_);
+    polling_ = nullptr;
+    return n;
+}
+
+void DeviceManager::InterruptPoll() {
+    std::lock_guard lock(pollMutex_);
+    pollInterrupted_ = true;
+    if (polling_ != nullptr) {
+        polling_->CancelRead();
+    }
+}
+
+void DeviceManager::ClearPollInterrupt() {
+    std::lock_guard lock(pollMutex_);
+    pollInterrupted_ = false;
+}
+
+int DeviceManager::ReadReport(HidDevice& device, std::span<std::uint8_t> buffer, int timeoutMs,
+                              bool cancellable) {
+    if (device.Handle() == nullptr) {
+        return -1;
+    }
+    int n = cancellable ? device.Handle()->ReadUnlessCancelled(buffer, timeoutMs)
+                        : device.Handle()->Read(buffer, timeoutMs);
     if (n <= 0) {
         return n;
     }
@@ -547,7 +580,7 @@ bool DeviceManager::PollNotification(std::span<std::uint8_t, kNotificationLength
         n = static_cast<int>(std::min(report.bytes.size(), buffer.size()));
         std::copy_n(report.bytes.begin(), n, buffer.begin());
     } else if (auto* device = CurrentLocked()) {
-        n = ReadReport(*device, buffer, kNotificationTimeoutMs);
+        n = ReadNotification(*device, buffer, kNotificationTimeoutMs);
         if (length != nullptr && n > 0) {
             *length = static_cast<std::size_t>(n);
         }
@@ -558,7 +591,8 @@ bool DeviceManager::PollNotification(std::span<std::uint8_t, kNotificationLength
                 continue;
             }
             std::fill(buffer.begin(), buffer.end(), 0);
-            n = ReadReport(*receiver, buffer.first(kReceiverReadLength), kReceiverReadTimeoutMs);
+            n = ReadNotification(*receiver, buffer.first(kReceiverReadLength),
+                                 kReceiverReadTimeoutMs);
             if (n > 0) {
                 source = receiver.get();
                 break;

@@ -135,6 +135,11 @@ class DeviceManager {
     // One unsolicited report, when one came; buffer of 65 bytes.
     bool PollNotification(std::span<std::uint8_t, kNotificationLength> buffer, int* modelNumber,
                           std::size_t* length = nullptr);
+    // Any thread: the notification read waiting now, or the next one, ends at
+    // once with nothing read, so queued work need not wait for its time-out.
+    void InterruptPoll();
+    // Forgets interruptions so far; the poller calls it before it looks for work.
+    void ClearPollInterrupt();
 
     // The firmware-transfer interface of a model.
     bool OpenUpgradeInterface(std::uint16_t vendorId, std::uint16_t productId);
@@ -157,7 +162,10 @@ class DeviceManager {
                            const std::string& identity) const;
     void CloseAllLocked();
     bool WriteReport(HidDevice& device, std::span<const std::uint8_t> report);
-    int ReadReport(HidDevice& device, std::span<std::uint8_t> buffer, int timeoutMs);
+    // A cancellable read is one InterruptPoll may end early.
+    int ReadReport(HidDevice& device, std::span<std::uint8_t> buffer, int timeoutMs,
+                   bool cancellable = false);
+    int ReadNotification(HidDevice& device, std::span<std::uint8_t> buffer, int timeoutMs);
     bool Transaction(HidDevice& device, std::span<std::uint8_t> buffer, std::size_t* replyLength);
     bool QueryInfoLocked(HidDevice& device);
     bool QueryInfoWithRetry(HidDevice& device);
@@ -177,6 +185,11 @@ class DeviceManager {
     std::deque<PendingReport> pending_;
     std::vector<std::string> openFailures_;
     int retryPauseMs_ = 500;
+
+    // Apart from mutex_, which the poll holds while it waits.
+    std::mutex pollMutex_;
+    HidHandle* polling_ = nullptr;
+    bool pollInterrupted_ = false;
 };
 
 }  // namespace pointrix::device

@@ -29,6 +29,11 @@ class HidHandle {
     // Bytes read into the buffer, 0 on time-out, -1 on failure (the device
     // is gone). A negative time-out waits until data comes.
     virtual int Read(std::span<std::uint8_t> buffer, int timeoutMs) = 0;
+    // Read that also ends, with 0, once CancelRead was called (before or
+    // during it), so a reader that only waits for news gives way at once.
+    virtual int ReadUnlessCancelled(std::span<std::uint8_t> buffer, int timeoutMs) = 0;
+    // Any thread.
+    virtual void CancelRead() = 0;
     virtual std::string ProductString() = 0;
 };
 

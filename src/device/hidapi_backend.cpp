@@ -15,6 +15,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/linux/hidraw_file.h"
+
 namespace pointrix::device {
 
 namespace {
@@ -59,41 +61,52 @@ std::vector<std::uint8_t> ReadReportDescriptor(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class HidapiHandle final : public HidHandle {
+// hidapi finds the devices and their names; reads and writes go through the
+// node itself, whose reads can be cut short.
+class HidrawHandle final : public HidHandle {
   public:
-    HidapiHandle(hid_device* device, std::size_t outputLength)
-        : device_(device), outputLength_(outputLength) {}
-    ~HidapiHandle() override { hid_close(device_); }
-    HidapiHandle(const HidapiHandle&) = delete;
-    HidapiHandle& operator=(const HidapiHandle&) = delete;
+    HidrawHandle(std::unique_ptr<platform::HidrawFile> file, std::size_t outputLength,
+                 std::string productString)
+        : file_(std::move(file)),
+          outputLength_(outputLength),
+          productString_(std::move(productString)) {}
 
     int Write(std::span<const std::uint8_t> report) override {
         if (report.size() >= outputLength_) {
-            return hid_write(device_, report.data(), report.size());
+            return file_->Write(report);
         }
         // The device takes whole output reports; pad a short one with zeros.
         std::vector<std::uint8_t> padded(report.begin(), report.end());
         padded.resize(outputLength_, 0);
-        return hid_write(device_, padded.data(), padded.size());
+        return file_->Write(padded);
     }
 
     int Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
-        return hid_read_timeout(device_, buffer.data(), buffer.size(), timeoutMs);
+        return file_->Read(buffer, timeoutMs);
     }
 
-    std::string ProductString() override {
-        wchar_t text[512] = {};
-        if (hid_get_product_string(device_, text, std::size(text)) != 0) {
-            return {};
-        }
-        text[std::size(text) - 1] = 0;
-        return Narrow(text);
+    int ReadUnlessCancelled(std::span<std::uint8_t> buffer, int timeoutMs) override {
+        return file_->ReadUnlessCancelled(buffer, timeoutMs);
     }
+
+    void CancelRead() override { file_->CancelRead(); }
+
+    std::string ProductString() override { return productString_; }
 
   private:
-    hid_device* device_;
+    std::unique_ptr<platform::HidrawFile> file_;
     std::size_t outputLength_;
+    std::string productString_;
 };
+
+std::string ProductStringOf(hid_device* device) {
+    wchar_t text[512] = {};
+    if (hid_get_product_string(device, text, std::size(text)) != 0) {
+        return {};
+    }
+    text[std::size(text) - 1] = 0;
+    return Narrow(text);
+}
 
 }  // namespace
 
@@ -219,7 +232,18 @@ std::unique_ptr<HidHandle> HidapiBackend::Open(const std::string& path, std::str
         }
         return nullptr;
     }
-    return std::make_unique<HidapiHandle>(device, OutputReportLength(ReadReportDescriptor(path)));
+    const std::string product = ProductStringOf(device);
+    hid_close(device);
+    int cause = 0;
+    auto file = platform::HidrawFile::Open(path, &cause);
+    if (file == nullptr) {
+        if (error != nullptr) {
+            *error = DescribeOpenFailure(path, cause);
+        }
+        return nullptr;
+    }
+    return std::make_unique<HidrawHandle>(std::move(file),
+                                          OutputReportLength(ReadReportDescriptor(path)), product);
 }
 
 }  // namespace pointrix::device

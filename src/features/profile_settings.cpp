@@ -32,6 +32,7 @@ std::vector<ButtonRow> LoadButtonRows(const store::SettingsDatabase& db, int pro
                 std::vector<store::MacroEvent> events;
                 db.LoadMacroEvents(macro.macro_id, events);
                 std::vector<MacroStep> steps;
+                steps.reserve(events.size());
                 for (const auto& event : events) {
                     steps.push_back({event.type, event.value});
                 }

@@ -33,13 +33,15 @@ bool RowsFromArguments(const std::vector<std::string>& words, std::uint64_t tick
         } else if (kind == "down" || kind == "up") {
             const std::optional<int> found = features::VirtualKeyFromName(arg);
             if (!found) {
-                error = "unknown key '" + arg + "' in '" + word + "'";
+                error = "unknown key '" + arg;
+                error += "' in '" + word + "'";
                 return false;
             }
             const int vk = *found;
             // A macro entry carries a keyboard usage or a modifier bit.
             if (device::VirtualKeyToUsage(vk) == 0 && device::VirtualKeyToModifierBit(vk) == 0) {
-                error = "key '" + arg + "' in '" + word + "' cannot be played by a macro";
+                error = "key '" + arg;
+                error += "' in '" + word + "' cannot be played by a macro";
                 return false;
             }
             const std::string name = features::KeyNameOf(vk);
@@ -48,8 +50,8 @@ bool RowsFromArguments(const std::vector<std::string>& words, std::uint64_t tick
         } else if (kind == "bdown" || kind == "bup") {
             const int bit = ButtonBitFromName(arg);
             if (bit == 0) {
-                error = "unknown button '" + arg + "' in '" + word +
-                        "' (LB, RB, MB, Backward, Forward)";
+                error = "unknown button '" + arg;
+                error += "' in '" + word + "' (LB, RB, MB, Backward, Forward)";
                 return false;
             }
             const std::string name = ButtonName(bit);

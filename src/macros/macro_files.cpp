@@ -1,6 +1,9 @@
 #include "macro_files.h"
 
+#include <map>
 #include <string>
+
+#include "store/macro_batch.h"
 
 namespace pointrix::macros {
 
@@ -63,25 +66,6 @@ std::vector<MacroEvent> ReadEvents(const pugi::xml_node& parent) {
     return events;
 }
 
-// The macro and every one of its events, or nothing: 0 then.
-int StoreMacro(SettingsDatabase& db, Macro macro, std::vector<MacroEvent> events) {
-    int id = 0;
-    const bool stored = db.RunInTransaction([&] {
-        id = db.AddMacro(macro);
-        if (id <= 0) {
-            return false;
-        }
-        for (MacroEvent& event : events) {
-            event.macro_id = id;
-            if (db.AddMacroEvent(event) <= 0) {
-                return false;
-            }
-        }
-        return true;
-    });
-    return stored ? id : 0;
-}
-
 bool LoadMacroRoot(const std::filesystem::path& file, pugi::xml_document& document,
                    MacroImportResult& result, pugi::xml_node& root) {
     result.load = exchange::LoadXmlFile(file, document);
@@ -119,12 +103,12 @@ pugi::xml_document BuildMacroCollectionDocument(const SettingsDatabase& db) {
     pugi::xml_node root = document.append_child("macro");
     std::vector<Macro> macros;
     db.LoadMacros(macros);
+    const std::map<int, std::vector<MacroEvent>> events = db.LoadAllMacroEvents();
     for (const Macro& macro : macros) {
         pugi::xml_node node = root.append_child("macro_item");
         WriteMacroAttributes(node, macro.name, macro);
-        std::vector<MacroEvent> events;
-        if (db.LoadMacroEvents(macro.macro_id, events) > 0) {
-            WriteEvents(node.append_child("record_item"), events);
+        if (const auto found = events.find(macro.macro_id); found != events.end()) {
+            WriteEvents(node.append_child("record_item"), found->second);
         }
     }
     return document;
@@ -147,8 +131,9 @@ void ImportSingle(SettingsDatabase& db, const pugi::xml_node& root, MacroImportR
     SiblingSearch search(root);
     Macro macro = ReadMacroAttributes(search.Next("macroinfo"));
     const std::vector<MacroEvent> events = ReadEvents(search.Next("macroitems"));
-    macro.macro_id = StoreMacro(db, macro, events);
-    if (macro.macro_id == 0) {
+    store::MacroBatch batch(db);
+    macro.macro_id = batch.Add(macro, events);
+    if (!batch.Finish() || macro.macro_id == 0) {
         result.status = MacroImportStatus::kStoreFailed;
         return;
     }
@@ -158,15 +143,21 @@ void ImportSingle(SettingsDatabase& db, const pugi::xml_node& root, MacroImportR
 
 void ImportCollection(SettingsDatabase& db, const pugi::xml_node& root, MacroImportResult& result) {
     SiblingSearch search(root);
+    store::MacroBatch batch(db);
     for (pugi::xml_node node = search.Next("macro_item"); node; node = search.Next("macro_item")) {
         Macro macro = ReadMacroAttributes(node);
         const std::vector<MacroEvent> events = ReadEvents(SiblingSearch(node).Next("record_item"));
-        macro.macro_id = StoreMacro(db, macro, events);
+        macro.macro_id = batch.Add(macro, events);
         if (macro.macro_id == 0) {
             ++result.failed;
             continue;
         }
         result.created.push_back(std::move(macro));
+    }
+    if (!batch.Finish()) {
+        // The one commit failed: none of the file's macros is stored.
+        result.failed += static_cast<int>(result.created.size());
+        result.created.clear();
     }
     if (result.failed == 0) {
         result.status = MacroImportStatus::kImported;

@@ -39,9 +39,10 @@ struct MacroImportResult {
     int failed = 0;                     // macros of a collection that were skipped
 };
 
-// Each macro is stored with its events in one transaction, so a failure
-// leaves no half macro; macros of a collection stored before a failing one
-// stay. An imported macro is new: files never replace stored macros.
+// A file is stored as one transaction with each macro and its events in a
+// savepoint of its own, so a failure leaves no half macro and the other
+// macros of a collection stay. An imported macro is new: files never replace
+// stored macros.
 MacroImportResult ImportSingleMacroFile(store::SettingsDatabase& db,
                                         const std::filesystem::path& file);
 MacroImportResult ImportMacroCollectionFile(store::SettingsDatabase& db,

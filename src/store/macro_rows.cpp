@@ -45,9 +45,13 @@ int SettingsDatabase::CreateMacro(std::string_view name) {
 int SettingsDatabase::AddMacro(const Macro& m) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement,
-            "INSERT INTO t_macro_data(name, play_type, play_times, delay_type, delay_time) "
-            "VALUES (?, ?, ?, ?, ?);");
+    return InsertMacro(statement, m);
+}
+
+int SettingsDatabase::InsertMacro(SQLiteStatement& statement, const Macro& m) {
+    PrepareOnce(statement,
+                "INSERT INTO t_macro_data(name, play_type, play_times, delay_type, delay_time) "
+                "VALUES (?, ?, ?, ?, ?);");
     statement.BindText(1, m.name);
     statement.BindInt(2, m.play_type);
     statement.BindInt(3, m.play_times);
@@ -121,9 +125,9 @@ bool SettingsDatabase::DeleteMacro(int macroId) {
 }
 
 int SettingsDatabase::InsertMacroEvent(SQLiteStatement& statement, const MacroEvent& e) {
-    Prepare(statement,
-            "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
-            "VALUES (?, ?, ?, ?, ?, ?);");
+    PrepareOnce(statement,
+                "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
+                "VALUES (?, ?, ?, ?, ?, ?);");
     statement.BindInt(1, e.macro_id);
     statement.BindInt(2, e.type);
     statement.BindInt(3, e.record_index);
@@ -170,6 +174,34 @@ int SettingsDatabase::LoadMacroEvents(int macroId, std::vector<MacroEvent>& even
         events.push_back(ReadEvent(statement));
     }
     return static_cast<int>(events.size());
+}
+
+std::map<int, std::vector<MacroEvent>> SettingsDatabase::LoadAllMacroEvents() const {
+    std::lock_guard hold(lock_);
+    std::map<int, std::vector<MacroEvent>> all;
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT * FROM t_macrorecord ORDER BY macro_id ASC, record_index ASC");
+    std::vector<MacroEvent>* current = nullptr;
+    while (statement.Step() == SQLITE_ROW) {
+        MacroEvent event = ReadEvent(statement);
+        if (current == nullptr || current->front().macro_id != event.macro_id) {
+            current =
+                &all.emplace_hint(all.end(), event.macro_id, std::vector<MacroEvent>{})->second;
+        }
+        current->push_back(std::move(event));
+    }
+    return all;
+}
+
+std::map<int, int> SettingsDatabase::CountMacroEvents() const {
+    std::lock_guard hold(lock_);
+    std::map<int, int> counts;
+    SQLiteStatement statement;
+    Prepare(statement, "SELECT macro_id, count(*) FROM t_macrorecord GROUP BY macro_id");
+    while (statement.Step() == SQLITE_ROW) {
+        counts.emplace_hint(counts.end(), statement.ColumnInt(0), statement.ColumnInt(1));
+    }
+    return counts;
 }
 
 bool SettingsDatabase::DeleteMacroEvents(int macroId) {

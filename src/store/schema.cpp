@@ -3,6 +3,10 @@
 namespace pointrix::store {
 
 namespace {
+// Without it every read of one macro's events scans the whole table.
+constexpr const char* kMacroEventOrderIndex =
+    "CREATE INDEX IF NOT EXISTS macrorecordorderindex ON t_macrorecord(macro_id, record_index)";
+
 constexpr const char* kSchema[] = {
     "CREATE TABLE IF NOT EXISTS t_configdata (config_id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "profile INTEGER, key TEXT, value TEXT)",
@@ -25,6 +29,7 @@ constexpr const char* kSchema[] = {
     "macro_id INTEGER, type INTEGER, record_index INTEGER, desc TEXT, value INTEGER, "
     "delay_time INTEGER)",
     "CREATE INDEX IF NOT EXISTS macrorecordindex ON t_macrorecord(record_id)",
+    kMacroEventOrderIndex,
     "CREATE TABLE IF NOT EXISTS t_light_data (light_id INTEGER PRIMARY KEY AUTOINCREMENT, "
     "profile INTEGER, name TEXT, mode INTEGER, brightness INTEGER, speed INTEGER, "
     "direction INTEGER, colorful INTEGER, colorindex INTEGER, color_value1 INTEGER, "
@@ -40,6 +45,11 @@ constexpr const char* kSchema[] = {
 
 std::span<const char* const> SchemaStatements() {
     return kSchema;
+}
+
+std::span<const char* const> UpgradeStatements() {
+    static constexpr const char* kUpgrade[] = {kMacroEventOrderIndex};
+    return kUpgrade;
 }
 
 }  // namespace pointrix::store

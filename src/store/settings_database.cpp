@@ -35,7 +35,7 @@ bool UsableDeviceAttr(std::string_view deviceAttr) {
 
 int CountCallback(void* out, int columns, char** values, char**) {
     if (columns > 0 && values[0] != nullptr) {
-        *static_cast<long long*>(out) = std::atoll(values[0]);
+        *static_cast<long long*>(out) = std::strtoll(values[0], nullptr, 10);
     }
     return 0;
 }
@@ -145,6 +145,8 @@ bool SettingsDatabase::OpenValidated(const fs::path& file, bool create) {
             db_.Close();
             return false;
         }
+    } else {
+        AddMissingIndexes();
     }
     return true;
 }
@@ -162,6 +164,16 @@ bool SettingsDatabase::CreateSchema() {
         }
     }
     return group.Finish(all) && all;
+}
+
+void SettingsDatabase::AddMissingIndexes() {
+    for (const char* statement : UpgradeStatements()) {
+        if (db_.Exec(statement) != SQLITE_OK) {
+            // Only speed is lost: the next opening tries again.
+            Trace(kTraceInfo,
+                  "Settings database: index not added to " + path_.string() + ": " + db_.error());
+        }
+    }
 }
 
 void SettingsDatabase::Close() {
@@ -201,6 +213,17 @@ int SettingsDatabase::Prepare(SQLiteStatement& statement, const char* sql) const
         return SQLITE_ABORT;
     }
     return db_.Prepare(statement, sql);
+}
+
+int SettingsDatabase::PrepareOnce(SQLiteStatement& statement, const char* sql) const {
+    if (!statement.IsPrepared()) {
+        return Prepare(statement, sql);
+    }
+    if (groupDepth_ > 0 && !db_.InTransaction()) {
+        statement.Finalize();
+        return SQLITE_ABORT;
+    }
+    return statement.Reset();
 }
 
 bool SettingsDatabase::StepWrite(SQLiteStatement& statement) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 namespace pointrix::store {
 
 class TransactionGroup;
+class MacroBatch;
 
 // The settings store of the current device model: one SQLite file per model,
 // "db/<device_attr>_data.db" in the data folder. Every operation holds the
@@ -111,6 +113,11 @@ class SettingsDatabase {
     // skipped. Returns how many were stored.
     int SaveMacroEvents(const std::vector<MacroEvent>& events);
     int LoadMacroEvents(int macroId, std::vector<MacroEvent>& events) const;
+    // Every macro's events in one pass, keyed by macro, each in record order.
+    std::map<int, std::vector<MacroEvent>> LoadAllMacroEvents() const;
+    // How many events each macro has (macros without any are absent), by one
+    // grouped query.
+    std::map<int, int> CountMacroEvents() const;
     bool DeleteMacroEvents(int macroId);
     // The macro's steps replaced by `events` (stored under `macroId`) in one
     // transaction: after a failure or a crash the previous steps are still there.
@@ -118,13 +125,20 @@ class SettingsDatabase {
 
   private:
     friend class TransactionGroup;
+    friend class MacroBatch;
+    class MacroBatch;
 
     int Prepare(SQLiteStatement& statement, const char* sql) const;
+    // Prepares `sql` the first time; later calls only make the statement
+    // ready for new bindings.
+    int PrepareOnce(SQLiteStatement& statement, const char* sql) const;
     // Steps a write statement once; true on success.
     bool StepWrite(SQLiteStatement& statement) const;
     int InsertedId(bool ok) const;
     bool OpenValidated(const std::filesystem::path& file, bool create);
     void Trace(int level, const std::string& message) const;
+    void AddMissingIndexes();
+    int InsertMacro(SQLiteStatement& statement, const Macro& macro);
     int InsertMacroEvent(SQLiteStatement& statement, const MacroEvent& event);
     // A non-zero `macroId` replaces the events' own macro identifier.
     int SaveMacroEventsLocked(const std::vector<MacroEvent>& events, int macroId);

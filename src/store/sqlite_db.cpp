@@ -132,6 +132,14 @@ int SQLiteStatement::Step() {
     return handle_ == nullptr ? SQLITE_MISUSE : sqlite3_step(handle_);
 }
 
+int SQLiteStatement::Reset() {
+    if (handle_ == nullptr) {
+        return SQLITE_MISUSE;
+    }
+    sqlite3_reset(handle_);
+    return sqlite3_clear_bindings(handle_);
+}
+
 int SQLiteStatement::ColumnInt(int column) const {
     return handle_ == nullptr ? 0 : sqlite3_column_int(handle_, column);
 }

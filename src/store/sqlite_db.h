@@ -59,6 +59,8 @@ class SQLiteStatement {
     int BindText(int index, const char* utf8, int byteLength = -1);
     int BindText(int index, const std::string& utf8);
     int Step();
+    // Ready to step again with new bindings; the statement text is kept.
+    int Reset();
     int ColumnInt(int column) const;
     // Null without a row or for a NULL column.
     const unsigned char* ColumnText(int column) const;

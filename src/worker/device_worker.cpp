@@ -13,6 +13,7 @@ namespace pointrix::device {
 struct DeviceWorker::Shared {
     explicit Shared(WorkerDeps deps)
         : pause(deps.pause),
+          devices(deps.devices),
           tasks(std::move(deps), [this](std::chrono::milliseconds ms) { return Sleep(ms); }) {}
 
     // Waits that long unless a stop comes first; false when stopping.
@@ -24,7 +25,15 @@ struct DeviceWorker::Shared {
         return running;
     }
 
+    // A notification read ends when work comes, not at its time-out.
+    void InterruptPoll() const {
+        if (devices) {
+            devices->InterruptPoll();
+        }
+    }
+
     std::chrono::milliseconds pause;
+    std::shared_ptr<DeviceManager> devices;
     TaskQueue queue;
     mutable std::mutex mutex;
     std::condition_variable stopSignal;  // running cleared
@@ -70,17 +79,25 @@ void DeviceWorker::Run(std::shared_ptr<Shared> shared) {
         return shared->running;
     };
     while (running()) {
+        if (shared->devices) {
+            shared->devices->ClearPollInterrupt();
+        }
+        bool ranTask = false;
         if (const auto task = shared->queue.TryPop()) {
             shared->tasks.Run(*task);
             ++shared->tasksFinished;
+            ranTask = true;
         } else if (shared->tasks.ReceiverPresent()) {
             shared->tasks.PollOnce();
         }
         if (!running()) {
             break;
         }
-        if (shared->tasks.ReceiverPresent() || !shared->queue.Empty()) {
+        if (ranTask) {
             shared->Sleep(shared->pause);
+        } else if (shared->tasks.ReceiverPresent()) {
+            // After a poll the pause ends early for a queued task.
+            shared->queue.Wait(shared->pause);
         } else {
             // Nothing open, nothing queued: sleep until a push, a wake or a stop.
             shared->queue.Wait(std::nullopt);
@@ -100,6 +117,7 @@ bool DeviceWorker::Stop(std::chrono::milliseconds limit) {
     }
     shared_->stopSignal.notify_all();
     shared_->queue.Wake();
+    shared_->InterruptPoll();
     const bool ended = WaitFinished(limit);
     if (thread_.joinable()) {
         if (ended) {
@@ -132,14 +150,18 @@ bool DeviceWorker::WaitFinished(std::chrono::milliseconds limit) const {
 
 void DeviceWorker::PushTask(int task) {
     shared_->queue.Push(task);
+    shared_->InterruptPoll();
 }
 
 bool DeviceWorker::PushArrival() {
-    return shared_->queue.PushUnlessWaiting(2);
+    const bool queued = shared_->queue.PushUnlessWaiting(2);
+    shared_->InterruptPoll();
+    return queued;
 }
 
 void DeviceWorker::Wake() {
     shared_->queue.Wake();
+    shared_->InterruptPoll();
 }
 
 std::size_t DeviceWorker::PendingTasks() const {

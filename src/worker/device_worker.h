@@ -13,7 +13,8 @@ namespace pointrix::device {
 // The device worker thread and its task queue. One cycle runs the oldest
 // task, or else polls the mouse for a notification, then pauses 2 ms. With
 // no interface open and no task queued it sleeps on the queue instead, so
-// an idle program uses no CPU; a push or a hot-plug wake ends that sleep.
+// an idle program uses no CPU; a push or a hot-plug wake ends that sleep,
+// and also a poll's wait for a notification and the pause after it.
 class DeviceWorker {
   public:
     explicit DeviceWorker(WorkerDeps deps);

@@ -24,7 +24,7 @@ HotplugHandler::HotplugHandler(std::shared_ptr<const DeviceCatalog> catalog,
 
 HotplugHandler::Outcome HotplugHandler::Handle(const HotplugEvent& event) {
     pointrix::Trace(pointrix::TraceLevel::Debug, "UpdateUSBDevice path: " + UpperCase(event.name));
-    const Outcome outcome =
+    Outcome outcome =
         event.action == HotplugEvent::Action::kArrival ? Arrival(event) : Removal(event);
     worker_.Wake();
     if (observer_) {

@@ -120,6 +120,26 @@ TEST(Registry, ALinkReportTheRefreshReadsStillReachesThePoll) {
     EXPECT_EQ(report[1], 1);
 }
 
+TEST(Registry, AnInterruptEndsOnlyTheNotificationPollAndLosesNoReport) {
+    SimulatedRig rig;
+    auto receiver = rig.Add(AlphaModel(kAlphaReceiver), ConnectionMode::kReceiver);
+    rig.Start(kAlphaModel);
+    std::array<std::uint8_t, kNotificationLength> report{};
+
+    rig.devices.InterruptPoll();
+    // A command's reply is read whatever the poll was told.
+    Frame frame = BuildReadFrame(kCmdReadReportRate);
+    EXPECT_TRUE(rig.devices.SendCommand(frame.Span()));
+    receiver->SetLinked(false);
+    EXPECT_FALSE(rig.devices.PollNotification(report, nullptr));
+    EXPECT_FALSE(rig.devices.PollNotification(report, nullptr));  // until cleared
+
+    rig.devices.ClearPollInterrupt();
+    ASSERT_TRUE(rig.devices.PollNotification(report, nullptr));
+    EXPECT_EQ(report[0], kNotifyLink);
+    EXPECT_EQ(report[1], 0);
+}
+
 TEST(Registry, ShortDevIdMatchesAnyReply) {
     SimulatedRig rig;
     auto model = AlphaModel(kAlphaCable);

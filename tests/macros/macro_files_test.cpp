@@ -396,6 +396,30 @@ TEST_F(MacroFiles, AMacroTheStoreRefusesLeavesNoHalfAndTheOthersStay) {
     EXPECT_EQ(TargetSnapshot(), before);
 }
 
+TEST_F(MacroFiles, AFileWhoseTransactionIsLostReportsNothingImported) {
+    ASSERT_GT(target_.CreateMacro("there before"), 0);
+    const std::string before = TargetSnapshot();
+    // The whole transaction ends with the third macro's event, after two were added.
+    RawDbTrigger(
+        "CREATE TRIGGER lose BEFORE INSERT ON t_macrorecord WHEN NEW.value = 777 "
+        "BEGIN SELECT RAISE(ROLLBACK, 'lost'); END;");
+    std::string collection = "<macro>";
+    for (const char* value : {"1", "2", "777", "3"}) {
+        collection += std::string(
+                          "<macro_item macro_name=\"m\"><record_item><item type=\"1\" "
+                          "value=\"") +
+                      value + "\"/></record_item></macro_item>";
+    }
+    collection += "</macro>";
+    ASSERT_TRUE(WriteFile(files_ / "c.xml", collection));
+    const macros::MacroImportResult result =
+        macros::ImportMacroCollectionFile(target_, files_ / "c.xml");
+    EXPECT_EQ(result.status, MacroImportStatus::kStoreFailed);
+    EXPECT_TRUE(result.created.empty());
+    EXPECT_EQ(result.failed, 4);
+    EXPECT_EQ(TargetSnapshot(), before);
+}
+
 TEST_F(MacroFiles, AFailedExportKeepsTheFileThatWasThere) {
     FillSource();
     ASSERT_TRUE(WriteFile(files_ / "kept.xml", "old content"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "store_fixture.h"
 
 namespace pointrix::test {
@@ -117,6 +120,42 @@ TEST_F(Macros, OneRefusedEventIsSkippedAndTheRestStored) {
     std::vector<MacroEvent> loaded;
     ASSERT_EQ(db_.LoadMacroEvents(id, loaded), 4);
     EXPECT_EQ(loaded[2].record_index, 3);
+}
+
+TEST_F(Macros, AllEventsAtOnceMatchEachMacrosOwnRead) {
+    const int sizes[] = {0, 1, 7, 250, 0, 3};
+    std::vector<int> ids;
+    for (int size : sizes) {
+        const int id = db_.CreateMacro("m" + std::to_string(size));
+        ids.push_back(id);
+        auto events = Events(id, size);
+        std::reverse(events.begin(), events.end());  // stored out of order
+        ASSERT_EQ(db_.SaveMacroEvents(events), size);
+    }
+    const std::map<int, std::vector<MacroEvent>> all = db_.LoadAllMacroEvents();
+    const std::map<int, int> counts = db_.CountMacroEvents();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        std::vector<MacroEvent> own;
+        db_.LoadMacroEvents(ids[i], own);
+        const auto found = all.find(ids[i]);
+        const auto counted = counts.find(ids[i]);
+        if (sizes[i] == 0) {
+            EXPECT_EQ(found, all.end()) << i;
+            EXPECT_EQ(counted, counts.end()) << i;
+            continue;
+        }
+        ASSERT_NE(found, all.end()) << i;
+        ASSERT_EQ(found->second.size(), own.size()) << i;
+        for (size_t e = 0; e < own.size(); ++e) {
+            EXPECT_EQ(found->second[e].record_id, own[e].record_id);
+            EXPECT_EQ(found->second[e].record_index, static_cast<int>(e));
+            EXPECT_EQ(found->second[e].desc, own[e].desc);
+        }
+        ASSERT_NE(counted, counts.end()) << i;
+        EXPECT_EQ(counted->second, sizes[i]) << i;
+    }
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(counts.size(), 4u);
 }
 
 TEST_F(Macros, DeletingAMacroLeavesTheButtonsOfEveryProfileThatNameIt) {

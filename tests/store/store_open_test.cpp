@@ -35,8 +35,8 @@ TEST_F(StoreOpen, NewFileGetsEveryTableAndIndexWithTheirColumns) {
     RawDb raw(File());
     EXPECT_EQ(raw.Text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master "
                        "WHERE type = 'index' ORDER BY name)"),
-              "keyindex keylightindex lightindex macroidindex macrorecordindex otheridindex "
-              "profileindex");
+              "keyindex keylightindex lightindex macroidindex macrorecordindex "
+              "macrorecordorderindex otheridindex profileindex");
     EXPECT_EQ(raw.Int("SELECT count(*) FROM sqlite_master WHERE sql LIKE '%AUTOINCREMENT%'"), 8);
     const std::pair<const char*, const char*> tables[] = {
         {"t_configdata", "config_id INTEGER, profile INTEGER, key TEXT, value TEXT"},
@@ -89,6 +89,31 @@ TEST_F(StoreOpen, ExistingFileIsUsedAsItIsWithoutTheSchema) {
     EXPECT_GT(db_.CreateMacro("new"), 0);
     RawDb raw(File());
     EXPECT_EQ(raw.Int("SELECT count(*) FROM sqlite_master WHERE name = 't_light_data'"), 0);
+}
+
+TEST_F(StoreOpen, AnOlderFileGainsTheEventOrderIndexAndNothingElse) {
+    const int id = db_.CreateMacro("kept");
+    db_.Close();
+    {
+        RawDb raw(File());
+        ASSERT_TRUE(raw.Exec("DROP INDEX macrorecordorderindex"));
+        ASSERT_TRUE(raw.Exec("INSERT INTO t_macrorecord(macro_id, record_index) VALUES (" +
+                             std::to_string(id) + ", 0)"));
+    }
+    ASSERT_TRUE(db_.OpenForDevice(dir_.path(), kModel));
+    std::vector<store::MacroEvent> events;
+    EXPECT_EQ(db_.LoadMacroEvents(id, events), 1);
+    db_.Close();
+    RawDb raw(File());
+    EXPECT_EQ(raw.Text("SELECT sql FROM sqlite_master WHERE name = 'macrorecordorderindex'"),
+              "CREATE INDEX macrorecordorderindex ON t_macrorecord(macro_id, record_index)");
+
+    // A file without the events table opens as before and gets no table.
+    ASSERT_TRUE(raw.Exec("DROP TABLE t_macrorecord"));
+    ASSERT_TRUE(db_.OpenForDevice(dir_.path(), kModel));
+    std::vector<store::Macro> macros;
+    EXPECT_EQ(db_.LoadMacros(macros), 1);
+    EXPECT_EQ(raw.Int("SELECT count(*) FROM sqlite_master WHERE tbl_name = 't_macrorecord'"), 0);
 }
 
 TEST_F(StoreOpen, EachModelKeepsItsOwnFile) {

@@ -190,8 +190,8 @@ std::array<std::uint8_t, 64> BuildButtonBlock(std::span<const ButtonRow> rows) {
     for (int k = 0; kFirst + 3 * k + 2 < static_cast<int>(block.size()); ++k) {
         const auto bytes = FactoryButtonBytes(k);
         for (int j = 0; j < 3; ++j) {
-            block[static_cast<std::size_t>(kFirst + 3 * k + j)] =
-                bytes[static_cast<std::size_t>(j)];
+            block[static_cast<std::size_t>(kFirst) + 3 * static_cast<std::size_t>(k) +
+                  static_cast<std::size_t>(j)] = bytes[static_cast<std::size_t>(j)];
         }
     }
     for (const auto& row : rows) {
@@ -205,8 +205,8 @@ std::array<std::uint8_t, 64> BuildButtonBlock(std::span<const ButtonRow> rows) {
             continue;
         }
         for (int j = 0; j < 3; ++j) {
-            block[static_cast<std::size_t>(kFirst + 3 * row.buttonCode + j)] =
-                (*bytes)[static_cast<std::size_t>(j)];
+            block[static_cast<std::size_t>(kFirst) + 3 * static_cast<std::size_t>(row.buttonCode) +
+                  static_cast<std::size_t>(j)] = (*bytes)[static_cast<std::size_t>(j)];
         }
     }
     return block;

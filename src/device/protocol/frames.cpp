@@ -169,7 +169,7 @@ std::optional<int> DecodeReportRate(std::span<const std::uint8_t> reply) {
 
 std::optional<DpiStagesReading> DecodeDpiStages(std::span<const std::uint8_t> reply,
                                                 int sensorCode) {
-    if (!Holds(reply, kReplyPayloadOffset + 1 + 4 * kSentDpiStages - 2)) {
+    if (!Holds(reply, kReplyPayloadOffset + 1 + 4 * std::size_t{kSentDpiStages} - 2)) {
         return std::nullopt;
     }
     DpiStagesReading reading;
@@ -188,7 +188,7 @@ std::optional<DpiStagesReading> DecodeDpiStages(std::span<const std::uint8_t> re
 }
 
 std::optional<DpiColours> DecodeDpiColours(std::span<const std::uint8_t> reply) {
-    if (!Holds(reply, kReplyPayloadOffset + 3 * kSentDpiStages)) {
+    if (!Holds(reply, kReplyPayloadOffset + 3 * std::size_t{kSentDpiStages})) {
         return std::nullopt;
     }
     DpiColours colours;

@@ -360,12 +360,25 @@ int SimulatedMouse::HandleWrite(SimInterface which, std::span<const std::uint8_t
     return static_cast<int>(report.size());
 }
 
-int SimulatedMouse::HandleRead(SimInterface which, std::span<std::uint8_t> buffer, int timeoutMs) {
+void SimulatedMouse::CancelRead() {
+    {
+        std::lock_guard lock(mutex_);
+        readCancelled_ = true;
+    }
+    arrived_.notify_all();
+}
+
+int SimulatedMouse::HandleRead(SimInterface which, std::span<std::uint8_t> buffer, int timeoutMs,
+                               bool cancellable) {
     std::unique_lock lock(mutex_);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     while (true) {
         if (vanished_) {
             return -1;
+        }
+        if (cancellable && readCancelled_) {
+            readCancelled_ = false;
+            return 0;
         }
         const auto now = Clock::now();
         if (which == SimInterface::kConfiguration && !input_.empty() &&

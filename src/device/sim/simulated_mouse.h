@@ -80,7 +80,11 @@ class SimulatedMouse {
 
     // The interfaces' side.
     int HandleWrite(SimInterface which, std::span<const std::uint8_t> report);
-    int HandleRead(SimInterface which, std::span<std::uint8_t> buffer, int timeoutMs);
+    // A cancellable read ends with 0 once CancelRead was called; other reads
+    // leave that cancel for it.
+    int HandleRead(SimInterface which, std::span<std::uint8_t> buffer, int timeoutMs,
+                   bool cancellable = false);
+    void CancelRead();
 
   private:
     using Clock = std::chrono::steady_clock;
@@ -106,6 +110,7 @@ class SimulatedMouse {
     SimulatedUpgrade upgrade_;
     std::chrono::milliseconds replyDelay_{1};
     bool answering_ = true;
+    bool readCancelled_ = false;
     bool failWrites_ = false;
     std::uint8_t forcedStatus_ = 0;
     std::size_t replyLength_ = 0;

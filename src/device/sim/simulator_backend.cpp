@@ -124,6 +124,16 @@ class SimulatedHandle final : public HidHandle {
         return read;
     }
 
+    int ReadUnlessCancelled(std::span<std::uint8_t> buffer, int timeoutMs) override {
+        const int read = mouse_->HandleRead(which_, buffer, timeoutMs, true);
+        if (mouse_->TakeChanged()) {
+            SaveShared(*shared_, nullptr);
+        }
+        return read;
+    }
+
+    void CancelRead() override { mouse_->CancelRead(); }
+
     std::string ProductString() override { return ProductName(*mouse_); }
 
     static std::string ProductName(const SimulatedMouse& mouse) {

@@ -23,9 +23,17 @@ std::vector<MouseSettingsTool> DefaultMouseSettingsTools() {
     };
 }
 
+namespace {
+
+std::string SearchPathOfEnvironment() {
+    const char* path = std::getenv("PATH");
+    return path != nullptr ? std::string(path) : std::string();
+}
+
+}  // namespace
+
 DesktopMouseSettingsLauncher::DesktopMouseSettingsLauncher()
-    : DesktopMouseSettingsLauncher(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "",
-                                   DefaultMouseSettingsTools()) {}
+    : DesktopMouseSettingsLauncher(SearchPathOfEnvironment(), DefaultMouseSettingsTools()) {}
 
 DesktopMouseSettingsLauncher::DesktopMouseSettingsLauncher(std::string searchPath,
                                                            std::vector<MouseSettingsTool> tools)
@@ -73,6 +81,7 @@ MouseSettingsLauncher::Outcome DesktopMouseSettingsLauncher::Launch() {
     args.push_back(tool->program);
     args.insert(args.end(), tool->arguments.begin(), tool->arguments.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) {
         argv.push_back(a.data());
     }

@@ -106,6 +106,9 @@ class CRecordList : public MControl {
     bool MoveBottom(int row);
     bool DeleteItem(int row);
     void DeleteAllItems();
+    // Every row at once (one rebuild, however long the list), with the
+    // selected row (-1 for none).
+    void SetRecords(std::vector<Record> rows, int selected);
     std::vector<Record> GetRecordItems() const { return rows_; }
     int GetItemCount() const { return static_cast<int>(rows_.size()); }
     // Rows that are not pauses.

@@ -997,7 +997,21 @@ std::intptr_t DeviceMainDlg::OnWindowMessage(unsigned message, std::uintptr_t wP
 
 void DeviceMainDlg::OnMTimer() {
     for (FeaturePage* page : AllPages()) {
-        page->OnDialogTimer();
+        if (page->WantsDialogTimer()) {
+            page->OnDialogTimer();
+        }
+    }
+    UpdateDialogTimer();
+}
+
+void DeviceMainDlg::UpdateDialogTimer() {
+    bool wanted = false;
+    for (const FeaturePage* page : AllPages()) {
+        wanted = wanted || page->WantsDialogTimer();
+    }
+    const int period = wanted ? kDialogTimer : 0;
+    if (GetMTimer() != period) {
+        SetMTimer(period);
     }
 }
 

@@ -125,6 +125,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     std::intptr_t OnWindowMessage(unsigned message, std::uintptr_t wParam,
                                   std::intptr_t lParam) override;
     void OnMTimer() override;
+    void UpdateDialogTimer() override;
     void OnCloseRequest() override { CloseButton(); }
     void OnDestroy() override;
     void StoreDeviceType() override {}

@@ -48,6 +48,8 @@ class MainWindowServices {
     // A button was bound to a macro: the next button-map write sends that
     // button's macro first.
     virtual void SetPendingMacroButton(int buttonCode) { (void)buttonCode; }
+    // A page's WantsDialogTimer changed.
+    virtual void UpdateDialogTimer() {}
 };
 
 class FeaturePage {
@@ -65,7 +67,8 @@ class FeaturePage {
     virtual void Reload(int profile) { (void)profile; }
     // The selected model changed.
     virtual void DeviceChanged(const CurrentDevice& device) { (void)device; }
-    // The window's dialog timer.
+    // The window's dialog timer, which runs only while a page wants it.
+    virtual bool WantsDialogTimer() const { return false; }
     virtual void OnDialogTimer() {}
 };
 

@@ -83,7 +83,7 @@ void MainWindowShell::OnInitDialog() {
         worker_->PushTask(23);  // software version
         worker_->Start();
     }
-    SetMTimer(kDialogTimer);
+    UpdateDialogTimer();
 }
 
 void MainWindowShell::Teardown() {

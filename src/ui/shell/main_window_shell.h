@@ -77,6 +77,8 @@ class MainWindowShell : public DUI::MDialog {
 
     // Steps of the initialisation the pages fill in.
     virtual void StoreDeviceType() {}
+    // The dialog timer runs only while something needs it; nothing does here.
+    virtual void UpdateDialogTimer() {}
     virtual void LoadCatalog() {}
     virtual void ReleaseCatalog() {}
     virtual bool DpiTipsEnabled() const { return false; }

@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, StartsOnTheDeviceListWithTheFrameOfTheCatalog) {
     EXPECT_TRUE(C(ui::kIdMaximise)->GetRect().IsEmpty()) << "the maximise button never shows";
     EXPECT_EQ(Tabs()->GetItemCount(), 6);
     EXPECT_EQ(Tabs()->GetItemID(5), ui::kTabVersion);
-    EXPECT_EQ(w.GetMTimer(), 10);
+    EXPECT_EQ(w.GetMTimer(), 0) << "no page needs the dialog timer";
 }
 
 TEST_F(MainWindowTest, TabsAndTheBackButtonSwitchPages) {

@@ -87,7 +87,7 @@ TEST(MainWindowShellTest, InitialisationInOrder) {
         EXPECT_EQ(w.DpiPopup()->GetWindowClassName(), "DPIMsgDlg");
         EXPECT_EQ(w.DpiPopup()->GetClientRect().Width(), 300);
         EXPECT_EQ(w.DpiPopup()->GetClientRect().Height(), 130);
-        EXPECT_EQ(w.GetMTimer(), 10);
+        EXPECT_EQ(w.GetMTimer(), 0) << "the dialog timer runs only while needed";
         EXPECT_TRUE(w.Worker()->IsRunning());
         ASSERT_NE(w.Tray(), nullptr);
         EXPECT_EQ(w.Tray()->Tip(), "Pointrix Test");

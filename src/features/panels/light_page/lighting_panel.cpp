@@ -384,7 +384,7 @@ features::FeatureChange LightingPanel::ShowLightMode() {
     }
     mode_ = mode;
     // The active flag follows the mode shown; sending is the caller's choice.
-    const features::FeatureChange shown =
+    features::FeatureChange shown =
         features::SelectLightMode(window_->Database(), Profile(), mode_);
     if (shown.status == features::ChangeStatus::kStoreFailed) {
         Trace(TraceLevel::Warning, "lighting page: " + shown.error);

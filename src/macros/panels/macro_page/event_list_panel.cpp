@@ -106,11 +106,12 @@ void MacroEditorPage::ShowRows() {
     if (rows == nullptr) {
         return;
     }
-    rows->DeleteAllItems();
+    std::vector<DUI::CRecordList::Record> shown;
+    shown.reserve(list_.rows().size());
     for (const macros::RecordRow& r : list_.rows()) {
-        rows->AddString(r.desc, r.type, r.value, static_cast<std::uint32_t>(r.timestamp));
+        shown.push_back({r.desc, r.type, r.value, static_cast<std::uint32_t>(r.timestamp)});
     }
-    rows->SetSelectEvent(list_.selected());
+    rows->SetRecords(std::move(shown), list_.selected());
 }
 
 void MacroEditorPage::SaveEvents() {

@@ -111,7 +111,7 @@ class ButtonWidget : public SkinWidget {
 
   private:
     void Click() {
-        if (look_ == ButtonLook::kHelp) {
+        if (look_ == ButtonLook::kHelp || button_ == nullptr) {
             return;
         }
         if (auto* toggle = dynamic_cast<MButton2*>(button_);

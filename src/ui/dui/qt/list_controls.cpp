@@ -631,12 +631,17 @@ void CRecordList::Changed() {
     }
     const QSignalBlocker block(w);
     w->clear();
+    // One insertion for all rows: the view lays out once, not once per row.
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows_.size()));
     for (const Record& r : rows_) {
-        auto* item = new QListWidgetItem(Q(r.text));
-        if (r.type == kDelayType) {
-            item->setForeground(skin::Colors().textDim);
+        texts.push_back(Q(r.text));
+    }
+    w->addItems(texts);
+    for (int i = 0; i < GetItemCount(); ++i) {
+        if (rows_[static_cast<std::size_t>(i)].type == kDelayType) {
+            w->item(i)->setForeground(skin::Colors().textDim);
         }
-        w->addItem(item);
     }
     w->setCurrentRow(selected_);
 }
@@ -758,6 +763,12 @@ bool CRecordList::DeleteItem(int row) {
 void CRecordList::DeleteAllItems() {
     rows_.clear();
     selected_ = -1;
+    Changed();
+}
+
+void CRecordList::SetRecords(std::vector<Record> rows, int selected) {
+    rows_ = std::move(rows);
+    selected_ = selected >= 0 && selected < GetItemCount() ? selected : -1;
     Changed();
 }
 
