@@ -85,7 +85,7 @@ measure() {
   wait "$pid" 2>/dev/null || true
   awk -v t0="$t0" -v t1="$mapped" -v m="${marker:-0}" -v rss="$rss" -v pss="$pss" \
       -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v hz="$ticks" 'BEGIN {
-    printf "%.1f %.1f %d %d %.3f %.1f\n", (t1 - t0) / 1e6, m > 0 ? (m - t0) / 1e6 : 0, rss, pss,
+    printf "%.1f %.1f %d %d %.3f %.1f\n", (t1 - t0) / 1e6, (m > 0 ? (m - t0) / 1e6 : 0), rss, pss,
            (c1 - c0) * 100 / (5 * hz), (w1 - w0) / 5 }'
 }
 
@@ -113,9 +113,9 @@ awk -v bo="${r[bare.1]}" -v po="${r[pointrix.1]}" -v bm="${r[bare.2]}" -v pm="${
   start = po / bo; rss = pr / br; ok = 1
   printf "median of interleaved runs, pointrix --simulate %s against the bare window\n", model
   printf "start to MapNotify (outside): %7.1f ms vs %7.1f ms  ratio %.2f (goal <= 2)\n", po, bo, start
-  printf "in-process mapped marker:     %7.1f ms vs %7.1f ms  ratio %.2f (not the figure)\n", pm, bm, bm > 0 ? pm / bm : 0
+  printf "in-process mapped marker:     %7.1f ms vs %7.1f ms  ratio %.2f (not the figure)\n", pm, bm, (bm > 0 ? pm / bm : 0)
   printf "VmRSS after 3 s:              %7d kB vs %7d kB  ratio %.2f (goal <= 1.5)\n", pr, br, rss
-  printf "PSS after 3 s:                %7d kB vs %7d kB  ratio %.2f\n", pp, bp, bp > 0 ? pp / bp : 0
+  printf "PSS after 3 s:                %7d kB vs %7d kB  ratio %.2f\n", pp, bp, (bp > 0 ? pp / bp : 0)
   printf "idle CPU over 5 s:            %7.3f %% vs %7.3f %% of one core (goal < 0.1)\n", pc, bc
   printf "idle wake-ups:                %7.1f /s vs %7.1f /s\n", pw, bw
   if (start > 2 || rss > 1.5 || pc >= 0.1) ok = 0

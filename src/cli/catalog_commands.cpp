@@ -6,6 +6,7 @@
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
+#include "app/xml_file.h"
 #include "cli_support.h"
 #include "commands.h"
 #include "model_choice.h"
@@ -86,8 +87,9 @@ void RunDescribe(CliContext& ctx, const std::string& name) {
     const auto file = DescriptionFilePath(product.dir, model.deviceAttr);
     const auto d = ReadDeviceDescription(file);
     if (!d) {
-        Fail(ctx, "cannot read the device description " + file.string() +
-                      " (missing or not well-formed)");
+        const std::string problem = XmlFileProblem(file);
+        Fail(ctx, "cannot read the device description " + file.string() + ": " +
+                      (problem.empty() ? "it has no mouse element" : "it " + problem));
         return;
     }
     CurrentDevice device;

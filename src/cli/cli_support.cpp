@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "app/xml_file.h"
 #include "localization/lan_text.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
@@ -85,8 +86,10 @@ std::filesystem::path CliDataFolder(const CliContext& ctx, std::string_view capt
 
 bool LoadCatalog(CliContext& ctx, const CliProduct& product, DeviceCatalog& catalog) {
     if (!catalog.Load(product.dir)) {
-        Fail(ctx, "cannot read the product configuration " + ConfigFilePath(product.dir).string() +
-                      " (missing or not well-formed)");
+        const std::filesystem::path file = ConfigFilePath(product.dir);
+        std::string problem = XmlFileProblem(file);
+        Fail(ctx, "cannot read the product configuration " + file.string() + ": " +
+                      (problem.empty() ? "it has no config element" : "it " + problem));
         return false;
     }
     return true;

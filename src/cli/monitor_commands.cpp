@@ -20,6 +20,7 @@
 #include "device/sim/sim_script.h"
 #include "device/sim/simulated_hotplug.h"
 #include "device/task_codes.h"
+#include "platform/file_read.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "platform/trace.h"
@@ -97,14 +98,13 @@ std::string OutcomeText(const device::HotplugEvent& event,
 }
 
 bool ReadScript(CliContext& ctx, const std::string& file, device::SimScript& script) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Fail(ctx, "cannot read the simulator script " + file);
+    const FileReadResult read = ReadFileCapped(file, kMaxProductFileBytes);
+    if (!read.ok()) {
+        Fail(ctx, "cannot read the simulator script " + file + ": it is " +
+                      DescribeFileReadStatus(read.status));
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    script = device::ParseSimScript(text.str());
+    script = device::ParseSimScript(read.bytes);
     if (!script.error.empty()) {
         Fail(ctx, "the simulator script " + file + " is not valid: " + script.error);
         return false;

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/file_read.h"
 #include "platform/replace_file.h"
+#include "platform/xml_nesting.h"
 #include "store/config_keys.h"
 
 namespace pointrix::exchange {
@@ -14,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} * 1024 * 1024;
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 bool IsContinuation(unsigned char c) {
@@ -81,52 +82,28 @@ bool HasOneRootOnly(const pugi::xml_document& document) {
     return elements == 1;
 }
 
-class CFile {
-  public:
-    explicit CFile(const fs::path& path) : file_(std::fopen(path.c_str(), "rb")) {}
-    ~CFile() {
-        if (file_ != nullptr) {
-            std::fclose(file_);
-        }
-    }
-    CFile(const CFile&) = delete;
-    CFile& operator=(const CFile&) = delete;
-    std::FILE* get() const { return file_; }
-
-  private:
-    std::FILE* file_;
-};
-
 }  // namespace
 
 XmlLoadStatus LoadXmlFile(const fs::path& file, pugi::xml_document& document) {
     document.reset();
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) {
-        return XmlLoadStatus::kMissing;
-    }
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec) {
-        return XmlLoadStatus::kUnreadable;
-    }
-    if (size > kMaxFileBytes) {
-        return XmlLoadStatus::kTooLarge;
-    }
-    CFile in(file);
-    if (in.get() == nullptr) {
-        return XmlLoadStatus::kUnreadable;
-    }
-    std::string bytes;
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
-        bytes.append(chunk, got);
-        if (bytes.size() > kMaxFileBytes) {
+    const FileReadResult read = ReadFileCapped(file, kMaxExchangeFileBytes);
+    switch (read.status) {
+        case FileReadStatus::Ok:
+            break;
+        case FileReadStatus::Missing:
+            return XmlLoadStatus::kMissing;
+        case FileReadStatus::TooLarge:
             return XmlLoadStatus::kTooLarge;
-        }
+        case FileReadStatus::NotRegular:
+            return XmlLoadStatus::kNotRegular;
+        case FileReadStatus::Unreadable:
+        case FileReadStatus::Link:
+        case FileReadStatus::LinkLoop:
+            return XmlLoadStatus::kUnreadable;
     }
-    if (std::ferror(in.get()) != 0) {
-        return XmlLoadStatus::kUnreadable;
+    const std::string& bytes = read.bytes;
+    if (XmlNestsDeeperThan(bytes)) {
+        return XmlLoadStatus::kTooDeep;
     }
     pugi::xml_encoding encoding = pugi::encoding_utf8;
     std::string_view text(bytes);
@@ -198,7 +175,11 @@ const char* XmlLoadStatusText(XmlLoadStatus status) {
         case XmlLoadStatus::kUnreadable:
             return "the file cannot be read";
         case XmlLoadStatus::kTooLarge:
-            return "the file is too large";
+            return "the file is too large (over 4 MiB)";
+        case XmlLoadStatus::kNotRegular:
+            return "not a regular file";
+        case XmlLoadStatus::kTooDeep:
+            return "the file nests elements too deeply (over 64 levels)";
         case XmlLoadStatus::kNotUtf8:
             return "the file is not UTF-8 text";
         case XmlLoadStatus::kMalformed:

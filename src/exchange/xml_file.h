@@ -2,18 +2,24 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace pointrix::exchange {
 
+// Profile and macro files hold a few kilobytes; the cap leaves room for any real one.
+inline constexpr std::size_t kMaxExchangeFileBytes = std::size_t{4} << 20;
+
 enum class XmlLoadStatus {
     kOk,
-    kMissing,     // no such file, or not a regular file
+    kMissing,     // no such file
     kUnreadable,  // could not be opened or read
-    kTooLarge,
-    kNotUtf8,  // neither UTF-8 nor a text with a byte-order mark
+    kTooLarge,    // over kMaxExchangeFileBytes
+    kNotRegular,  // a folder, fifo, device ...
+    kTooDeep,     // nested deeper than kMaxXmlNesting
+    kNotUtf8,     // neither UTF-8 nor a text with a byte-order mark
     kMalformed,
 };
 

@@ -8,19 +8,33 @@
 
 namespace pointrix {
 
-FileReadResult ReadFileCapped(const std::filesystem::path& file, std::size_t maxBytes) {
+FileReadResult ReadFileCapped(const std::filesystem::path& file, std::size_t maxBytes,
+                              LinkRule links) {
     FileReadResult result;
     // O_NONBLOCK keeps a fifo from blocking the open; it is refused below.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+                      (links == LinkRule::kRefuse ? O_NOFOLLOW : 0);
+    const int fd = ::open(file.c_str(), flags);
     if (fd < 0) {
-        result.status = (errno == ENOENT || errno == ENOTDIR) ? FileReadStatus::Missing
-                                                              : FileReadStatus::Unreadable;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            result.status = FileReadStatus::Missing;
+        } else if (errno == ELOOP) {
+            result.status =
+                links == LinkRule::kRefuse ? FileReadStatus::Link : FileReadStatus::LinkLoop;
+        } else {
+            result.status = FileReadStatus::Unreadable;
+        }
         return result;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         result.status = FileReadStatus::Unreadable;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = FileReadStatus::NotRegular;
         return result;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
@@ -72,6 +86,12 @@ const char* DescribeFileReadStatus(FileReadStatus status) {
             return "too large";
         case FileReadStatus::Unreadable:
             return "unreadable";
+        case FileReadStatus::NotRegular:
+            return "not a regular file";
+        case FileReadStatus::Link:
+            return "a symbolic link";
+        case FileReadStatus::LinkLoop:
+            return "a loop of symbolic links";
     }
     return "unreadable";
 }

@@ -262,7 +262,8 @@ FirmwareUpgradeResult FirmwareUpgrade::UpgradeFromTempFolder(FirmwareUpgradeResu
     }
 
     const fs::path imageFile = tempFolder_ / imageName;
-    const FileReadResult read = ReadFileCapped(imageFile, kMaxFirmwareImageLength);
+    const FileReadResult read =
+        ReadFileCapped(imageFile, kMaxFirmwareImageLength, LinkRule::kRefuse);
     switch (read.status) {
         case FileReadStatus::Ok:
             break;
@@ -271,6 +272,9 @@ FirmwareUpgradeResult FirmwareUpgrade::UpgradeFromTempFolder(FirmwareUpgradeResu
         case FileReadStatus::TooLarge:
             return Fail(result, FirmwareFailure::kImageTooLarge);
         case FileReadStatus::Unreadable:
+        case FileReadStatus::NotRegular:
+        case FileReadStatus::Link:
+        case FileReadStatus::LinkLoop:
             return Fail(result, FirmwareFailure::kImageUnreadable);
     }
     const std::vector<std::uint8_t> image(read.bytes.begin(), read.bytes.end());
@@ -325,7 +329,8 @@ FirmwareFailure FirmwareUpgrade::CheckImage(std::span<const std::uint8_t> image,
         }
         const fs::path signatureFile =
             tempFolder_ / update::SignaturePathFor(FirmwareImageName(version));
-        const FileReadResult signature = ReadFileCapped(signatureFile, kSignatureLength);
+        const FileReadResult signature =
+            ReadFileCapped(signatureFile, kSignatureLength, LinkRule::kRefuse);
         if (signature.status == FileReadStatus::Missing) {
             return FirmwareFailure::kSignatureMissing;
         }

@@ -4,9 +4,10 @@
 #include <openssl/pem.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <utility>
+
+#include "platform/file_read.h"
 
 namespace pointrix::update {
 
@@ -27,20 +28,11 @@ struct BioFree {
 };
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::uintmax_t limit) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > limit || !std::filesystem::is_regular_file(path, ec)) {
+    FileReadResult read = ReadFileCapped(path, static_cast<std::size_t>(limit));
+    if (!read.ok()) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(read.bytes);
 }
 
 }  // namespace

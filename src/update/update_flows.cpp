@@ -31,8 +31,9 @@ VersionCheck CheckSoftwareVersion(const std::string& upgradeUrl, const std::stri
     if (upgradeUrl.empty() || localVersion.empty()) {
         return check;
     }
-    std::string text;
-    check.httpResult = HttpGetText(transfer, SoftwareVersionUrl(upgradeUrl), text, options);
+    std::string body;
+    check.httpResult = HttpGetText(transfer, SoftwareVersionUrl(upgradeUrl), body, options);
+    const std::string text(TrimVersionText(body));
     if (check.httpResult != kHttpComplete ||
         !UsableRemoteVersion(text, kMaxSoftwareVersionLength)) {
         return check;
@@ -50,8 +51,9 @@ VersionCheck CheckFirmwareVersion(const std::string& firmwareUrl,
     if (firmwareUrl.empty()) {
         return check;
     }
-    std::string text;
-    check.httpResult = HttpGetText(transfer, FirmwareVersionUrl(firmwareUrl), text, options);
+    std::string body;
+    check.httpResult = HttpGetText(transfer, FirmwareVersionUrl(firmwareUrl), body, options);
+    const std::string text(TrimVersionText(body));
     if (check.httpResult == kHttpComplete && UsableRemoteVersion(text, kMaxFirmwareVersionLength)) {
         check.remoteVersion = text;
     }

@@ -74,4 +74,13 @@ bool IsSafeVersionText(std::string_view text) {
     return true;
 }
 
+std::string_view TrimVersionText(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
 }  // namespace pointrix::update

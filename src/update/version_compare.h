@@ -18,4 +18,8 @@ inline constexpr std::size_t kMaxSafeVersionLength = 32;
 // Texts from the update server are checked with this before anything uses them.
 bool IsSafeVersionText(std::string_view text);
 
+// A version body without the blanks and line ends around it ("1.2.0\n" as
+// `echo` writes it on a server is "1.2.0").
+std::string_view TrimVersionText(std::string_view text);
+
 }  // namespace pointrix::update

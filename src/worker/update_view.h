@@ -12,6 +12,8 @@ class UpdateView {
     virtual ~UpdateView() = default;
     // The settings page's status label (275) and its check button (276).
     virtual void ShowSoftwareStatus(const std::string& label, bool checkEnabled) = 0;
+    // The software check got no usable answer: the label says so, the button stays.
+    virtual void ShowSoftwareCheckFailed(const std::string& label) = 0;
     // The version page's firmware status label (246) and check button (248).
     virtual void ShowFirmwareStatus(const std::string& label, bool checkEnabled) = 0;
     // The installer download ended without starting an installer: the

@@ -49,6 +49,7 @@ class WorkerUpdateTasks final : public device::UpdateTasks {
             case CheckOutcome::EndedQuietly:
                 UpdateTrace("software check ended without an answer (" +
                             std::to_string(check.httpResult) + ")");
+                View().ShowSoftwareCheckFailed(GetLanText(kTextCheckFailed));
                 return;
             case CheckOutcome::Newer:
                 View().ShowSoftwareStatus(GetLanText(582) + ": v" + check.remoteVersion, true);

@@ -21,6 +21,8 @@ namespace pointrix::update {
 inline constexpr int kTextDownloadFailed = 597;
 inline constexpr int kTextInstallerRefused = 598;
 inline constexpr int kTextInstallerNotStarted = 599;
+// The software check's status when the server gave no usable answer.
+inline constexpr int kTextCheckFailed = 584;
 
 struct UpdateTaskSetup {
     std::string localVersion;            // config.xml's software version

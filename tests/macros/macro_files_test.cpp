@@ -231,7 +231,7 @@ TEST_F(MacroFiles, BrokenFilesChangeNothing) {
     EXPECT_EQ(missing.status, MacroImportStatus::kNotLoaded);
     EXPECT_EQ(missing.load, exchange::XmlLoadStatus::kMissing);
     EXPECT_EQ(macros::ImportSingleMacroFile(target_, files_.path()).load,
-              exchange::XmlLoadStatus::kMissing);
+              exchange::XmlLoadStatus::kNotRegular);
     EXPECT_EQ(TargetSnapshot(), before);
 }
 

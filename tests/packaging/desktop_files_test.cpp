@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "packaging_paths.h"
@@ -59,8 +60,45 @@ TEST(DesktopFiles, MetainfoNamesTheDesktopEntryAndThisRelease) {
     if (appstream.empty()) {
         GTEST_SKIP() << "appstreamcli is not installed";
     }
-    const auto run = RunProcess(appstream, {"validate", "--no-net", POINTRIX_METAINFO_FILE});
+    const auto run =
+        RunProcess(appstream, {"validate", "--pedantic", "--no-net", POINTRIX_METAINFO_FILE});
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    // What is left are the two hints we cannot act on: the capital of the application id
+    // (installed file names depend on it) and, before AppStream 1.0, the <developer> tag
+    // that <developer_name> stands in for.
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("I: ", 0) == 0 || line.rfind("P: ", 0) == 0 || line.rfind("W: ", 0) == 0 ||
+            line.rfind("E: ", 0) == 0) {
+            const bool known = line.find("cid-contains-uppercase-letter") != std::string::npos ||
+                               line.find("unknown-tag developer") != std::string::npos;
+            EXPECT_TRUE(known) << line;
+        }
+    }
+}
+
+TEST(DesktopFiles, MetainfoScreenshotsAreTheShippedImages) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(POINTRIX_METAINFO_FILE));
+    const auto component = doc.child("component");
+    EXPECT_STREQ(component.child_value("developer_name"),
+                 component.child("developer").child_value("name"));
+    int shots = 0;
+    for (const auto shot : component.child("screenshots").children("screenshot")) {
+        const auto image = shot.child("image");
+        const std::string url = image.child_value();
+        SCOPED_TRACE(url);
+        const std::string prefix = "https://pointrix.example/screenshots/";
+        ASSERT_EQ(url.rfind(prefix, 0), 0u);
+        const fs::path png = kPackaging / "screenshots" / url.substr(prefix.size());
+        const auto size = PngSize(png);
+        ASSERT_TRUE(size) << png;
+        EXPECT_EQ(size->first, image.attribute("width").as_int());
+        EXPECT_EQ(size->second, image.attribute("height").as_int());
+        EXPECT_FALSE(std::string(shot.child_value("caption")).empty());
+        ++shots;
+    }
+    EXPECT_GE(shots, 1);
 }
 
 TEST(DesktopFiles, ManualsRenderWithoutWarnings) {

@@ -94,7 +94,7 @@ std::vector<UsbPair> RulePairs(const std::string& rules, std::vector<std::string
     return pairs;
 }
 
-std::optional<int> SquarePngSize(const fs::path& png) {
+std::optional<std::pair<int, int>> PngSize(const fs::path& png) {
     std::ifstream in(png, std::ios::binary);
     std::array<unsigned char, 24> header{};
     if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
@@ -108,11 +108,15 @@ std::optional<int> SquarePngSize(const fs::path& png) {
     auto be32 = [&](size_t at) {
         return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
     };
-    const int width = be32(16);
-    if (width != be32(20)) {
+    return std::pair{be32(16), be32(20)};
+}
+
+std::optional<int> SquarePngSize(const fs::path& png) {
+    const auto size = PngSize(png);
+    if (!size || size->first != size->second) {
         return std::nullopt;
     }
-    return width;
+    return size->first;
 }
 
 std::set<std::string> FilesBelow(const fs::path& root) {

@@ -26,6 +26,9 @@ std::string FirstModelName(const std::filesystem::path& config);
 // Every file an install puts under its prefix, relative to it.
 std::set<std::string> ExpectedInstalledFiles();
 
+// Width and height of a PNG, from its header.
+std::optional<std::pair<int, int>> PngSize(const std::filesystem::path& png);
+
 // Width of a square PNG, from its header.
 std::optional<int> SquarePngSize(const std::filesystem::path& png);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,8 +90,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
             }
         }
         int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            result.exitCode = WEXITSTATUS(status);
+        struct rusage usage {};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            result.peakRssKb = usage.ru_maxrss;
+            if (WIFEXITED(status)) {
+                result.exitCode = WEXITSTATUS(status);
+            }
         }
     }
     close(outPipe[0]);

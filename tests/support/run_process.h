@@ -9,6 +9,7 @@ struct ProcessResult {
     int exitCode = -1;  // -1 when it could not be started or did not exit normally
     std::string out;
     std::string err;
+    long peakRssKb = 0;  // the child's peak resident memory, from its resource usage
 };
 
 // Runs a program (no shell) with arguments and optional extra environment

@@ -43,6 +43,7 @@ class UpdateFlowTest : public testing::Test {
 struct CheckCase {
     std::string remote;
     CheckOutcome outcome;
+    std::string remembered = remote;  // what the check keeps of it
 };
 
 TEST_F(UpdateFlowTest, SoftwareCheckAgainstServerTexts) {
@@ -57,8 +58,14 @@ TEST_F(UpdateFlowTest, SoftwareCheckAgainstServerTexts) {
         {"", CheckOutcome::EndedQuietly},
         {"../../x", CheckOutcome::EndedQuietly},
         {"1.0/../x", CheckOutcome::EndedQuietly},
-        {"1.0.4\n", CheckOutcome::EndedQuietly},
+        // Blanks and line ends around the text are not part of it.
+        {"1.0.4\n", CheckOutcome::Newer, "1.0.4"},
+        {" 1.0.3 \r\n", CheckOutcome::NotNewer, "1.0.3"},
+        {"\t1.0.3.1234\n\n", CheckOutcome::Newer, "1.0.3.1234"},  // 10 once trimmed
+        {"1.0.3.12345\n", CheckOutcome::EndedQuietly},
+        {" \r\n", CheckOutcome::EndedQuietly},
         {"1.0 4", CheckOutcome::EndedQuietly},
+        {"1.0\n4", CheckOutcome::EndedQuietly},
         {"1.0%2F", CheckOutcome::EndedQuietly},
         {"<html>", CheckOutcome::EndedQuietly},
         {std::string(4000, '9'), CheckOutcome::EndedQuietly},
@@ -70,7 +77,7 @@ TEST_F(UpdateFlowTest, SoftwareCheckAgainstServerTexts) {
         if (c.outcome == CheckOutcome::EndedQuietly) {
             EXPECT_EQ(check.remoteVersion, "") << c.remote;
         } else {
-            EXPECT_EQ(check.remoteVersion, c.remote);
+            EXPECT_EQ(check.remoteVersion, c.remembered);
             EXPECT_TRUE(IsSafeVersionText(check.remoteVersion));
         }
     }
@@ -103,6 +110,9 @@ TEST_F(UpdateFlowTest, FirmwareCheck) {
         {"1A5", CheckOutcome::NotNewer},  // reads as 1
         {"123456789", CheckOutcome::Newer},
         {"1234567890", CheckOutcome::EndedQuietly},  // 10 characters
+        {"106\n", CheckOutcome::Newer, "106"},
+        {" 123456789 \r\n", CheckOutcome::Newer, "123456789"},
+        {"1234567890\n", CheckOutcome::EndedQuietly},
         {"", CheckOutcome::EndedQuietly},
         {"../1", CheckOutcome::EndedQuietly},
     };
@@ -110,6 +120,9 @@ TEST_F(UpdateFlowTest, FirmwareCheck) {
         server_.Serve("/fw/mouse/version", Text(c.remote));
         const VersionCheck check = CheckFirmwareVersion(FirmwareUrl(), "105", transfer_, options_);
         EXPECT_EQ(check.outcome, c.outcome) << c.remote;
+        if (c.outcome != CheckOutcome::EndedQuietly) {
+            EXPECT_EQ(check.remoteVersion, c.remembered);
+        }
     }
     EXPECT_EQ(server_.Requests().back().path, "/fw/mouse/version");
 

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <span>
+#include <vector>
+
+#include "app/device_catalog.h"
 #include "device/protocol/command_codes.h"
+#include "device/protocol/frames.h"
 #include "device/sim/sim_script.h"
+#include "device/sim/simulated_catalog.h"
+#include "device/sim/simulator_backend.h"
+#include "support/test_paths.h"
 
 namespace pointrix::test {
 namespace {
@@ -57,6 +65,86 @@ TEST(SimScript, StepsReachTheSimulatedMouse) {
     EXPECT_FALSE(player.Mouse()->Linked());  // it comes back as it went
     EXPECT_EQ(player.Mouse()->Memory(), mouse->Memory());
     EXPECT_EQ(hotplug.TakeEvents().size(), 3u);
+}
+
+device::DeviceInfo AskDeviceInfo(device::SimulatedMouse& mouse) {
+    const device::Frame frame = device::BuildReadFrame(device::kCmdDeviceInfo);
+    EXPECT_GT(mouse.HandleWrite(device::SimInterface::kConfiguration, frame.View()), 0);
+    // Reports the step sent on its own (a link report) come first.
+    std::vector<std::uint8_t> reply(65, 0);
+    for (int i = 0; i < 4; ++i) {
+        const int n = mouse.HandleRead(device::SimInterface::kConfiguration, reply, 200);
+        EXPECT_EQ(n, 65);
+        if (reply[1] == device::kCmdDeviceInfo) {
+            break;
+        }
+    }
+    const auto info = device::DecodeDeviceInfo(std::span(reply).subspan(1));
+    EXPECT_TRUE(info.has_value());
+    return info.value_or(device::DeviceInfo{});
+}
+
+TEST(SimScript, TheDeviceInformationFollowsTheBatterySteps) {
+    auto backend = std::make_shared<device::SimulatorBackend>();
+    device::SimulatedHotplug hotplug(backend);
+    device::SimulatedModel model;
+    model.productId = 0x0003;
+    model.batteryLevel = 90;
+    device::SimScriptPlayer player(hotplug, hotplug.Plug(model, device::ConnectionMode::kReceiver));
+    struct Step {
+        SimScriptStep step;
+        int level;  // what the next device information says
+        int charging;
+    };
+    const Step steps[] = {
+        {{Kind::kBattery, 40, 1, 1}, 40, 1},
+        {{Kind::kBattery, 5, 0, 2}, 5, 0},
+        {{Kind::kUnplug, 0, 0, 3}, -1, -1},
+        {{Kind::kPlug, 0, 0, 4}, 5, 0},  // the same mouse comes back with its battery
+        {{Kind::kBattery, 100, 1, 5}, 100, 1},
+        {{Kind::kUnlink, 0, 0, 6}, 0, 0},  // the receiver answers alone
+        {{Kind::kLink, 0, 0, 7}, 100, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.step.line);
+        player.Apply(s.step);
+        if (s.level < 0) {
+            continue;
+        }
+        const device::DeviceInfo info = AskDeviceInfo(*player.Mouse());
+        EXPECT_EQ(info.batteryLevel, s.level);
+        EXPECT_EQ(info.chargingState, s.charging);
+    }
+}
+
+TEST(SimScript, AModelWithOnlyACableReportsAFullBatteryNotCharging) {
+    DeviceCatalog catalog;
+    ASSERT_TRUE(catalog.Load(ProductDataDir()));
+    struct Case {
+        const char* entry;
+        int level;
+        int charging;
+    };
+    // The device information has no value for "no battery".
+    const Case cases[] = {
+        {"vireo", 100, 0},
+        {"kestrel_mini", 100, 0},
+        {"talon_wireless:cable", 85, 1},
+        {"talon_wireless:receiver", 85, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const device::SimulatedEntry resolved = device::ResolveSimulatedEntry(catalog, c.entry);
+        ASSERT_EQ(resolved.error, "");
+        const device::SimulatedModel model =
+            device::SimulatedModelFor(catalog, *resolved.connection, std::nullopt);
+        device::SimulatedMouse mouse(model, resolved.connection->mode == kModeReceiver
+                                                ? device::ConnectionMode::kReceiver
+                                                : device::ConnectionMode::kCable);
+        const device::DeviceInfo info = AskDeviceInfo(mouse);
+        EXPECT_EQ(info.batteryLevel, c.level);
+        EXPECT_EQ(info.chargingState, c.charging);
+    }
 }
 
 }  // namespace

@@ -16,17 +16,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
+#include "app/gui/sim_script_runner.h"
 #include "app/startup.h"
+#include "device/sim/sim_script.h"
+#include "device/sim/simulator_backend.h"
 #include "features/panels/button_page/button_panel.h"
 #include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/light_page/lighting_panel.h"
 #include "features/panels/settings_page/app_options_panel.h"
 #include "macros/panels/macro_page/macro_page.h"
+#include "platform/file_read.h"
 #include "platform/folders.h"
 #include "platform/linux/desktop_mouse_settings.h"
 #include "platform/linux/xdg_autostart.h"
@@ -92,14 +97,81 @@ void WhenDeviceShown(ui::DeviceMainDlg& window, int remainingMs, std::function<v
     });
 }
 
+// Why no window can be shown here; empty when the toolkit may try.
+std::string MissingDisplay() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    // An explicit platform (offscreen, a named display) is the toolkit's to judge.
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY")) {
+        return {};
+    }
+    return "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+// While the application object is made: a display that cannot be opened ends
+// the program with one line and exit status 1 instead of the toolkit's abort.
+void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "pointrix: cannot open the display%s%s\n",
+                     std::getenv("DISPLAY") != nullptr ? " " : "",
+                     std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    // The platform plugin's own complaints precede its fatal one.
+    if (context.category != nullptr && std::string_view(context.category).starts_with("qt.qpa")) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// The script of --sim-script, which only makes sense with --simulate.
+std::optional<device::SimScript> ReadSimScript(const GuiOptions& options, std::string& why) {
+    if (!options.simulate) {
+        why = "--sim-script needs --simulate";
+        return std::nullopt;
+    }
+    const FileReadResult file = ReadFileCapped(*options.simScript);
+    if (!file.ok()) {
+        why = "cannot read the simulator script " + *options.simScript + ": " +
+              DescribeFileReadStatus(file.status);
+        return std::nullopt;
+    }
+    device::SimScript script = device::ParseSimScript(file.bytes);
+    if (!script.error.empty()) {
+        why = "the simulator script " + *options.simScript + " is not valid: " + script.error;
+        return std::nullopt;
+    }
+    return script;
+}
+
 }  // namespace
 
 int RunGui(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const GuiOptions options = ParseGuiOptions(args);
+    if (options.help) {
+        std::fputs(GuiUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("pointrix %s\n", POINTRIX_VERSION);
+        return 0;
+    }
     if (!options.error.empty()) {
         std::fprintf(stderr, "pointrix: %s\n", options.error.c_str());
         return 2;
+    }
+    std::optional<device::SimScript> script;
+    if (options.simScript) {
+        std::string why;
+        script = ReadSimScript(options, why);
+        if (!script) {
+            std::fprintf(stderr, "pointrix: %s\n", why.c_str());
+            return 2;
+        }
     }
     const std::string socketPath = platform::RunningInstanceSocketPath();
 
@@ -121,7 +193,13 @@ int RunGui(int argc, char** argv) {
         return 0;
     }
 
+    if (const std::string missing = MissingDisplay(); !missing.empty()) {
+        std::fprintf(stderr, "pointrix: %s\n", missing.c_str());
+        return 1;
+    }
+    qInstallMessageHandler(StartupMessages);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName("pointrix");
     // The installed desktop entry's id, so the desktop matches the window to it.
@@ -221,6 +299,12 @@ int RunGui(int argc, char** argv) {
         std::fprintf(stderr, "pointrix: %s\n", deviceError.c_str());
         return 2;
     }
+    std::optional<SimScriptRunner> scriptRunner;
+    if (script && session->SimulatedPlugs() != nullptr && session->Simulator() != nullptr &&
+        !session->Simulator()->Mice().empty()) {
+        scriptRunner.emplace(std::move(*script), *session->SimulatedPlugs(),
+                             session->Simulator()->Mice().front());
+    }
     window.SetWorker(std::move(session));
     if (!window.CreateMain()) {
         std::fprintf(stderr, "pointrix: cannot create the main window\n");
@@ -264,6 +348,10 @@ int RunGui(int argc, char** argv) {
                 grab();
             });
         });
+    }
+    if (scriptRunner) {
+        // The script's time starts with the window's loop.
+        QTimer::singleShot(0, [&scriptRunner] { scriptRunner->Start(); });
     }
     window.Run(state.hidden);
     return 0;

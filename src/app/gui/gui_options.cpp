@@ -25,12 +25,18 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--quit") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if (arg == "--quit") {
             options.quit = true;
         } else if (arg == "--about") {
             options.about = true;
         } else if (is(arg, "--simulate")) {
             options.simulate = takeValue(i, "--simulate");
+        } else if (is(arg, "--sim-script")) {
+            options.simScript = takeValue(i, "--sim-script");
         } else if (is(arg, "--product-dir")) {
             options.productDir = takeValue(i, "--product-dir");
         } else if (is(arg, "--screenshot")) {
@@ -48,6 +54,26 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.
     }
     return options;
+}
+
+std::string GuiUsage() {
+    return "Usage: pointrix [options]\n"
+           "Configures the supported mice; one copy runs per user.\n"
+           "\n"
+           "Options:\n"
+           "  -hide                     start hidden in the notification area\n"
+           "  --simulate MODEL[:cable|:receiver]\n"
+           "                            run against the built-in simulated mouse\n"
+           "  --sim-script FILE         with --simulate: play this simulator script into the\n"
+           "                            mouse (wait MS, link, unlink, battery LEVEL CHARGING,\n"
+           "                            dpi-stage N [COUNT], unplug, plug)\n"
+           "  --product-dir DIR         product files (config.xml, device/, language/)\n"
+           "  --page N|settings         open tab N (0-5) or the settings page\n"
+           "  --screenshot FILE         save the shown window as PNG, then quit\n"
+           "  --quit                    end the running copy\n"
+           "  --about                   the running copy shows its about box\n"
+           "  --version                 print the version and exit\n"
+           "  -h, --help                print this help and exit\n";
 }
 
 }  // namespace pointrix::gui

@@ -11,7 +11,10 @@ struct GuiOptions {
     bool startHidden = false;               // "-hide" anywhere, also inside a longer argument
     bool quit = false;                      // --quit: end a running instance
     bool about = false;                     // --about: a running instance shows its about box
+    bool help = false;                      // --help / -h: the options, then exit
+    bool version = false;                   // --version: the program's version, then exit
     std::optional<std::string> simulate;    // --simulate <device_attr|dev_id>[:cable|:receiver]
+    std::optional<std::string> simScript;   // --sim-script FILE: played into the simulated mouse
     std::optional<std::string> productDir;  // --product-dir DIR
     std::optional<std::string> screenshot;  // --screenshot FILE: grab the shown window, then quit
     std::optional<int> page;                // --page N: tab N (0-5) once the mouse is shown
@@ -20,5 +23,8 @@ struct GuiOptions {
 };
 
 GuiOptions ParseGuiOptions(const std::vector<std::string>& args);
+
+// What --help prints.
+std::string GuiUsage();
 
 }  // namespace pointrix::gui

@@ -94,8 +94,15 @@ SimulatedModel SimulatedModelFor(const DeviceCatalog& catalog, const ConnectionE
     model.releaseNumber = 0x0105;
     const bool receiver = connection.mode == kModeReceiver;
     model.rateCapability = receiver ? 0x20 : 0x40;
-    model.batteryLevel = 85;
-    model.chargingState = receiver ? 0 : 1;
+    // The device information has no way to say "no battery": a model sold
+    // only with a cable reports a full one that is not charging, the way a
+    // mouse on bus power does; one with a receiver charges on its cable.
+    const bool cableOnly = std::none_of(
+        catalog.Connections().begin(), catalog.Connections().end(), [&](const ConnectionEntry& c) {
+            return c.modelNumber == connection.modelNumber && c.mode == kModeReceiver;
+        });
+    model.batteryLevel = cableOnly ? 100 : 85;
+    model.chargingState = cableOnly || receiver ? 0 : 1;
 
     std::size_t modelIndex = 0;
     for (std::size_t i = 0; i < catalog.Models().size(); ++i) {

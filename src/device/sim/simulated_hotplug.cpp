@@ -83,8 +83,10 @@ std::shared_ptr<SimulatedMouse> SimulatedHotplug::Replug(
     }
     Unplug(mouse);
     auto again = backend_->AddMouse(mouse->Model(), mouse->Mode());
+    // The same mouse comes back: what it stores, its link and its battery.
     again->SetMemory(mouse->Memory());
     again->SetLinked(mouse->Linked(), false);
+    again->SetBattery(mouse->BatteryLevel(), mouse->ChargingState());
     Raise(EventsOf(*again, HotplugEvent::Action::kArrival));
     return again;
 }

@@ -114,6 +114,16 @@ void SimulatedMouse::SetBattery(int level, int charging) {
     charging_ = charging;
 }
 
+int SimulatedMouse::BatteryLevel() const {
+    std::lock_guard lock(mutex_);
+    return battery_;
+}
+
+int SimulatedMouse::ChargingState() const {
+    std::lock_guard lock(mutex_);
+    return charging_;
+}
+
 void SimulatedMouse::EmitLinkReport() {
     {
         std::lock_guard lock(mutex_);

@@ -56,7 +56,10 @@ class SimulatedMouse {
     // told otherwise (to set up the state before the program starts).
     void SetLinked(bool linked, bool report = true);
     bool Linked() const;
+    // What the next device-information reply and link report say.
     void SetBattery(int level, int charging);
+    int BatteryLevel() const;
+    int ChargingState() const;
     // Unsolicited reports.
     void EmitLinkReport();
     void EmitDpiStageReport(int index, int count);

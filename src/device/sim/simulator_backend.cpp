@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "device/protocol/frames.h"
+#include "platform/file_read.h"
 
 namespace pointrix::device {
 
@@ -20,6 +21,8 @@ struct SimulatorBackend::Shared {
 namespace {
 
 constexpr const char* kStateHeader = "pointrix-simulated-mouse-memory 1";
+// A state file holds a few kilobytes per mouse.
+constexpr std::size_t kMaxSimStateBytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -165,20 +168,18 @@ std::vector<std::shared_ptr<SimulatedMouse>> SimulatorBackend::Mice() const {
 }
 
 bool SimulatorBackend::UseStateFile(const std::string& path, std::string* error) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in) {
+    const FileReadResult read = ReadFileCapped(path, kMaxSimStateBytes);
+    if (read.status != FileReadStatus::Missing) {
+        if (!read.ok()) {
             if (error != nullptr) {
-                *error = "cannot read the simulator state file " + path;
+                *error = "cannot read the simulator state file " + path + ": it is " +
+                         DescribeFileReadStatus(read.status);
             }
             return false;
         }
         SimulatorState state;
         std::string why;
-        if (!ParseSimulatorState(text.str(), &state, &why)) {
+        if (!ParseSimulatorState(read.bytes, &state, &why)) {
             if (error != nullptr) {
                 *error = "the simulator state file " + path + " is damaged: " + why;
             }

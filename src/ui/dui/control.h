@@ -36,6 +36,10 @@ class ControlHost {
         return dynamic_cast<T*>(CreateControl(className, id, rect, text, 1, 1));
     }
 
+    // The control with that id created here or in a container below; ids
+    // are unique within a page, not across the window.
+    MControl* FindChild(int id);
+
     virtual MWindow* HostWindow() = 0;
     virtual detail::NativeControl* HostNative() const = 0;
 };
@@ -49,6 +53,8 @@ class MControl {
     int GetID() const { return id_; }
     const std::string& GetClassName() const { return className_; }
     MWindow* GetWindow() const { return window_; }
+    // What it was created in: its window, a page or an area.
+    ControlHost* GetHost() const { return host_; }
 
     void SetVisible(bool visible);
     bool IsVisible() const { return visible_; }
@@ -103,6 +109,7 @@ class MControl {
   private:
     friend class MWindow;
     MWindow* window_;
+    ControlHost* host_;
     int id_;
     std::string className_;
     std::unique_ptr<detail::NativeControl> native_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,10 @@ class CRecordList : public MControl {
     int GetSelectEvent() const { return selected_; }
     bool SetSelectEvent(int row);  // -1 clears
     void SetRowImage(const std::string& file) { rowImage_ = file; }
+    // Headed columns: the row's number, its text and the name of its type,
+    // each in its own column of these widths (pixels, left to right; none:
+    // the text alone). typeNames maps a record type to its name.
+    void SetColumns(std::vector<int> widths, std::map<int, std::string> typeNames);
     // The user's click (right: the menu request).
     void UserClick(int row, bool right);
 
@@ -124,6 +129,8 @@ class CRecordList : public MControl {
     std::vector<Record> rows_;
     int selected_ = -1;
     std::string rowImage_;
+    std::vector<int> columns_;
+    std::map<int, std::string> typeNames_;
 };
 
 // The mouse's buttons as rows of name and function description. A click

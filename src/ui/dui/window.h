@@ -104,6 +104,7 @@ class MWindow : public ControlHost {
     void DispatchTimer(int id);
     void DispatchResize();
     void DispatchCloseRequest();
+    void DispatchEscape() { OnEscape(); }
     void Adopt(std::unique_ptr<MControl> control);
     // Unchecks the other exclusive buttons of a group.
     void UncheckGroup(const std::string& group, const MControl* except);
@@ -138,6 +139,8 @@ class MWindow : public ControlHost {
     virtual void OnMTimer() {}
     // The desktop asked to close the window (Alt+F4, the window manager).
     virtual void OnCloseRequest() { DoCancel(); }
+    // Escape pressed with no control taking it: a dialog's cancel.
+    virtual void OnEscape() { OnCloseRequest(); }
     // After DestroyWindow, before the toolkit window goes.
     virtual void OnDestroy() {}
 

@@ -33,6 +33,8 @@ constexpr int kTaskWriteAll = 5;
 constexpr int kTaskDeviceFactoryReset = 20;
 constexpr int kTaskSoftwareCheck = 23;
 
+constexpr int kStartDeviceType = 101;
+
 constexpr const char* kInterfaceFont = "Open Sans Semibold";
 
 // The events a routed control acts on: a click only, or any.
@@ -330,6 +332,14 @@ void DeviceMainDlg::CreateSettingsPage() {
     }
     page->CreateControl("MComboBox", kIdLanguage, {});
     FillLanguages();
+    // The software version and what its check found.
+    if (auto* c = page->CreateControl("MText", kIdSoftwareVersion, {})) {
+        c->SetFontWidth(16);
+        c->SetTextColor(0xFFB8BEC9u);
+    }
+    if (auto* c = page->CreateControl("MText", kIdSoftwareStatus, {})) {
+        c->SetFontWidth(16);
+    }
     for (int id : {kIdSoftwareCheck, kIdSettingsRestore}) {
         if (auto* c = page->CreateControl("MButton", id, {})) {
             c->SetImage("img_button.png", 4);
@@ -394,7 +404,10 @@ void DeviceMainDlg::LayoutFrame(int w, int h) {
     Place(kIdLinkState, {25, 11, 125, 38});
     Place(kIdBattery, {w - 130, 50, w - 35, 80});
     Place(kIdVersion, {25, h - 38, 225, h - 12});
-    Place(kIdWebsite, {w / 2 - 400, h - 38, w / 2 + 400, h - 12});
+    // Centred, 800 wide where the bottom strip has room; never under the
+    // version line or the restore button beside it.
+    const int linkHalf = std::max(0, std::min({400, w / 2 - 235, (w - 400) - w / 2}));
+    Place(kIdWebsite, {w / 2 - linkHalf, h - 38, w / 2 + linkHalf, h - 12});
     Place(kIdProfile, {w - 170, h - 38, w - 20, h - 12});
     Place(kIdRestore, {w - 390, h - 40, w - 180, h - 10});
     if (auto* logo = FindControl(kIdLogo)) {
@@ -454,6 +467,8 @@ void DeviceMainDlg::LayoutSettingsPage() {
     place(kIdSettingsTitle, 262, 71, 762, 111);
     place(kIdLanguageLabel, 100, 150, 390, 182);
     place(kIdLanguage, 400, 150, 640, 182);
+    place(kIdSoftwareVersion, 100, 386, 390, 418);
+    place(kIdSoftwareStatus, 400, 386, 1200, 418);
     place(kIdSoftwareCheck, 400, 430, 560, 462);
     place(kIdSettingsRestore, 580, 430, 740, 462);
     place(kIdWebsiteLink, 100, 554, 330, 586);
@@ -513,8 +528,9 @@ void DeviceMainDlg::RefreshTexts() {
     ShowProfileCaption();
     const std::string font = DUI::Manager::GetFontName();
     if (!font.empty()) {
-        for (int id : {kIdVersion, kIdWebsite, kIdLinkState, kIdProfile, kIdRestore,
-                       kIdNoDeviceText, kIdSettingsTitle, kIdLanguageLabel}) {
+        for (int id :
+             {kIdVersion, kIdWebsite, kIdLinkState, kIdProfile, kIdRestore, kIdNoDeviceText,
+              kIdSettingsTitle, kIdLanguageLabel, kIdSoftwareVersion, kIdSoftwareStatus}) {
             if (auto* c = FindControl(id)) {
                 c->SetFont(font);
             }
@@ -526,10 +542,14 @@ void DeviceMainDlg::RefreshTexts() {
 }
 
 void DeviceMainDlg::ShowVersionLine() {
+    const SoftwareInfo& software = catalog_.Software();
+    const std::string line =
+        software.versionSet ? GetLanText(17) + ": v" + software.version : std::string();
     if (auto* c = FindControl(kIdVersion)) {
-        const SoftwareInfo& software = catalog_.Software();
-        c->SetTitle(software.versionSet ? GetLanText(17) + ": v" + software.version
-                                        : std::string());
+        c->SetTitle(line);
+    }
+    if (auto* c = FindControl(kIdSoftwareVersion)) {
+        c->SetTitle(line);
     }
 }
 
@@ -546,6 +566,11 @@ void DeviceMainDlg::ShowProfileCaption() {
 }
 
 // ---------------------------------------------------------------- catalog
+
+void DeviceMainDlg::StoreDeviceType() {
+    // Every start begins from the same first choice; the refresh then picks a connected model.
+    settings_->WriteDeviceType(kStartDeviceType);
+}
 
 void DeviceMainDlg::LoadCatalog() {
     if (!setup_.productDir.empty()) {
@@ -808,6 +833,10 @@ void DeviceMainDlg::TabSwitch(int index) {
 
 void DeviceMainDlg::SelectPageTab(int index) {
     auto* tabs = Get<DUI::MTabCtrl>(kIdTabBar);
+    if (tabs != nullptr && index >= 0 && index < tabs->GetItemCount() &&
+        !tabs->IsItemVisible(index)) {
+        index = 0;  // a page the model does not have: the first tab instead
+    }
     if (tabs == nullptr || !tabs->SetSelectItem(index)) {
         return;
     }
@@ -828,6 +857,10 @@ void DeviceMainDlg::SelectDevice(int code) {
     }
     if (chosen == nullptr) {
         ShowMessageBox(GetLanText(56), this, GetLanText(57), kMessageBoxOk);
+        // The refused model is not the chosen one.
+        if (auto* offered = Get<DUI::CDeviceList>(kIdDeviceList)) {
+            offered->SetSelectIndex(-1);
+        }
         return;
     }
     const int linkKind = chosen->linkKind;

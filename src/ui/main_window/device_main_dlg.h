@@ -127,8 +127,10 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void OnMTimer() override;
     void UpdateDialogTimer() override;
     void OnCloseRequest() override { CloseButton(); }
+    // The main window is no dialog: Escape cancels nothing here.
+    void OnEscape() override {}
     void OnDestroy() override;
-    void StoreDeviceType() override {}
+    void StoreDeviceType() override;
     void LoadCatalog() override;
     void ReleaseCatalog() override;
     bool DpiTipsEnabled() const override { return device_.flags.showDpiTips; }

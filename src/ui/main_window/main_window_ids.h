@@ -40,6 +40,8 @@ enum MainWindowId : int {
     // Settings page.
     kIdSettingsTitle = 270,
     kIdSettingsBack = 273,
+    kIdSoftwareVersion = 274,
+    kIdSoftwareStatus = 275,
     kIdSoftwareCheck = 276,
     kIdSettingsRestore = 277,
     kIdLanguageLabel = 278,

@@ -18,6 +18,7 @@
 #include "ui/main_window/window_update_view.h"
 #include "worker/device_worker.h"
 #include "worker/hotplug_handler.h"
+#include "worker/network_task_thread.h"
 #include "worker/worker_update_tasks.h"
 
 namespace pointrix::ui {
@@ -71,7 +72,9 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     updateSetup.publisherKey = setup.productDir / "update" / "publisher.pub";
     const update::UpdateTaskLinks links{s->updates_, std::make_shared<WindowUpdateView>(window),
                                         window.GetDispatcher()};
-    deps.updates = update::MakeWorkerUpdateTasks(updateSetup, links);
+    // A stalled server must never hold up a device task.
+    deps.updates = std::make_shared<update::NetworkTaskThread>(
+        update::MakeWorkerUpdateTasks(updateSetup, links), s->updates_);
     deps.firmware = update::MakeWorkerFirmwareUpgrader(
         updateSetup.tempFolder, updateSetup.publisherKey, updateSetup.http, links);
     s->worker_ = std::make_unique<device::DeviceWorker>(deps);

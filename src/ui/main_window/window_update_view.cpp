@@ -1,27 +1,33 @@
 #include "ui/main_window/window_update_view.h"
 
+#include <optional>
+
 #include "localization/lan_text.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/ui_task_queue.h"
 #include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/main_window_ids.h"
 
 namespace pointrix::ui {
 
 namespace {
 
-constexpr int kIdSoftwareStatus = 275;
-constexpr int kIdSoftwareCheckButton = 276;
 constexpr int kIdFirmwareStatus = 246;
 constexpr int kIdFirmwareCheckButton = 248;
 
-void ShowStatus(DeviceMainDlg& w, int labelId, int buttonId, const std::string& label,
-                bool enabled) {
-    if (auto* c = w.FindControl(labelId)) {
+// Ids are looked up within their own page.
+void ShowStatus(DeviceMainDlg& w, int pageId, int labelId, int buttonId, const std::string& label,
+                std::optional<bool> enabled) {
+    auto* page = w.Get<DUI::MTabLayout>(pageId);
+    if (page == nullptr) {
+        return;
+    }
+    if (auto* c = page->FindChild(labelId)) {
         c->SetTitle(label);
     }
-    if (auto* c = w.FindControl(buttonId)) {
-        c->SetEnabled(enabled);
+    if (auto* c = page->FindChild(buttonId); c != nullptr && enabled.has_value()) {
+        c->SetEnabled(*enabled);
     }
 }
 
@@ -50,13 +56,20 @@ void WindowUpdateView::Post(Call call) {
 
 void WindowUpdateView::ShowSoftwareStatus(const std::string& label, bool checkEnabled) {
     Post([=](DeviceMainDlg& w) {
-        ShowStatus(w, kIdSoftwareStatus, kIdSoftwareCheckButton, label, checkEnabled);
+        ShowStatus(w, kIdSettingsPage, kIdSoftwareStatus, kIdSoftwareCheck, label, checkEnabled);
+    });
+}
+
+void WindowUpdateView::ShowSoftwareCheckFailed(const std::string& label) {
+    Post([=](DeviceMainDlg& w) {
+        ShowStatus(w, kIdSettingsPage, kIdSoftwareStatus, kIdSoftwareCheck, label, std::nullopt);
     });
 }
 
 void WindowUpdateView::ShowFirmwareStatus(const std::string& label, bool checkEnabled) {
     Post([=](DeviceMainDlg& w) {
-        ShowStatus(w, kIdFirmwareStatus, kIdFirmwareCheckButton, label, checkEnabled);
+        ShowStatus(w, kIdVersionPage, kIdFirmwareStatus, kIdFirmwareCheckButton, label,
+                   checkEnabled);
     });
 }
 

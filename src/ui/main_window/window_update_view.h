@@ -21,6 +21,7 @@ class WindowUpdateView final : public update::UpdateView {
     explicit WindowUpdateView(DeviceMainDlg& window);
 
     void ShowSoftwareStatus(const std::string& label, bool checkEnabled) override;
+    void ShowSoftwareCheckFailed(const std::string& label) override;
     void ShowFirmwareStatus(const std::string& label, bool checkEnabled) override;
     void EndDownload(int textNumber) override;
     void ShowUpgradeProgress(int percent, const std::string& label) override;

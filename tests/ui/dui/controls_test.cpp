@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "dui_test_support.h"
 
@@ -352,6 +359,78 @@ TEST_F(ControlsTest, MacroListRowsMenuAndRename) {
     EXPECT_EQ(list->GetItemText(0), "Fire");
     list->DeleteAllItems();
     EXPECT_EQ(list->GetItemCount(), 0);
+}
+
+// Pixels of a band of the list unlike its background: where text was drawn.
+int InkIn(const QImage& image, int left, int right, int top, int bottom) {
+    const QColor background = image.pixelColor(std::max(0, left) + 1, top + 1);
+    int ink = 0;
+    for (int y = std::max(0, top); y < std::min(image.height(), bottom); ++y) {
+        for (int x = std::max(0, left); x < std::min(image.width(), right); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ink += std::abs(c.lightness() - background.lightness()) > 60 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// The tooltip a widget shows for a point; empty for none.
+QString TooltipAt(QWidget* w, QPoint at) {
+    const QString none = QStringLiteral("(none)");
+    QToolTip::showText(w->mapToGlobal(at), none, w);
+    QHelpEvent help(QEvent::ToolTip, at, w->mapToGlobal(at));
+    QCoreApplication::sendEvent(w, &help);
+    const QString shown = QToolTip::text();
+    return shown == none ? QString() : shown;
+}
+
+TEST_F(ControlsTest, NamesCutShortAreWholeInTheirTooltips) {
+    auto* tabs = Make<DUI::MTabCtrl>("MTabCtrl", 48, {0, 0, 190, 360});
+    tabs->SetItemSize(190, 60);
+    tabs->InsertItem(1, "Home", "icon\\tab_home.png", nullptr);
+    tabs->InsertItem(2, "Performance and sensor options of the mouse", "icon\\tab_dpi.png",
+                     nullptr);
+    auto* keys = Make<DUI::MouseKeyCtrl>("MouseKeyCtrl", 68, {0, 200, 300, 400});
+    keys->AddItem("Left button", "Left Click", 1);
+    keys->AddItem("Wheel tilt right, the far one", "Scroll right", 2);
+    QWidget* tabWidget = WidgetOf(tabs);
+    QWidget* keyWidget = WidgetOf(keys);
+    tabWidget->parentWidget()->show();
+    const auto tabCentre = [&](int i) {
+        const DUI::Rect r = tabs->ItemRect(i);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
+    EXPECT_EQ(TooltipAt(tabWidget, tabCentre(0)), "") << "a name that fits needs none";
+    EXPECT_EQ(TooltipAt(tabWidget, tabCentre(1)), "Performance and sensor options of the mouse");
+    EXPECT_EQ(TooltipAt(keyWidget, QPoint(20, 22)), "");
+    EXPECT_EQ(TooltipAt(keyWidget, QPoint(20, 44 + 22)),
+              "Wheel tilt right, the far one: Scroll right");
+    QToolTip::hideText();
+}
+
+TEST_F(ControlsTest, RecordListRowsFillTheirThreeColumns) {
+    auto* list = Make<DUI::CRecordList>("CRecordList", 166, {0, 0, 360, 300});
+    list->AddString("↓  A", 2, 0x41, 1000);
+    list->AddString("40 ms", 1, 40, 1001);
+    list->SetColumns({120, 120, 120}, {{1, "Delay"}, {2, "Keyboard Key"}});
+    auto* lw = dynamic_cast<QListWidget*>(WidgetOf(list));
+    ASSERT_NE(lw, nullptr);
+    ASSERT_EQ(lw->count(), 2);
+    EXPECT_EQ(lw->item(0)->text(), "↓  A") << "the row's own text stays its text";
+    EXPECT_EQ(lw->item(0)->toolTip(), "1  ↓  A  Keyboard Key");
+    EXPECT_EQ(lw->item(1)->toolTip(), "2  40 ms  Delay");
+    lw->window()->show();
+    QCoreApplication::processEvents();
+    const QImage shot = lw->viewport()->grab().toImage();
+    const QRect row = lw->visualItemRect(lw->item(0));
+    ASSERT_FALSE(row.isEmpty());
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_GT(InkIn(shot, column * 120, column * 120 + 120, row.top(), row.bottom()), 0)
+            << "column " << column << " is empty";
+    }
+    // A row added later is numbered and named as well.
+    list->AddString("↑  A", 3, 0x41, 1000);
+    EXPECT_EQ(lw->item(2)->toolTip(), "3  ↑  A") << "a type without a name leaves its column empty";
 }
 
 TEST_F(ControlsTest, RecordListKeepsRowsInOrder) {

@@ -280,6 +280,24 @@ TEST_F(MainWindowTest, StartsOnTheDeviceListWithTheFrameOfTheCatalog) {
     EXPECT_EQ(w.GetMTimer(), 0) << "no page needs the dialog timer";
 }
 
+TEST_F(MainWindowTest, TheWindowStartStoresTheFirstDeviceTypeAndEscapeDoesNothing) {
+    ASSERT_TRUE(settings_.WriteDeviceType(kTalon));
+    TestWindow& w = Make();
+    EXPECT_EQ(settings_.ReadDeviceType(), 101) << "written at every window start";
+    EXPECT_EQ(SettingsStore(dir_ / "config").ReadDeviceType(), 101) << "in the file itself";
+
+    QWidget* top = DUI::detail::HostWidget(&w);
+    ASSERT_NE(top, nullptr);
+    for (bool hidesOnClose : {false, true}) {
+        ASSERT_TRUE(features::SetCloseHides(settings_, hidesOnClose));
+        w.trayPresent = hidesOnClose;
+        QTest::keyClick(top, Qt::Key_Escape);
+        Spin(50);
+        EXPECT_FALSE(w.TornDown()) << hidesOnClose;
+        EXPECT_TRUE(w.IsWindowVisible()) << hidesOnClose;
+    }
+}
+
 TEST_F(MainWindowTest, TabsAndTheBackButtonSwitchPages) {
     TestWindow& w = Make();
     PlugWired(w, kVireo);
@@ -297,7 +315,7 @@ TEST_F(MainWindowTest, TabsAndTheBackButtonSwitchPages) {
         EXPECT_TRUE(Shown(id)) << id;
     }
     EXPECT_EQ(C(ui::kIdLinkState)->GetTitle(), "Wired");
-    EXPECT_EQ(settings_.ReadDeviceType(), 0) << "the same device: nothing to switch";
+    EXPECT_EQ(settings_.ReadDeviceType(), 101) << "the same device: nothing to switch";
     SaveArtefact(w, "buttons-tab-offscreen");
 
     for (int index = 2; index <= 5; ++index) {

@@ -1,13 +1,17 @@
 // The real program under Xvfb: its window grabbed for three states.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_process.h"
@@ -100,6 +104,51 @@ TEST(MainWindowScreenshotTest, HomeNoDeviceAndSimplifiedChinese) {
     EXPECT_GT(Difference(wired.image, none.image), 0.01) << "the device list against the notice";
     EXPECT_GT(Difference(wired.image, chinese.image), 0.001) << "the texts differ";
     EXPECT_GT(Difference(none.image, chinese.image), 0.01);
+}
+
+// Left and right edge of the light text (the page captions are white on a
+// dark strip) in a band of the image; {-1, -1} when there is none.
+std::pair<int, int> InkExtent(const QImage& image, const QRect& band) {
+    int left = -1;
+    int right = -1;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 170 && c.green() > 170 && c.blue() > 170) {
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+// Both pages give their caption the same control id; each must show its own text.
+TEST(MainWindowScreenshotTest, TheLightingTitleAndTheVersionCaptionShowTheirOwnTexts) {
+    if (XvfbRun().empty()) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    // The caption strip of a feature page: 15 px into the backdrop at (230, 80), 40 px high.
+    const QRect band(240, 84, 400, 32);
+    for (int lcid : {1033, 2052}) {
+        SCOPED_TRACE(lcid);
+        const std::string tag = std::to_string(lcid);
+        const Shot lighting =
+            TakeScreenshot("lighting-" + tag, {"--simulate", "vireo:cable", "--page", "4"}, lcid);
+        const Shot version =
+            TakeScreenshot("version-" + tag, {"--simulate", "vireo:cable", "--page", "5"}, lcid);
+        ASSERT_TRUE(lighting.error.empty()) << lighting.error;
+        ASSERT_TRUE(version.error.empty()) << version.error;
+        const auto [vLeft, vRight] = InkExtent(version.image, band);
+        ASSERT_GE(vLeft, 0) << "the version page's caption is blank";
+        const auto [lLeft, lRight] = InkExtent(lighting.image, band);
+        ASSERT_GE(lLeft, 0) << "the lighting page's title is blank";
+        // Text 265 names the page twice as long as text 76 in both languages
+        // ("Lighting Settings" / "Settings", four characters against two).
+        const double ratio = static_cast<double>(lRight - lLeft + 1) / (vRight - vLeft + 1);
+        EXPECT_GT(ratio, 1.6) << "the lighting title shows the version caption's text";
+        EXPECT_LT(ratio, 2.6);
+    }
 }
 
 }  // namespace

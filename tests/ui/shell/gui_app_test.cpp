@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -234,6 +235,72 @@ TEST_F(SingleInstanceTest, QuitAndAboutWithoutARunningInstanceEndAtOnce) {
     ASSERT_FALSE(platform::IsGuiRunning());
     EXPECT_EQ(RunProcess(Pointrix(), {"--quit"}).exitCode, 0);
     EXPECT_EQ(RunProcess(Pointrix(), {"--about"}).exitCode, 0);
+}
+
+TEST_F(SingleInstanceTest, HelpVersionAndAMissingDisplay) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string display;  // empty: none at all
+        int exitCode;
+        std::string inOut;  // expected on stdout; empty: stdout stays empty
+        bool oneErrorLine;
+    };
+    const Case cases[] = {
+        {{"--help"}, "", 0, "Usage: pointrix", false},
+        {{"-h"}, "", 0, "--simulate", false},
+        {{"--version"}, "", 0, "pointrix 1.0.0\n", false},
+        {{"--help"}, ":987", 0, "--page", false},
+        {{}, "", 1, "", true},
+        {{"--simulate", "vireo"}, "", 1, "", true},
+        {{}, ":987", 1, "", true},  // a display nobody serves
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-u", "DISPLAY",        "-u", "WAYLAND_DISPLAY",
+                                         "-u", "QT_QPA_PLATFORM"};
+        if (!c.display.empty()) {
+            args.push_back("DISPLAY=" + c.display);
+        }
+        args.push_back(Pointrix());
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult r = RunProcess("/usr/bin/env", args);
+        const std::string label = (c.args.empty() ? "(none)" : c.args[0]) + " " + c.display;
+        EXPECT_EQ(r.exitCode, c.exitCode) << label << ": " << r.err;
+        if (c.inOut.empty()) {
+            EXPECT_EQ(r.out, "") << label;
+        } else {
+            EXPECT_NE(r.out.find(c.inOut), std::string::npos) << label << ": " << r.out;
+        }
+        if (c.oneErrorLine) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << label << ": " << r.err;
+            EXPECT_NE(r.err.find("display"), std::string::npos) << label << ": " << r.err;
+        } else {
+            EXPECT_EQ(r.err, "") << label;
+        }
+    }
+    EXPECT_FALSE(platform::IsGuiRunning());
+}
+
+TEST_F(SingleInstanceTest, ASimulatorScriptIsCheckedBeforeTheWindowOpens) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir / "bad.txt", "wait 10\njump\n"));
+    ASSERT_TRUE(WriteFile(dir / "good.txt", "wait 10\nbattery 40 1\n"));
+    struct Case {
+        std::vector<std::string> args;
+        std::string inError;
+    };
+    const Case cases[] = {
+        {{"--sim-script", (dir / "good.txt").string()}, "--sim-script needs --simulate"},
+        {{"--simulate", "vireo", "--sim-script", (dir / "bad.txt").string()}, "line 2"},
+        {{"--simulate", "vireo", "--sim-script", (dir / "none.txt").string()}, "cannot read"},
+        {{"--simulate", "vireo", "--sim-script"}, "needs a value"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult r = RunProcess(Pointrix(), c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.inError << ": " << r.err;
+        EXPECT_NE(r.err.find(c.inError), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_EQ(ParseGuiOptions({"--sim-script=x.txt"}).simScript.value_or(""), "x.txt");
 }
 
 TEST_F(SingleInstanceTest, SecondStartActivatesTheFirstAndQuitEndsIt) {

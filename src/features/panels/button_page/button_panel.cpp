@@ -492,6 +492,8 @@ bool ButtonPanel::RefuseProtected() {
         return false;
     }
     ShowMessageBox(GetLanText(175), &window_->Window(), GetLanText(177), kMessageBoxOk);
+    // The refused choice was never stored: the drop-downs show the button's function again.
+    ShowKeyAssignment();
     return true;
 }
 

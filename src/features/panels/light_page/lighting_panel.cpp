@@ -62,8 +62,7 @@ int EditNumber(const std::string& text) {
 }  // namespace
 
 DUI::MControl* LightingPanel::C(int id) const {
-    return page_ != nullptr && page_->GetWindow() != nullptr ? page_->GetWindow()->FindControl(id)
-                                                             : nullptr;
+    return page_ != nullptr ? page_->FindChild(id) : nullptr;
 }
 
 int LightingPanel::Profile() const {

@@ -6,6 +6,7 @@
 
 #include "localization/lan_text.h"
 #include "macros/macro_naming.h"
+#include "macros/macro_types.h"
 #include "macros/panels/macro_page/macro_page.h"
 #include "macros/panels/macro_page/macro_page_ids.h"
 #include "worker/window_messages.h"
@@ -29,6 +30,21 @@ MacroEditorPage::~MacroEditorPage() {
 
 DUI::MControl* MacroEditorPage::C(int id) const {
     return page_ != nullptr && window_ != nullptr ? window_->Window().FindControl(id) : nullptr;
+}
+
+void MacroEditorPage::ShowEventColumns() {
+    auto* rows = RecordCtrl();
+    if (rows == nullptr || eventColumns_.empty()) {
+        return;
+    }
+    using macros::MacroEventType;
+    const std::string key = GetLanText(394);
+    const std::string button = GetLanText(393);
+    rows->SetColumns(eventColumns_, {{static_cast<int>(MacroEventType::kDelay), GetLanText(395)},
+                                     {static_cast<int>(MacroEventType::kKeyDown), key},
+                                     {static_cast<int>(MacroEventType::kKeyUp), key},
+                                     {static_cast<int>(MacroEventType::kButtonDown), button},
+                                     {static_cast<int>(MacroEventType::kButtonUp), button}});
 }
 
 DUI::MacroList* MacroEditorPage::List() const {
@@ -215,6 +231,9 @@ void MacroEditorPage::Layout(const DUI::Rect& page, double scale) {
     }
     place(kEventList, eventBackLeft + 2, listTop + n(30), n(360) - 4, n(460) - 2);
     font(kEventList, 14);
+    // Each row's parts under the three headings.
+    eventColumns_ = {n(120) - 2, n(120), n(120) - 2};
+    ShowEventColumns();
     place(kDeleteEvent, eventBackRight - n(80), buttonsTop, n(80), n(28));
     place(kDeleteAllEvents, eventBackRight - n(170), buttonsTop, n(80), n(28));
     place(kInsertEvent, eventBackRight - n(260), buttonsTop, n(80), n(28));
@@ -275,6 +294,7 @@ void MacroEditorPage::RefreshTexts() {
     title(kColumnEvent, GetLanText(388));
     title(kColumnValue, GetLanText(389));
     title(kColumnKind, GetLanText(390));
+    ShowEventColumns();
     title(kInsertEvent, GetLanText(39));
     title(kDeleteEvent, GetLanText(357));
     title(kDeleteAllEvents, GetLanText(404));

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "macros/event_editing.h"
 #include "macros/key_capture_routing.h"
@@ -49,6 +50,9 @@ class MacroEditorPage final : public MacroPage {
     DUI::MenuWnd* OpenedMenu() const { return menu_.get(); }
 
   private:
+    // The event list's column widths and type names (texts 393 to 395).
+    void ShowEventColumns();
+    std::vector<int> eventColumns_;
     DUI::MControl* C(int id) const;
     template <class T>
     T* Get(int id) const {

@@ -67,12 +67,33 @@ int SkinWidget::StateIndex() const {
 
 MControl::MControl(ControlHost* host, int id, std::string className)
     : window_(host != nullptr ? host->HostWindow() : nullptr),
+      host_(host),
       id_(id),
       className_(std::move(className)) {
     skin::EnsureInstalled();
 }
 
 MControl::~MControl() = default;
+
+MControl* ControlHost::FindChild(int id) {
+    MWindow* window = HostWindow();
+    if (window == nullptr) {
+        return nullptr;
+    }
+    for (const auto& c : window->Controls()) {
+        if (c->GetID() != id) {
+            continue;
+        }
+        for (ControlHost* h = c->GetHost(); h != nullptr;) {
+            if (h == this) {
+                return c.get();
+            }
+            const auto* container = dynamic_cast<MControl*>(h);
+            h = container != nullptr ? container->GetHost() : nullptr;
+        }
+    }
+    return nullptr;
+}
 
 void MControl::AttachNative(std::unique_ptr<detail::NativeControl> native) {
     native_ = std::move(native);
@@ -111,9 +132,50 @@ void MControl::SetVisible(bool visible) {
     }
 }
 
+namespace {
+
+// The focusable control closest to `from` in its own container, so a button
+// that greys out hands the keyboard focus to a neighbour rather than to
+// whatever comes next in the window's tab order. Never another push button:
+// a key still held would set off an action the user did not choose (the
+// next one in the order is often "Factory Reset").
+QWidget* NearestFocusable(QWidget* from) {
+    QWidget* parent = from->parentWidget();
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    QWidget* best = nullptr;
+    qreal bestDistance = 0;
+    const QPointF centre = QRectF(from->geometry()).center();
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w == nullptr || w == from || !w->isEnabled() || !w->isVisible() ||
+            (w->focusPolicy() & Qt::TabFocus) == 0 ||
+            w->objectName().startsWith(QStringLiteral("MButton_"))) {
+            continue;
+        }
+        const QPointF d = QRectF(w->geometry()).center() - centre;
+        const qreal distance = d.x() * d.x() + d.y() * d.y();
+        if (best == nullptr || distance < bestDistance) {
+            best = w;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 void MControl::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (QWidget* w = detail::WidgetOf(this)) {
+        if (!enabled && w->hasFocus()) {
+            if (QWidget* neighbour = NearestFocusable(w)) {
+                neighbour->setFocus(Qt::OtherFocusReason);
+            } else {
+                w->clearFocus();  // the window keeps it rather than a far control
+            }
+        }
         w->setEnabled(enabled);
         w->update();
     }

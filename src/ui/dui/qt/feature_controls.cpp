@@ -1,11 +1,13 @@
 #include "ui/dui/feature_controls.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QToolTip>
 
 #include <vector>
 
@@ -65,6 +67,25 @@ class MousePictureWidget : public SkinWidget {
                 skin::PaintFocusRing(p, r.adjusted(-2, -2, 2, 2), r.height() / 2 + 2);
             }
         }
+    }
+    bool event(QEvent* e) override {
+        // A label cut short shows the button's whole name as its tooltip.
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const int i = HitTest(help->pos());
+            if (i >= 0) {
+                const Rect r = mouse_->LabelRect(i);
+                const QString name = Q(mouse_->GetItem(i)->name);
+                if (fontMetrics().horizontalAdvance(name) > r.Width() - 16) {
+                    QToolTip::showText(help->globalPos(), name, this);
+                    return true;
+                }
+            }
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+        return SkinWidget::event(e);
     }
     int HitTest(QPointF pos) const {
         for (int i = 0; i < mouse_->GetItemCount(); ++i) {

@@ -1,9 +1,13 @@
 #include "ui/dui/list_controls.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <functional>
@@ -291,6 +295,27 @@ class KeyListWidget : public SkinWidget {
                 skin::PaintFocusRing(p, r, 6);
             }
         }
+    }
+    bool event(QEvent* e) override {
+        // A name or function cut short is shown whole in the row's tooltip.
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const int row = help->pos().y() / std::max(1, list_->RowHeight());
+            if (row >= 0 && row < list_->GetItemCount()) {
+                const QString name = Q(list_->GetItemKeyName(row));
+                const QString desc = Q(list_->GetItemKeyDesc(row));
+                const QFontMetrics m = fontMetrics();
+                if (m.horizontalAdvance(name) > static_cast<int>(width() * 0.4) ||
+                    m.horizontalAdvance(desc) > static_cast<int>(width() * 0.6 - 28)) {
+                    QToolTip::showText(help->globalPos(), name + QStringLiteral(": ") + desc, this);
+                    return true;
+                }
+            }
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+        return SkinWidget::event(e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const int row = static_cast<int>(e->position().y()) / list_->RowHeight();
@@ -618,6 +643,48 @@ bool MacroList::EditItem(int row) {
 
 // ---- CRecordList
 
+namespace {
+
+constexpr int kColumnTextsRole = Qt::UserRole + 1;
+
+// Paints a row's parts each in its column, cut at a whole letter.
+class ColumnsDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::vector<int> widths;
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QStringList parts = index.data(kColumnTextsRole).toStringList();
+        if (parts.isEmpty() || widths.empty()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        o.text.clear();
+        const QWidget* w = option.widget;
+        QStyle* style = w != nullptr ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, w);
+        p->save();
+        p->setFont(o.font);
+        p->setPen(o.palette.color(QPalette::Text));
+        if (const QVariant fg = index.data(Qt::ForegroundRole); fg.isValid()) {
+            p->setPen(fg.value<QBrush>().color());
+        }
+        int left = o.rect.left();
+        for (int i = 0; i < parts.size() && i < static_cast<int>(widths.size()); ++i) {
+            const QRect cell(left + 6, o.rect.top(), std::max(0, widths[i] - 12), o.rect.height());
+            p->drawText(cell, Qt::AlignVCenter | Qt::AlignLeft,
+                        o.fontMetrics.elidedText(parts[i], Qt::ElideRight, cell.width()));
+            left += widths[i];
+        }
+        p->restore();
+    }
+};
+
+}  // namespace
+
 CRecordList::CRecordList(ControlHost* host, int id) : MControl(host, id, "CRecordList") {
     auto* w = new ListWidget(detail::HostWidget(host), this);
     w->onRow = [this](int row, bool right) { UserClick(row, right); };
@@ -642,8 +709,35 @@ void CRecordList::Changed() {
         if (rows_[static_cast<std::size_t>(i)].type == kDelayType) {
             w->item(i)->setForeground(skin::Colors().textDim);
         }
+        if (!columns_.empty()) {
+            const Record& r = rows_[static_cast<std::size_t>(i)];
+            const auto name = typeNames_.find(r.type);
+            const QStringList parts = {QString::number(i + 1), Q(r.text),
+                                       name != typeNames_.end() ? Q(name->second) : QString()};
+            w->item(i)->setData(kColumnTextsRole, parts);
+            QStringList shown = parts;
+            shown.removeAll(QString());
+            w->item(i)->setToolTip(shown.join(QStringLiteral("  ")));
+        }
     }
     w->setCurrentRow(selected_);
+}
+
+void CRecordList::SetColumns(std::vector<int> widths, std::map<int, std::string> typeNames) {
+    if (widths == columns_ && typeNames == typeNames_) {
+        return;
+    }
+    columns_ = std::move(widths);
+    typeNames_ = std::move(typeNames);
+    if (auto* w = detail::WidgetAs<ListWidget>(this)) {
+        auto* delegate = dynamic_cast<ColumnsDelegate*>(w->itemDelegate());
+        if (delegate == nullptr) {
+            delegate = new ColumnsDelegate(w);
+            w->setItemDelegate(delegate);
+        }
+        delegate->widths = columns_;
+    }
+    Changed();
 }
 
 int CRecordList::AddString(const std::string& text, int type, int value, std::uint32_t stamp) {

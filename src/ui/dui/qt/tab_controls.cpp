@@ -1,8 +1,11 @@
 #include "ui/dui/tab_controls.h"
 
+#include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -20,6 +23,29 @@ class PageWidget : public detail::SkinWidget {
   protected:
     void mousePressEvent(QMouseEvent* e) override { e->ignore(); }
 };
+
+struct FittedText {
+    QFont font;
+    QString text;
+};
+
+// A label in its width: the font shrinks by up to a quarter, then the text
+// is cut at a whole character with an ellipsis; never mid-letter.
+FittedText FitText(QFont font, const QString& text, qreal width) {
+    const bool pixels = font.pixelSize() > 0;
+    const qreal size = pixels ? font.pixelSize() : font.pointSizeF();
+    for (qreal s = size; s >= size * 0.75; s -= pixels ? 1 : 0.5) {
+        if (pixels) {
+            font.setPixelSize(static_cast<int>(s));
+        } else {
+            font.setPointSizeF(s);
+        }
+        if (QFontMetricsF(font).horizontalAdvance(text) <= width) {
+            return {font, text};
+        }
+    }
+    return {font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width)};
+}
 
 class TabWidget : public detail::SkinWidget {
   public:
@@ -60,14 +86,36 @@ class TabWidget : public detail::SkinWidget {
                 skin::PaintButtonGlyph(p, iconRect, c.GetItemIcon(i),
                                        selected ? skin::Accent() : pal.textDim);
             }
-            p.setFont(font());
+            const QRectF textRect = r.adjusted(24 + icon + 14, 0, -8, 0);
+            const FittedText fitted =
+                FitText(font(), QString::fromStdString(c.GetItemText(i)), textRect.width());
+            p.setFont(fitted.font);
             p.setPen(textColor);
-            p.drawText(r.adjusted(24 + icon + 14, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       QString::fromStdString(c.GetItemText(i)));
+            p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, fitted.text);
             if (ShowsFocus() && selected) {
                 skin::PaintFocusRing(p, r, 4);
             }
         }
+    }
+    bool event(QEvent* e) override {
+        // A name that had to be shortened is shown whole in its tooltip.
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const int index = tabs_->ItemAt(Point{help->pos().x(), help->pos().y()});
+            if (index >= 0) {
+                const Rect ir = tabs_->ItemRect(index);
+                const qreal icon = std::min<qreal>(24, ir.Height() - 16);
+                const QString text = QString::fromStdString(tabs_->GetItemText(index));
+                if (FitText(font(), text, ir.Width() - (24 + icon + 14) - 8).text != text) {
+                    QToolTip::showText(help->globalPos(), text, this);
+                    return true;
+                }
+            }
+            QToolTip::hideText();
+            e->ignore();
+            return true;
+        }
+        return SkinWidget::event(e);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         const int index = tabs_->ItemAt(

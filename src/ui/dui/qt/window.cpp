@@ -72,7 +72,9 @@ void WindowWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void WindowWidget::mousePressEvent(QMouseEvent* event) {
-    // A press that no control took: drag the window by its title strip.
+    // A press that no control took: drag the window by its title strip, with
+    // the window manager's own move where there is one (X11 with a window
+    // manager, Wayland) and by hand where there is not.
     if (window_ != nullptr && event->button() == Qt::LeftButton &&
         event->position().y() < window_->GetDragHeight() && !isMaximized()) {
         QWindow* handle = windowHandle();
@@ -114,7 +116,7 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && window_ != nullptr) {
-        window_->DispatchCloseRequest();
+        window_->DispatchEscape();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -261,8 +263,12 @@ void MWindow::Realize() {
         initDone_ = true;
         OnInitDialog();
     }
-    if (QWidget* w = TopWidget(native_.get())) {
-        w->winId();
+    if (detail::WindowWidget* w = TopWidget(native_.get())) {
+        // create(), not winId(): asking an owned window for its id marks it
+        // native, which turns every control of its owner into a native window
+        // of its own, and the window manager's move then holds the owner by
+        // its corner instead of the point pressed.
+        w->CreateNative();
     }
 }
 

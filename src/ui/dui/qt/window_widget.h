@@ -29,6 +29,8 @@ class WindowWidget : public QWidget {
     WindowWidget(QWidget* parent, MWindow* window);
     MWindow* window() const { return window_; }
     void Detach() { window_ = nullptr; }
+    // The desktop window, made without marking the widget native.
+    void CreateNative() { create(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -44,7 +46,7 @@ class WindowWidget : public QWidget {
 
   private:
     MWindow* window_;
-    bool dragging_ = false;
+    bool dragging_ = false;  // moving by hand: the platform has no system move
     QPoint dragOffset_;
 };
 

@@ -204,11 +204,7 @@ class VersionPageImpl final : public VersionPage {
         std::string note;
     };
 
-    DUI::MControl* C(int id) const {
-        return page_ != nullptr && page_->GetWindow() != nullptr
-                   ? page_->GetWindow()->FindControl(id)
-                   : nullptr;
-    }
+    DUI::MControl* C(int id) const { return page_ != nullptr ? page_->FindChild(id) : nullptr; }
     void Place(int id, const DUI::Rect& r) {
         if (auto* c = C(id)) {
             c->SetRect(r);

@@ -341,10 +341,20 @@ TEST_F(ButtonPageTest, TabEnterAndEscAreCapturedNotActedOn) {
 
 TEST_F(ButtonPageTest, TheProtectedButtonIsRefusedWithItsMessage) {
     ASSERT_EQ(page_->SelectedButton(), 0);
-    {
-        MessageBoxAnswer answer(1);
-        ChooseItem(features::kMediaKey, 1);
-        EXPECT_TRUE(answer.Seen());
+    for (const auto& [type, index] :
+         {std::pair{features::kMediaKey, 1}, std::pair{features::kMouseAction, 2},
+          std::pair{features::kSystemShortcut, 0}}) {
+        {
+            MessageBoxAnswer answer(1);
+            ChooseItem(type, index);
+            EXPECT_TRUE(answer.Seen()) << type;
+        }
+        // The drop-downs show the button's real function again, not the refused choice.
+        EXPECT_TRUE(page_->GroupCombo(features::kMouseAction)->GetCheck()) << type;
+        EXPECT_EQ(page_->GroupCombo(features::kMouseAction)->GetCurText(), "Left Click") << type;
+        EXPECT_FALSE(page_->GroupCombo(features::kMediaKey)->GetCheck()) << type;
+        EXPECT_EQ(page_->GroupCombo(features::kMediaKey)->GetCurSel(), 3) << type;
+        EXPECT_EQ(page_->GroupCombo(features::kSystemShortcut)->GetCurSel(), 2) << type;
     }
     for (int id :
          {ButtonPanel::kIdKeyEntryOpen, ButtonPanel::kIdNumericOpen, ButtonPanel::kIdDisable}) {

@@ -50,12 +50,14 @@ class RecordingUpdateView : public update::UpdateView {
     void ShowSoftwareStatus(const std::string& label, bool enabled) override {
         software.emplace_back(label, enabled);
     }
+    void ShowSoftwareCheckFailed(const std::string& label) override { failed.push_back(label); }
     void ShowFirmwareStatus(const std::string& label, bool enabled) override {
         firmware.emplace_back(label, enabled);
     }
     void EndDownload(int textNumber) override { endings.push_back(textNumber); }
     void ShowUpgradeProgress(int, const std::string&) override {}
     std::vector<std::pair<std::string, bool>> software;
+    std::vector<std::string> failed;
     std::vector<std::pair<std::string, bool>> firmware;
     std::vector<int> endings;
 };
@@ -117,16 +119,20 @@ TEST_F(WorkerUpdateTasksTest, TheSoftwareCheckShowsAndOffersOnlyANewerVersion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.remote);
         view_->software.clear();
+        view_->failed.clear();
         window_->messages.clear();
         Serve("/sw/version", c.remote);
         tasks_->CheckSoftware();
         if (!c.shown) {
             EXPECT_TRUE(view_->software.empty());
+            EXPECT_EQ(view_->failed, std::vector<std::string>{GetLanText(584)})
+                << "the status line says the check failed";
             EXPECT_TRUE(window_->messages.empty());
             EXPECT_EQ(center_->State().remoteSoftwareVersion, "");
             continue;
         }
         ASSERT_EQ(view_->software.size(), 1U);
+        EXPECT_TRUE(view_->failed.empty());
         EXPECT_EQ(center_->State().remoteSoftwareVersion, c.remote);
         if (c.newer) {
             EXPECT_EQ(view_->software[0], std::make_pair(GetLanText(582) + ": v" + c.remote, true));
