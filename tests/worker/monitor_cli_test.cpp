@@ -111,9 +111,10 @@ TEST(MonitorCli, RunsForTheGivenTimeWithACable) {
 TEST(MonitorCli, ShowsChangesOnlyUnlessVerbose) {
     MonitorRun m;
     ASSERT_TRUE(WriteFile(m.dir / "script",
-                          "wait 1200\nbattery 40\nwait 600\ndpi-stage 2\n"
-                          "wait 600\nunlink\nwait 800\nlink\nwait 800\n"));
-    const auto r = m.Run({"--simulate", "talon_wireless:receiver", "monitor", "--for", "6",
+                          // Generous gaps: the steps must not overtake the worker.
+                          "wait 2500\nbattery 40\nwait 1000\ndpi-stage 2\n"
+                          "wait 1000\nunlink\nwait 1200\nlink\nwait 1200\n"));
+    const auto r = m.Run({"--simulate", "talon_wireless:receiver", "monitor", "--for", "9",
                           "--sim-script", (m.dir / "script").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
