@@ -28,6 +28,10 @@ endif()
 
 # --- Programs ---------------------------------------------------------------
 install(TARGETS pointrixctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The network module is private to the programs, which look for it in ../lib/pointrix
+# (not the multiarch libdir: the path is fixed relative to the executable).
+install(TARGETS pointrix_http_curl LIBRARY DESTINATION lib/pointrix
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 if(TARGET pointrix)
     install(TARGETS pointrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -47,6 +51,13 @@ foreach(_pointrix_folder device skin update)
                 PATTERN "*~" EXCLUDE PATTERN ".*" EXCLUDE)
     endif()
 endforeach()
+
+# The window's session-bus interfaces, where D-Bus tools look for them.
+file(GLOB _pointrix_bus_interfaces CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/dbus/*.xml)
+if(TARGET pointrix AND _pointrix_bus_interfaces)
+    install(FILES ${_pointrix_bus_interfaces}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/interfaces)
+endif()
 
 # --- Generated files: udev rule, metainfo, compressed manuals ---------------
 add_custom_command(

@@ -93,19 +93,64 @@ fs::path MakeTemplate() {
 
 }  // namespace
 
+namespace {
+
+// The fixture kept in memory, and a second connection to the run's copy through which the
+// copy is brought back to it between inputs.
+struct PristineStore {
+    sqlite3* memory = nullptr;
+    sqlite3* writer = nullptr;
+    fs::path file;
+};
+
+PristineStore& Pristine() {
+    static PristineStore pristine = [] {
+        PristineStore p;
+        const fs::path folder = WorkDir() / "run";
+        std::error_code ec;
+        fs::create_directories(folder / "db", ec);
+        p.file = SettingsDatabase::DatabasePath(folder, kModel);
+        // Copied through memory: the file streams retry writes the fuzzer's timer signal
+        // interrupts, which a file copy does not.
+        const std::string bytes = ReadFileCapped(MakeTemplate(), std::size_t{64} << 20).bytes;
+        Check(!bytes.empty(), "cannot read the fixture store");
+        Check(WriteText(p.file, bytes), "cannot copy the fixture store");
+        return p;
+    }();
+    return pristine;
+}
+
+// The copy as the store left it after opening it, kept in memory.
+void KeepInMemory(PristineStore& p) {
+    Check(sqlite3_open(":memory:", &p.memory) == SQLITE_OK, "no in-memory store");
+    Check(sqlite3_open(p.file.c_str(), &p.writer) == SQLITE_OK, "cannot open the copy");
+    sqlite3_busy_timeout(p.writer, 1000);
+    sqlite3_backup* copy = sqlite3_backup_init(p.memory, "main", p.writer, "main");
+    Check(copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE,
+          "cannot keep the fixture in memory");
+    sqlite3_backup_finish(copy);
+}
+
+}  // namespace
+
 void OpenFreshStore(SettingsDatabase& db) {
-    // Kept in memory: the file streams retry writes the fuzzer's timer signal interrupts,
-    // which a file copy does not.
-    static const std::string pristine = ReadFileCapped(MakeTemplate()).bytes;
-    Check(!pristine.empty(), "cannot read the fixture store");
-    const fs::path folder = WorkDir() / "run";
-    db.Close();
-    std::error_code ec;
-    fs::create_directories(folder / "db", ec);
-    const fs::path file = SettingsDatabase::DatabasePath(folder, kModel);
-    fs::remove(fs::path(file.string() + "-journal"), ec);
-    Check(WriteText(file, pristine), "cannot copy the fixture store");
-    Check(db.OpenForDevice(folder, kModel), "cannot open the fixture store copy");
+    PristineStore& pristine = Pristine();
+    if (!db.IsOpen() || db.path() != pristine.file) {
+        db.Close();
+        Check(db.OpenForDevice(pristine.file.parent_path().parent_path(), kModel),
+              "cannot open the fixture store copy");
+        if (pristine.memory == nullptr) {
+            KeepInMemory(pristine);
+            return;
+        }
+    }
+    // Page by page back to the fixture, in one transaction, while the store stays open: the
+    // store's connection sees the change through the file's change counter.
+    sqlite3_backup* restore = sqlite3_backup_init(pristine.writer, "main", pristine.memory, "main");
+    Check(restore != nullptr, "cannot restore the fixture store");
+    const int stepped = sqlite3_backup_step(restore, -1);
+    sqlite3_backup_finish(restore);
+    Check(stepped == SQLITE_DONE, "the fixture store could not be restored");
 }
 
 std::string QueryRows(const fs::path& file, const std::vector<std::string>& queries) {

@@ -118,6 +118,90 @@ int32_t SystemLanguageId(const LocaleEnvironment& env) {
     return 0;
 }
 
+namespace {
+
+// Windows language identifiers keep the language in their low ten bits.
+constexpr int32_t PrimaryLanguage(int32_t lcid) {
+    return lcid & 0x3FF;
+}
+
+constexpr int32_t kChinese = 0x04;
+
+// Traditional before simplified decides which Chinese a region reads.
+constexpr std::array<int32_t, 4> kTraditionalChinese = {1028, 3076, 5124, 0x7C04};
+constexpr std::array<int32_t, 3> kSimplifiedChinese = {2052, 4100, 0x0004};
+
+bool IsCLocale(std::string_view locale) {
+    const std::string name = Lower(locale.substr(0, locale.find_first_of(".@")));
+    return name == "c" || name == "posix";
+}
+
+}  // namespace
+
+int32_t ClosestSupportedLanguage(int32_t lcid, const std::vector<int32_t>& supported) {
+    if (lcid <= 0) {
+        return 0;
+    }
+    if (Supported(supported, lcid)) {
+        return lcid;
+    }
+    if (PrimaryLanguage(lcid) == kChinese) {
+        const bool traditional = std::find(kTraditionalChinese.begin(), kTraditionalChinese.end(),
+                                           lcid) != kTraditionalChinese.end();
+        const auto pick = [&](const auto& group) -> int32_t {
+            for (int32_t id : group) {
+                if (Supported(supported, id)) {
+                    return id;
+                }
+            }
+            return 0;
+        };
+        return traditional ? pick(kTraditionalChinese) : pick(kSimplifiedChinese);
+    }
+    for (int32_t id : supported) {
+        if (id > 0 && PrimaryLanguage(id) == PrimaryLanguage(lcid)) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+int32_t PreferredSystemLanguage(const LocaleEnvironment& env,
+                                const std::vector<int32_t>& supported) {
+    std::string_view locale;
+    for (const std::string* value : {&env.lcAll, &env.lcMessages, &env.lang}) {
+        if (!value->empty()) {
+            locale = *value;
+            break;
+        }
+    }
+    if (!IsCLocale(locale) || locale.empty()) {
+        std::string_view rest = env.language;
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            const int32_t id =
+                ClosestSupportedLanguage(LanguageIdForLocale(rest.substr(0, colon)), supported);
+            if (id != 0) {
+                return id;
+            }
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
+    return ClosestSupportedLanguage(LanguageIdForLocale(locale), supported);
+}
+
+std::vector<int32_t> ShippedLanguages(const std::filesystem::path& productDir,
+                                      const std::vector<int32_t>& configured) {
+    std::vector<int32_t> shipped;
+    for (int32_t lcid : configured) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(LanguageFilePath(productDir, lcid), ec)) {
+            shipped.push_back(lcid);
+        }
+    }
+    return shipped;
+}
+
 bool StartsHidden(std::string_view commandLine) {
     return commandLine.find("-hide") != std::string_view::npos;
 }
@@ -163,8 +247,11 @@ StartupState PrepareStartup(const StartupInputs& in) {
         SetCurrentLanguage(state.product.defaultLanguage);
     }
     state.settings = SettingsStore::ForProduct(state.product.caption, in.configDirOverride);
+    state.product.languages = ShippedLanguages(state.productDir, state.product.languages);
     const int32_t system =
-        in.systemLanguage != 0 ? in.systemLanguage : SystemLanguageId(CurrentLocaleEnvironment());
+        in.systemLanguage != 0
+            ? ClosestSupportedLanguage(in.systemLanguage, state.product.languages)
+            : PreferredSystemLanguage(CurrentLocaleEnvironment(), state.product.languages);
     state.language = ChooseStartupLanguage(state.settings, system, state.product.languages);
     state.dataFolder = DataFolder(state.product.caption, in.dataDirOverride);
     state.databaseFolderReady = CreateFolders(DatabaseFolder(state.dataFolder));

@@ -41,7 +41,27 @@ struct LocaleEnvironment {
     std::string lang;
 };
 LocaleEnvironment CurrentLocaleEnvironment();
+// The language of the first of these that is set (LANGUAGE's first entry
+// before the rest); 0 when none is set or it names no known language.
 int32_t SystemLanguageId(const LocaleEnvironment& env);
+
+// The supported language a reader of `lcid` understands best: `lcid`
+// itself, else the same language of another region (Chinese only within
+// its script, traditional or simplified); 0 when none.
+int32_t ClosestSupportedLanguage(int32_t lcid, const std::vector<int32_t>& supported);
+
+// The user's interface language among the supported ones: each entry of
+// LANGUAGE in turn (as gettext, unless the locale is C or POSIX), then the
+// locale of LC_ALL, LC_MESSAGES or LANG, the first of them set; each taken
+// through ClosestSupportedLanguage. 0 when none is supported.
+int32_t PreferredSystemLanguage(const LocaleEnvironment& env,
+                                const std::vector<int32_t>& supported);
+
+// The configured languages whose file is present in <productDir>/language,
+// in their configured order: a listed language without its file would show
+// every text empty.
+std::vector<int32_t> ShippedLanguages(const std::filesystem::path& productDir,
+                                      const std::vector<int32_t>& configured);
 
 // "-hide" anywhere in the command line (plain, case-sensitive substring;
 // the arguments are joined with blanks as one command line).

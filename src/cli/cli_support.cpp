@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "app/xml_file.h"
@@ -35,6 +36,8 @@ CliProduct OpenProduct(const CliContext& ctx) {
     if (ctx.lang != 0) {
         product.language = ctx.lang;
     } else {
+        const std::vector<int32_t> shipped =
+            ShippedLanguages(product.dir, product.startup.languages);
         if (product.settings.Read(kSettingLanguage).status ==
             SettingsStore::ReadStatus::Unavailable) {
             Warn("cannot read " + product.settings.FilePath().string() + "; using language " +
@@ -42,7 +45,7 @@ CliProduct OpenProduct(const CliContext& ctx) {
         }
         product.language =
             DecideLanguage(product.settings.ReadLanguage(),
-                           SystemLanguageId(CurrentLocaleEnvironment()), product.startup.languages)
+                           PreferredSystemLanguage(CurrentLocaleEnvironment(), shipped), shipped)
                 .language;
     }
     SetCurrentLanguage(product.language);

@@ -16,6 +16,7 @@
 #include "device/hidapi_backend.h"
 #include "device/protocol/command_codes.h"
 #include "device/sim/simulator_backend.h"
+#include "feature_session.h"
 #include "features/profile_settings.h"
 #include "gui_guard.h"
 #include "localization/lan_text.h"
@@ -205,10 +206,11 @@ void RunInfo(CliContext& ctx) {
 }
 
 // The stored values of the groups a read brings in, as key and decimal text.
-std::vector<std::pair<std::string, std::string>> StoredSettings(const DeviceSession& s) {
+std::vector<std::pair<std::string, std::string>> StoredSettings(const store::SettingsDatabase& db,
+                                                                int profile) {
     std::vector<std::pair<std::string, std::string>> rows;
     auto add = [&](const std::string& key) {
-        rows.emplace_back(key, std::to_string(s.db.GetConfigInt(s.profile, key, 0)));
+        rows.emplace_back(key, std::to_string(db.GetConfigInt(profile, key, 0)));
     };
     add("report_rate");
     add("report_rate_wireless");
@@ -226,7 +228,7 @@ std::vector<std::pair<std::string, std::string>> StoredSettings(const DeviceSess
     add("move_wakeup");
     add("move_closelight");
     add("button_respondtime");
-    if (const auto light = device::LoadActiveLighting(s.db, s.profile)) {
+    if (const auto light = device::LoadActiveLighting(db, profile)) {
         rows.emplace_back("light_mode", std::to_string(light->mode));
         rows.emplace_back("light_brightness", std::to_string(light->brightness));
         rows.emplace_back("light_speed", std::to_string(light->speed));
@@ -234,8 +236,44 @@ std::vector<std::pair<std::string, std::string>> StoredSettings(const DeviceSess
     return rows;
 }
 
+void PrintSettings(const CliContext& ctx,
+                   const std::vector<std::pair<std::string, std::string>>& rows) {
+    if (ctx.json) {
+        nlohmann::json j = nlohmann::json::object();
+        for (const auto& [key, value] : rows) {
+            int number = 0;
+            j[key] =
+                ParseStrictNumber(value, number) ? nlohmann::json(number) : nlohmann::json(value);
+        }
+        PrintJson(j);
+    } else {
+        for (const auto& [key, value] : rows) {
+            PrintLine(key, value);
+        }
+    }
+}
+
+// read and write all through the running window: it reads or sends the
+// model it shows, with its own worker; the store shows the outcome.
+bool ThroughWindow(CliContext& ctx, const char* method, bool printStored) {
+    std::unique_ptr<WindowBus> window;
+    const WindowRoute route = RouteToWindow(ctx, window);
+    if (route == WindowRoute::kAlone) {
+        return false;
+    }
+    FeatureSession s;
+    if (route == WindowRoute::kThroughWindow && OpenFeatureSession(ctx, s, false) &&
+        CallWindow(ctx, *window, s.model->deviceAttr, method)) {
+        if (printStored) {
+            PrintSettings(ctx, StoredSettings(s.db, s.profile));
+        }
+        ctx.exitCode = 0;
+    }
+    return true;
+}
+
 void RunRead(CliContext& ctx) {
-    if (RefuseWhileGuiRuns(ctx)) {
+    if (ThroughWindow(ctx, "ReadFromMouse", true)) {
         return;
     }
     DeviceSession s;
@@ -257,23 +295,11 @@ void RunRead(CliContext& ctx) {
         Fail(ctx, "the settings read could not be stored in " + s.db.path().string());
         return;
     }
-    auto rows = StoredSettings(s);
+    auto rows = StoredSettings(s.db, s.profile);
     if (reading.receiverVersion) {
         rows.emplace_back("receiver_version", VersionText(*reading.receiverVersion));
     }
-    if (ctx.json) {
-        nlohmann::json j = nlohmann::json::object();
-        for (const auto& [key, value] : rows) {
-            int number = 0;
-            j[key] =
-                ParseStrictNumber(value, number) ? nlohmann::json(number) : nlohmann::json(value);
-        }
-        PrintJson(j);
-    } else {
-        for (const auto& [key, value] : rows) {
-            PrintLine(key, value);
-        }
-    }
+    PrintSettings(ctx, rows);
     auto missing = [&](bool got, const char* group) {
         if (!got) {
             const std::string line = std::string("pointrixctl: ") + group +
@@ -301,7 +327,8 @@ bool SendBoundMacros(DeviceSession& s) {
 void WriteGroup(CliContext& ctx, DeviceSession& s, const std::string& group);
 
 void RunWrite(CliContext& ctx, const std::string& group) {
-    if (RefuseWhileGuiRuns(ctx)) {
+    // The window sends only the whole profile; one group still refuses.
+    if ((group == "all" && ThroughWindow(ctx, "WriteAll", false)) || RefuseWhileGuiRuns(ctx)) {
         return;
     }
     DeviceSession s;

@@ -300,7 +300,10 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
                const std::string& colourText, bool apply, int sensorOption) {
     FeatureSession s;
     ApplyDevice device;
-    if (!OpenFeatureSession(ctx, s, true)) {
+    std::unique_ptr<WindowBus> window;
+    const WindowRoute route = RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused ||
+        !OpenFeatureSession(ctx, s, route == WindowRoute::kAlone)) {
         return;
     }
     const std::optional<int> stage = StageArgument(ctx, s, stageText);
@@ -309,6 +312,27 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
     }
     if (!ParseInt(valueText)) {
         Fail(ctx, "DPI '" + valueText + "' is not a number");
+        return;
+    }
+    if (window != nullptr) {
+        if (!colourText.empty()) {
+            Fail(ctx, "the Pointrix window is running; change a stage's colour on its DPI page");
+            return;
+        }
+        // The window applies the typed rule with its mouse's sensor.
+        const int typed = std::max(0, *ParseInt(valueText));
+        if (!CallWindow(
+                ctx, *window, s.model->deviceAttr, "SetDpiStageValue",
+                {static_cast<std::uint32_t>(*stage + 1), static_cast<std::uint32_t>(typed)})) {
+            return;
+        }
+        const int stored =
+            features::ReadDpiProfile(s.db, s.profile).values[static_cast<std::size_t>(*stage)];
+        const std::string note =
+            std::to_string(stored) != valueText ? " (" + valueText + " typed)" : "";
+        Print("stage " + std::to_string(*stage + 1) + ": " + std::to_string(stored) + " DPI" +
+              note + "\n");
+        ctx.exitCode = 0;
         return;
     }
     std::optional<int> colour;
@@ -368,10 +392,21 @@ void RunDpiCount(CliContext& ctx, const std::string& countText, bool apply) {
 void RunDpiCurrent(CliContext& ctx, const std::string& stageText, bool apply) {
     FeatureSession s;
     ApplyDevice device;
-    if (!OpenFeatureSession(ctx, s, true)) {
+    std::unique_ptr<WindowBus> window;
+    const WindowRoute route = RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused ||
+        !OpenFeatureSession(ctx, s, route == WindowRoute::kAlone)) {
         return;
     }
     const std::optional<int> stage = StageArgument(ctx, s, stageText);
+    if (stage && window != nullptr) {
+        if (CallWindow(ctx, *window, s.model->deviceAttr, "SetDpiStage",
+                       {static_cast<std::uint32_t>(*stage + 1)})) {
+            Print("current stage: " + std::to_string(*stage + 1) + "\n");
+            ctx.exitCode = 0;
+        }
+        return;
+    }
     if (!stage || (apply && !OpenApplyDevice(ctx, s, device))) {
         return;
     }
@@ -413,7 +448,12 @@ void RunDpiReset(CliContext& ctx, bool apply) {
 void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     FeatureSession s;
     ApplyDevice device;
-    if (!OpenFeatureSession(ctx, s, !hzText.empty())) {
+    std::unique_ptr<WindowBus> window;
+    // The window has no reset of the rate: that one still refuses.
+    const WindowRoute route =
+        hzText.empty() || hzText == "reset" ? WindowRoute::kAlone : RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused ||
+        !OpenFeatureSession(ctx, s, !hzText.empty() && route == WindowRoute::kAlone)) {
         return;
     }
     if (hzText.empty()) {
@@ -435,6 +475,16 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     const features::ReportRateItem* item = hz ? features::FindReportRateByHertz(*hz) : nullptr;
     if (hzText != "reset" && item == nullptr) {
         Fail(ctx, "no report rate " + hzText + " (125, 250, 500, 1000, 2000, 4000, 8000 or reset)");
+        return;
+    }
+    if (window != nullptr) {
+        if (CallWindow(ctx, *window, s.model->deviceAttr, "SetReportRate",
+                       {static_cast<std::uint32_t>(item->hertz)})) {
+            const auto* now =
+                features::FindReportRateByCode(device::LoadReportRate(s.db, s.profile));
+            Print((now ? std::string(now->caption) : std::string("?")) + "\n");
+            ctx.exitCode = 0;
+        }
         return;
     }
     if (apply && !OpenApplyDevice(ctx, s, device)) {
@@ -769,6 +819,7 @@ void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
     std::optional<bool> autorunOn;
     std::optional<bool> minimised;
     std::optional<bool> closeHides;
+    std::optional<bool> notify;
     for (std::size_t i = 0; i < args.size(); i += 2) {
         const std::string& name = args[i];
         const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
@@ -778,9 +829,11 @@ void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
             minimised = ParseOnOff(value);
         } else if (name == "close" && (value == "hide" || value == "exit")) {
             closeHides = value == "hide";
+        } else if (name == "notify" && ParseOnOff(value)) {
+            notify = ParseOnOff(value);
         } else {
             Fail(ctx, "unknown option '" + name + (value.empty() ? "" : " " + value) +
-                          "' (autorun on|off, minimised on|off, close hide|exit)");
+                          "' (autorun on|off, minimised on|off, close hide|exit, notify on|off)");
             return;
         }
     }
@@ -808,16 +861,21 @@ void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
              "cannot store the close-button choice in " + product.settings.FilePath().string());
         return;
     }
+    if (notify && !features::SetConnectionNotices(product.settings, *notify)) {
+        Fail(ctx, "cannot store the notice choice in " + product.settings.FilePath().string());
+        return;
+    }
     const features::AppOptions o = features::ReadAppOptions(product.settings, autorun);
     if (ctx.json) {
         PrintJson({{"autorun", o.autorun},
                    {"minimised", o.startMinimised},
                    {"close", o.closeHides ? "hide" : "exit"},
+                   {"notify", o.connectionNotices},
                    {"autostart_file", autorun.FilePath().string()}});
     } else {
         Print(std::string("autorun\t") + (o.autorun ? "on" : "off") + "\nminimised\t" +
               (o.startMinimised ? "on" : "off") + "\nclose\t" + (o.closeHides ? "hide" : "exit") +
-              "\n");
+              "\nnotify\t" + (o.connectionNotices ? "on" : "off") + "\n");
     }
     ctx.exitCode = 0;
 }
@@ -973,9 +1031,11 @@ void RegisterFeatureCommands(CLI::App& app, CliContext& ctx) {
         ->callback([&ctx] { RunLightReset(ctx); });
     // options, mouse-settings
     {
-        auto* options = app.add_subcommand("options", "Show or set autorun and the close button");
+        auto* options = app.add_subcommand(
+            "options", "Show or set autorun, the close button and the connection notices");
         auto args = std::make_shared<std::vector<std::string>>();
-        options->add_option("settings", *args, "autorun on|off, minimised on|off, close hide|exit");
+        options->add_option("settings", *args,
+                            "autorun on|off, minimised on|off, close hide|exit, notify on|off");
         options->callback([&ctx, args] { RunOptions(ctx, *args); });
     }
     app.add_subcommand("mouse-settings", "Open the desktop's own mouse settings")->callback([&ctx] {

@@ -8,6 +8,18 @@
 
 namespace pointrix::cli {
 
+namespace {
+
+const char* const kWindowOwns =
+    "the Pointrix window is running and owns the settings and the mouse; close it first";
+
+std::filesystem::path ChosenDataFolder(const CliContext& ctx) {
+    const StartupProductInfo product = ReadStartupProductInfo(ProductDir(ctx.productDir));
+    return CliDataFolder(ctx, product.caption);
+}
+
+}  // namespace
+
 bool WindowHoldsSettings(const std::filesystem::path& dataFolder) {
     return platform::IsSettingsLockHeld(dataFolder) || platform::IsGuiRunning();
 }
@@ -16,13 +28,38 @@ bool RefuseWhileGuiRuns(CliContext& ctx, const std::filesystem::path& dataFolder
     if (!WindowHoldsSettings(dataFolder)) {
         return false;
     }
-    Fail(ctx, "the Pointrix window is running and owns the settings and the mouse; close it first");
+    Fail(ctx, kWindowOwns);
     return true;
 }
 
 bool RefuseWhileGuiRuns(CliContext& ctx) {
-    const StartupProductInfo product = ReadStartupProductInfo(ProductDir(ctx.productDir));
-    return RefuseWhileGuiRuns(ctx, CliDataFolder(ctx, product.caption));
+    return RefuseWhileGuiRuns(ctx, ChosenDataFolder(ctx));
+}
+
+WindowRoute RouteToWindow(CliContext& ctx, std::unique_ptr<WindowBus>& window) {
+    if (!WindowHoldsSettings(ChosenDataFolder(ctx))) {
+        return WindowRoute::kAlone;
+    }
+    window = WindowBus::Connect();
+    if (window == nullptr) {
+        Fail(ctx, kWindowOwns);
+        return WindowRoute::kRefused;
+    }
+    return WindowRoute::kThroughWindow;
+}
+
+bool CallWindow(CliContext& ctx, WindowBus& window, const std::string& deviceAttr,
+                const std::string& method, const std::vector<std::uint32_t>& args) {
+    const WindowCall call = window.CallDevice(deviceAttr, method, args);
+    if (call.done) {
+        return true;
+    }
+    if (!call.reached) {
+        Fail(ctx, kWindowOwns);
+    } else {
+        Fail(ctx, "the Pointrix window refused: " + call.message);
+    }
+    return false;
 }
 
 }  // namespace pointrix::cli

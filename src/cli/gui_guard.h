@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "cli_context.h"
+#include "window_bus.h"
 
 namespace pointrix::cli {
 
@@ -16,5 +21,19 @@ bool WindowHoldsSettings(const std::filesystem::path& dataFolder);
 // folder the global options choose.
 bool RefuseWhileGuiRuns(CliContext& ctx);
 bool RefuseWhileGuiRuns(CliContext& ctx, const std::filesystem::path& dataFolder);
+
+// Commands with a method on the window's session bus hand the change to a
+// running window instead of refusing.
+enum class WindowRoute {
+    kAlone,          // no window holds the settings: the command does the work itself
+    kThroughWindow,  // the window holds them and answers on the bus
+    kRefused,        // the window holds them but cannot be reached: refused as before
+};
+WindowRoute RouteToWindow(CliContext& ctx, std::unique_ptr<WindowBus>& window);
+
+// Calls a method of the model's object; false (one line on stderr, exit 1)
+// when the window refused or did not answer.
+bool CallWindow(CliContext& ctx, WindowBus& window, const std::string& deviceAttr,
+                const std::string& method, const std::vector<std::uint32_t>& args = {});
 
 }  // namespace pointrix::cli

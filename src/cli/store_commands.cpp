@@ -14,6 +14,7 @@
 #include "app/device_description.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "gui_guard.h"
 #include "localization/lan_text.h"
 #include "model_choice.h"
 #include "model_store.h"
@@ -99,6 +100,28 @@ void RunProfileList(CliContext& ctx) {
 }
 
 void RunProfileSwitch(CliContext& ctx, int index, bool apply) {
+    std::unique_ptr<WindowBus> window;
+    const WindowRoute route = RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused) {
+        return;
+    }
+    if (window != nullptr) {
+        // The window switches and sends the profile, as its chooser does.
+        ModelStore s;
+        store::ProfileInfo target;
+        if (!OpenModelStore(ctx, StoreAccess::kRead, s)) {
+            return;
+        }
+        if (!HasProfile(s, index, target)) {
+            Fail(ctx, "no profile " + std::to_string(index) + " (see pointrixctl profile list)");
+            return;
+        }
+        if (CallWindow(ctx, *window, s.deviceAttr, "SwitchProfile",
+                       {static_cast<std::uint32_t>(index)})) {
+            ctx.exitCode = 0;
+        }
+        return;
+    }
     if (apply) {
         SwitchProfileAndWrite(ctx, index);
         return;

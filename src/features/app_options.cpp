@@ -12,6 +12,7 @@ AppOptions ReadAppOptions(SettingsStore& settings, const AutorunEntry& autorun) 
         options.startMinimised = settings.ReadInt(kSettingAutorunMinimize) == 1;
     }
     options.closeHides = settings.ReadInt(kSettingExitMode) == 1;
+    options.connectionNotices = ConnectionNoticesOn(settings);
     return options;
 }
 
@@ -30,6 +31,14 @@ bool SetStartMinimised(SettingsStore& settings, bool on) {
 
 bool SetCloseHides(SettingsStore& settings, bool hide) {
     return settings.WriteText(kSettingExitMode, hide ? "1" : "0");
+}
+
+bool ConnectionNoticesOn(SettingsStore& settings) {
+    return settings.ReadInt(kSettingConnectionNotices) == 1;
+}
+
+bool SetConnectionNotices(SettingsStore& settings, bool on) {
+    return settings.WriteText(kSettingConnectionNotices, on ? "1" : "0");
 }
 
 bool CloseButtonHides(SettingsStore& settings) {

@@ -23,6 +23,7 @@ struct AppOptions {
     bool startMinimised = false;         // checked only while autorun is on
     bool startMinimisedEnabled = false;  // the box can be used only while autorun is on
     bool closeHides = false;             // exit_mode 1: the close button hides the window
+    bool connectionNotices = false;      // a desktop notice when the mouse goes or comes back
 };
 AppOptions ReadAppOptions(SettingsStore& settings, const AutorunEntry& autorun);
 
@@ -33,6 +34,11 @@ bool SetAutorun(SettingsStore& settings, AutorunEntry& autorun, bool on,
                 const std::filesystem::path& executable);
 bool SetStartMinimised(SettingsStore& settings, bool on);
 bool SetCloseHides(SettingsStore& settings, bool hide);
+// "notify_connection" 1: a desktop notice when a mouse disconnects or
+// connects again; off unless stored as 1.
+inline constexpr const char* kSettingConnectionNotices = "notify_connection";
+bool ConnectionNoticesOn(SettingsStore& settings);
+bool SetConnectionNotices(SettingsStore& settings, bool on);
 // What the close button does: true hides the window; a missing, unreadable
 // or other value ends the program. Read twice when the first read gives 0,
 // as the first read may only have created the folder.

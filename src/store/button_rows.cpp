@@ -33,29 +33,18 @@ int SettingsDatabase::SaveButtonAssignment(const ButtonAssignment& a) {
     // leave the button without its old function.
     TransactionGroup group(*this);
     SQLiteStatement statement;
-    Prepare(statement,
-            "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
-    statement.BindInt(1, a.profile);
-    statement.BindInt(2, a.fn_layer);
-    statement.BindInt(3, a.key_code);
-    statement.Step();
+    Execute(statement,
+            "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+            {a.profile, a.fn_layer, a.key_code});
     int id = 0;
     if (a.macro_value != 0 || a.macro_value2 != 0) {
-        Prepare(statement,
-                "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
-                "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-        statement.BindInt(1, a.profile);
-        statement.BindInt(2, a.fn_layer);
-        statement.BindInt(3, a.key_code);
-        statement.BindInt(4, a.layout_value);
-        statement.BindText(5, a.layout_desc);
-        statement.BindInt(6, a.macro_type);
-        statement.BindInt(7, a.macro_value);
-        statement.BindInt(8, a.macro_value2);
-        statement.BindInt(9, a.macro_value3);
-        statement.BindText(10, a.macro_desc);
-        id = InsertedId(StepWrite(statement));
+        id = InsertedId(
+            Execute(statement,
+                    "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, "
+                    "layout_desc, macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+                    {a.profile, a.fn_layer, a.key_code, a.layout_value, a.layout_desc, a.macro_type,
+                     a.macro_value, a.macro_value2, a.macro_value3, a.macro_desc}));
     }
     statement.Finalize();
     return group.Finish(true) ? id : 0;
@@ -65,11 +54,10 @@ bool SettingsDatabase::GetButtonAssignment(int profile, int keyCode,
                                            ButtonAssignment& assignment) const {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement,
-            "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?");
-    statement.BindInt(1, profile);
-    statement.BindInt(2, kLayer);
-    statement.BindInt(3, keyCode);
+    PrepareBound(
+        statement,
+        "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+        {profile, kLayer, keyCode});
     if (statement.Step() != SQLITE_ROW) {
         return false;
     }
@@ -80,14 +68,11 @@ bool SettingsDatabase::GetButtonAssignment(int profile, int keyCode,
 bool SettingsDatabase::UpdateButtonDescription(int profile, int keyCode, std::string_view text) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement,
-            "UPDATE t_key_macro_data SET macro_desc = ? WHERE profile = ? and fn_layer = ? and "
-            "key_code = ?");
-    statement.BindText(1, text.data(), static_cast<int>(text.size()));
-    statement.BindInt(2, profile);
-    statement.BindInt(3, kLayer);
-    statement.BindInt(4, keyCode);
-    return StepWrite(statement);
+    return Execute(
+        statement,
+        "UPDATE t_key_macro_data SET macro_desc = ? WHERE profile = ? and fn_layer = ? and "
+        "key_code = ?",
+        {text, profile, kLayer, keyCode});
 }
 
 int SettingsDatabase::LoadButtonAssignments(int profile,
@@ -95,9 +80,8 @@ int SettingsDatabase::LoadButtonAssignments(int profile,
     std::lock_guard hold(lock_);
     assignments.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
-    statement.BindInt(1, profile);
-    statement.BindInt(2, kLayer);
+    PrepareBound(statement, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?",
+                 {profile, kLayer});
     while (statement.Step() == SQLITE_ROW) {
         assignments.push_back(ReadAssignment(statement));
     }
@@ -107,9 +91,7 @@ int SettingsDatabase::LoadButtonAssignments(int profile,
 bool SettingsDatabase::DeleteButtonAssignments(int profile) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_key_macro_data WHERE profile = ?");
-    statement.BindInt(1, profile);
-    return StepWrite(statement);
+    return Execute(statement, "DELETE FROM t_key_macro_data WHERE profile = ?", {profile});
 }
 
 }  // namespace pointrix::store

@@ -13,9 +13,8 @@ bool SettingsDatabase::GetConfigValue(int profile, std::string_view key, std::st
     std::lock_guard hold(lock_);
     value.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT value FROM t_configdata WHERE profile = ? and key = ?");
-    statement.BindInt(1, profile);
-    statement.BindText(2, key.data(), static_cast<int>(key.size()));
+    PrepareBound(statement, "SELECT value FROM t_configdata WHERE profile = ? and key = ?",
+                 {profile, key});
     if (statement.Step() != SQLITE_ROW) {
         return false;
     }
@@ -26,11 +25,8 @@ bool SettingsDatabase::GetConfigValue(int profile, std::string_view key, std::st
 bool SettingsDatabase::SetConfigValue(int profile, std::string_view key, std::string_view value) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?");
-    statement.BindText(1, value.data(), static_cast<int>(value.size()));
-    statement.BindInt(2, profile);
-    statement.BindText(3, key.data(), static_cast<int>(key.size()));
-    if (!StepWrite(statement)) {
+    if (!Execute(statement, "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?",
+                 {value, profile, key})) {
         return false;
     }
     if (requireConfigRows_ && db_.Changes() == 0) {
@@ -65,11 +61,8 @@ void SettingsDatabase::WriteDefaultConfig(int profile) {
     TransactionGroup group(*this);
     SQLiteStatement statement;
     for (const auto& entry : ConfigKeys()) {
-        Prepare(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);");
-        statement.BindInt(1, profile);
-        statement.BindText(2, entry.key);
-        statement.BindText(3, entry.default_value);
-        statement.Step();
+        Execute(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);",
+                {profile, entry.key, entry.default_value});
     }
     statement.Finalize();
     group.Finish(true);

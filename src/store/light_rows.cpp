@@ -27,72 +27,64 @@ LightSetting ReadLight(const SQLiteStatement& row) {
     return l;
 }
 
-// Binds brightness ... reserved (fourteen values) from `first` on.
-void BindLightParameters(SQLiteStatement& statement, int first, const LightSetting& l) {
-    statement.BindInt(first, l.brightness);
-    statement.BindInt(first + 1, l.speed);
-    statement.BindInt(first + 2, l.direction);
-    statement.BindInt(first + 3, l.colorful);
-    statement.BindInt(first + 4, l.colorindex);
+// Brightness ... reserved: the fourteen values an insert and an update share.
+SqlValues LightParameters(const LightSetting& l) {
+    SqlValues values = {l.brightness, l.speed, l.direction, l.colorful, l.colorindex};
     for (int i = 0; i < kLightColourSlots; ++i) {
-        statement.BindInt(first + 5 + i, l.color_value[i]);
+        values.emplace_back(l.color_value[i]);
     }
-    statement.BindInt(first + 12, l.config_func);
-    statement.BindInt(first + 13, l.reserved);
+    values.emplace_back(l.config_func);
+    values.emplace_back(l.reserved);
+    return values;
 }
 }  // namespace
 
 int SettingsDatabase::CountLights(int profile) const {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "select count(*) FROM t_light_data WHERE profile = ?");
-    statement.BindInt(1, profile);
+    PrepareBound(statement, "select count(*) FROM t_light_data WHERE profile = ?", {profile});
     return statement.Step() == SQLITE_ROW ? statement.ColumnInt(0) : 0;
 }
 
 int SettingsDatabase::AddLight(const LightSetting& l) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement,
-            "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, "
-            "colorful, colorindex, color_value1, color_value2, color_value3, color_value4, "
-            "color_value5, color_value6, color_value7, config_func, reserved, status) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);");
-    statement.BindInt(1, l.profile);
-    statement.BindText(2, l.name);
-    statement.BindInt(3, l.mode);
-    BindLightParameters(statement, 4, l);
-    statement.BindInt(18, l.status);
-    return InsertedId(StepWrite(statement));
+    SqlValues values = {l.profile, l.name, l.mode};
+    const SqlValues parameters = LightParameters(l);
+    values.insert(values.end(), parameters.begin(), parameters.end());
+    values.emplace_back(l.status);
+    return InsertedId(
+        Execute(statement,
+                "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, "
+                "colorful, colorindex, color_value1, color_value2, color_value3, color_value4, "
+                "color_value5, color_value6, color_value7, config_func, reserved, status) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+                values));
 }
 
 bool SettingsDatabase::UpdateLight(int mode, const LightSetting& l) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement,
-            "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, "
-            "colorindex = ?, color_value1 = ?, color_value2 = ?, color_value3 = ?, "
-            "color_value4 = ?, color_value5 = ?, color_value6 = ?, color_value7 = ?, "
-            "config_func = ?, reserved = ? WHERE profile = ? and mode = ?");
-    BindLightParameters(statement, 1, l);
-    statement.BindInt(15, l.profile);
-    statement.BindInt(16, mode);
-    return StepWrite(statement);
+    SqlValues values = LightParameters(l);
+    values.emplace_back(l.profile);
+    values.emplace_back(mode);
+    return Execute(
+        statement,
+        "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, "
+        "colorindex = ?, color_value1 = ?, color_value2 = ?, color_value3 = ?, "
+        "color_value4 = ?, color_value5 = ?, color_value6 = ?, color_value7 = ?, "
+        "config_func = ?, reserved = ? WHERE profile = ? and mode = ?",
+        values);
 }
 
 bool SettingsDatabase::SetActiveLight(int profile, int mode) {
     std::lock_guard hold(lock_);
     TransactionGroup group(*this);
     SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ?");
-    statement.BindInt(1, 0);
-    statement.BindInt(2, profile);
-    statement.Step();
-    Prepare(statement, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?");
-    statement.BindInt(1, 1);
-    statement.BindInt(2, profile);
-    statement.BindInt(3, mode);
-    const bool ok = StepWrite(statement);
+    Execute(statement, "UPDATE t_light_data SET status = ? WHERE profile = ?", {0, profile});
+    const bool ok =
+        Execute(statement, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?",
+                {1, profile, mode});
     statement.Finalize();
     return group.Finish(true) && ok;
 }
@@ -100,18 +92,16 @@ bool SettingsDatabase::SetActiveLight(int profile, int mode) {
 int SettingsDatabase::GetActiveLightMode(int profile) const {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?");
-    statement.BindInt(1, profile);
-    statement.BindInt(2, 1);
+    PrepareBound(statement, "SELECT mode FROM t_light_data WHERE profile = ? and status = ?",
+                 {profile, 1});
     return statement.Step() == SQLITE_ROW ? statement.ColumnInt(0) : 0;
 }
 
 bool SettingsDatabase::GetLight(int profile, int mode, LightSetting& light) const {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?");
-    statement.BindInt(1, profile);
-    statement.BindInt(2, mode);
+    PrepareBound(statement, "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?",
+                 {profile, mode});
     if (statement.Step() != SQLITE_ROW) {
         return false;
     }
@@ -123,8 +113,7 @@ int SettingsDatabase::LoadLights(int profile, std::vector<LightSetting>& lights)
     std::lock_guard hold(lock_);
     lights.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_light_data WHERE profile = ?");
-    statement.BindInt(1, profile);
+    PrepareBound(statement, "SELECT * FROM t_light_data WHERE profile = ?", {profile});
     while (statement.Step() == SQLITE_ROW) {
         lights.push_back(ReadLight(statement));
     }

@@ -49,46 +49,34 @@ int SettingsDatabase::AddMacro(const Macro& m) {
 }
 
 int SettingsDatabase::InsertMacro(SQLiteStatement& statement, const Macro& m) {
-    PrepareOnce(statement,
-                "INSERT INTO t_macro_data(name, play_type, play_times, delay_type, delay_time) "
-                "VALUES (?, ?, ?, ?, ?);");
-    statement.BindText(1, m.name);
-    statement.BindInt(2, m.play_type);
-    statement.BindInt(3, m.play_times);
-    statement.BindInt(4, m.delay_type);
-    statement.BindInt(5, m.delay_time);
-    return InsertedId(StepWrite(statement));
+    return InsertedId(ExecuteReused(
+        statement,
+        "INSERT INTO t_macro_data(name, play_type, play_times, delay_type, delay_time) "
+        "VALUES (?, ?, ?, ?, ?);",
+        {m.name, m.play_type, m.play_times, m.delay_type, m.delay_time}));
 }
 
 bool SettingsDatabase::RenameMacro(int macroId, std::string_view name) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?");
-    statement.BindText(1, name.data(), static_cast<int>(name.size()));
-    statement.BindInt(2, macroId);
-    return StepWrite(statement);
+    return Execute(statement, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?",
+                   {name, macroId});
 }
 
 bool SettingsDatabase::UpdateMacro(const Macro& m) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement,
-            "UPDATE t_macro_data SET name = ?, play_type = ?, play_times = ?, delay_type = ?, "
-            "delay_time = ? WHERE macro_id = ?");
-    statement.BindText(1, m.name);
-    statement.BindInt(2, m.play_type);
-    statement.BindInt(3, m.play_times);
-    statement.BindInt(4, m.delay_type);
-    statement.BindInt(5, m.delay_time);
-    statement.BindInt(6, m.macro_id);
-    return StepWrite(statement);
+    return Execute(
+        statement,
+        "UPDATE t_macro_data SET name = ?, play_type = ?, play_times = ?, delay_type = ?, "
+        "delay_time = ? WHERE macro_id = ?",
+        {m.name, m.play_type, m.play_times, m.delay_type, m.delay_time, m.macro_id});
 }
 
 bool SettingsDatabase::GetMacro(int macroId, Macro& macro) const {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?");
-    statement.BindInt(1, macroId);
+    PrepareBound(statement, "SELECT * FROM t_macro_data WHERE macro_id = ?", {macroId});
     if (statement.Step() != SQLITE_ROW) {
         return false;
     }
@@ -100,7 +88,7 @@ int SettingsDatabase::LoadMacros(std::vector<Macro>& macros) const {
     std::lock_guard hold(lock_);
     macros.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_macro_data");
+    PrepareBound(statement, "SELECT * FROM t_macro_data");
     while (statement.Step() == SQLITE_ROW) {
         macros.push_back(ReadMacro(statement));
     }
@@ -112,29 +100,20 @@ bool SettingsDatabase::DeleteMacro(int macroId) {
     // Both deletes commit together: no events are left without their macro.
     TransactionGroup group(*this);
     SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_macro_data WHERE macro_id = ?");
-    statement.BindInt(1, macroId);
-    bool ok = StepWrite(statement);
+    bool ok = Execute(statement, "DELETE FROM t_macro_data WHERE macro_id = ?", {macroId});
     if (ok) {
-        Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?");
-        statement.BindInt(1, macroId);
-        ok = StepWrite(statement);
+        ok = Execute(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?", {macroId});
     }
     statement.Finalize();
     return group.Finish(ok) && ok;
 }
 
 int SettingsDatabase::InsertMacroEvent(SQLiteStatement& statement, const MacroEvent& e) {
-    PrepareOnce(statement,
-                "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
-                "VALUES (?, ?, ?, ?, ?, ?);");
-    statement.BindInt(1, e.macro_id);
-    statement.BindInt(2, e.type);
-    statement.BindInt(3, e.record_index);
-    statement.BindText(4, e.desc);
-    statement.BindInt(5, e.value);
-    statement.BindInt(6, e.delay_time);
-    return InsertedId(StepWrite(statement));
+    return InsertedId(ExecuteReused(
+        statement,
+        "INSERT INTO t_macrorecord(macro_id, type, record_index, desc, value, delay_time) "
+        "VALUES (?, ?, ?, ?, ?, ?);",
+        {e.macro_id, e.type, e.record_index, e.desc, e.value, e.delay_time}));
 }
 
 int SettingsDatabase::AddMacroEvent(const MacroEvent& event) {
@@ -168,8 +147,9 @@ int SettingsDatabase::LoadMacroEvents(int macroId, std::vector<MacroEvent>& even
     std::lock_guard hold(lock_);
     events.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC");
-    statement.BindInt(1, macroId);
+    PrepareBound(statement,
+                 "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC",
+                 {macroId});
     while (statement.Step() == SQLITE_ROW) {
         events.push_back(ReadEvent(statement));
     }
@@ -180,7 +160,7 @@ std::map<int, std::vector<MacroEvent>> SettingsDatabase::LoadAllMacroEvents() co
     std::lock_guard hold(lock_);
     std::map<int, std::vector<MacroEvent>> all;
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_macrorecord ORDER BY macro_id ASC, record_index ASC");
+    PrepareBound(statement, "SELECT * FROM t_macrorecord ORDER BY macro_id ASC, record_index ASC");
     std::vector<MacroEvent>* current = nullptr;
     while (statement.Step() == SQLITE_ROW) {
         MacroEvent event = ReadEvent(statement);
@@ -197,7 +177,7 @@ std::map<int, int> SettingsDatabase::CountMacroEvents() const {
     std::lock_guard hold(lock_);
     std::map<int, int> counts;
     SQLiteStatement statement;
-    Prepare(statement, "SELECT macro_id, count(*) FROM t_macrorecord GROUP BY macro_id");
+    PrepareBound(statement, "SELECT macro_id, count(*) FROM t_macrorecord GROUP BY macro_id");
     while (statement.Step() == SQLITE_ROW) {
         counts.emplace_hint(counts.end(), statement.ColumnInt(0), statement.ColumnInt(1));
     }
@@ -207,9 +187,7 @@ std::map<int, int> SettingsDatabase::CountMacroEvents() const {
 bool SettingsDatabase::DeleteMacroEvents(int macroId) {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?");
-    statement.BindInt(1, macroId);
-    return StepWrite(statement);
+    return Execute(statement, "DELETE FROM t_macrorecord WHERE macro_id = ?", {macroId});
 }
 
 bool SettingsDatabase::ReplaceMacroEvents(int macroId, const std::vector<MacroEvent>& events) {

@@ -10,12 +10,9 @@ int SettingsDatabase::AddProfile(const ProfileInfo& info) {
     std::lock_guard hold(lock_);
     TransactionGroup group(*this);
     SQLiteStatement statement;
-    Prepare(statement, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);");
-    statement.BindText(1, info.name);
-    statement.BindInt(2, 0);
-    statement.BindText(3, info.app);
-    statement.BindInt(4, 0);
-    const int id = InsertedId(StepWrite(statement));
+    const int id = InsertedId(Execute(
+        statement, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);",
+        {info.name, 0, info.app, 0}));
     statement.Finalize();
     if (id != 0) {
         WriteDefaultConfig(id);
@@ -29,18 +26,15 @@ bool SettingsDatabase::RenameProfile(int profile, std::string_view name) {
     }
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_profile_data SET name = ? WHERE profile = ?");
-    statement.BindText(1, name.data(), static_cast<int>(name.size()));
-    statement.BindInt(2, profile);
-    return StepWrite(statement);
+    return Execute(statement, "UPDATE t_profile_data SET name = ? WHERE profile = ?",
+                   {name, profile});
 }
 
 bool SettingsDatabase::GetProfileName(int profile, std::string& name) const {
     std::lock_guard hold(lock_);
     name.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT name FROM t_profile_data WHERE profile = ?");
-    statement.BindInt(1, profile);
+    PrepareBound(statement, "SELECT name FROM t_profile_data WHERE profile = ?", {profile});
     if (statement.Step() != SQLITE_ROW) {
         return false;
     }
@@ -52,7 +46,7 @@ int SettingsDatabase::LoadProfiles(std::vector<ProfileInfo>& profiles) const {
     std::lock_guard hold(lock_);
     profiles.clear();
     SQLiteStatement statement;
-    Prepare(statement, "SELECT * FROM t_profile_data");
+    PrepareBound(statement, "SELECT * FROM t_profile_data");
     while (statement.Step() == SQLITE_ROW) {
         ProfileInfo info;
         info.profile = statement.ColumnInt(0);
@@ -71,13 +65,9 @@ bool SettingsDatabase::SetActiveProfile(int profile) {
     // an active profile, and a crash there cannot leave it so.
     TransactionGroup group(*this);
     SQLiteStatement statement;
-    Prepare(statement, "UPDATE t_profile_data SET status = ?");
-    statement.BindInt(1, 0);
-    statement.Step();
-    Prepare(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?");
-    statement.BindInt(1, 1);
-    statement.BindInt(2, profile);
-    const bool ok = StepWrite(statement);
+    Execute(statement, "UPDATE t_profile_data SET status = ?", {0});
+    const bool ok =
+        Execute(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?", {1, profile});
     statement.Finalize();
     return group.Finish(true) && ok;
 }
@@ -85,8 +75,7 @@ bool SettingsDatabase::SetActiveProfile(int profile) {
 int SettingsDatabase::GetActiveProfile() const {
     std::lock_guard hold(lock_);
     SQLiteStatement statement;
-    Prepare(statement, "SELECT profile FROM t_profile_data WHERE status = ?");
-    statement.BindInt(1, 1);
+    PrepareBound(statement, "SELECT profile FROM t_profile_data WHERE status = ?", {1});
     return statement.Step() == SQLITE_ROW ? statement.ColumnInt(0) : 0;
 }
 

@@ -212,7 +212,13 @@ int SettingsDatabase::Prepare(SQLiteStatement& statement, const char* sql) const
         statement.Finalize();
         return SQLITE_ABORT;
     }
-    return db_.Prepare(statement, sql);
+    const int rc = db_.Prepare(statement, sql);
+    // Without a file there is nothing SQLite refused: the caller knows it is closed.
+    if (rc != SQLITE_OK && db_.IsOpen()) {
+        Trace(kTraceError,
+              "Settings database: cannot prepare \"" + std::string(sql) + "\": " + db_.error());
+    }
+    return rc;
 }
 
 int SettingsDatabase::PrepareOnce(SQLiteStatement& statement, const char* sql) const {
@@ -224,6 +230,22 @@ int SettingsDatabase::PrepareOnce(SQLiteStatement& statement, const char* sql) c
         return SQLITE_ABORT;
     }
     return statement.Reset();
+}
+
+bool SettingsDatabase::PrepareBound(SQLiteStatement& statement, const char* sql,
+                                    const SqlValues& values) const {
+    return Prepare(statement, sql) == SQLITE_OK && statement.BindAll(values) == SQLITE_OK;
+}
+
+bool SettingsDatabase::Execute(SQLiteStatement& statement, const char* sql,
+                               const SqlValues& values) const {
+    return PrepareBound(statement, sql, values) && StepWrite(statement);
+}
+
+bool SettingsDatabase::ExecuteReused(SQLiteStatement& statement, const char* sql,
+                                     const SqlValues& values) const {
+    return PrepareOnce(statement, sql) == SQLITE_OK && statement.BindAll(values) == SQLITE_OK &&
+           StepWrite(statement);
 }
 
 bool SettingsDatabase::StepWrite(SQLiteStatement& statement) const {

@@ -128,6 +128,16 @@ class SettingsDatabase {
     friend class MacroBatch;
     class MacroBatch;
 
+    // Every row operation runs its statements through these. `sql` is
+    // prepared into `statement` and `values` bound to its `?` in order; a
+    // statement SQLite refuses to prepare is traced with SQLite's message,
+    // and stepping it then fails as well. False when it is not ready to step.
+    bool PrepareBound(SQLiteStatement& statement, const char* sql,
+                      const SqlValues& values = {}) const;
+    // PrepareBound, then one step: true when the step succeeded.
+    bool Execute(SQLiteStatement& statement, const char* sql, const SqlValues& values) const;
+    // Execute, preparing `sql` only the first time the statement is used.
+    bool ExecuteReused(SQLiteStatement& statement, const char* sql, const SqlValues& values) const;
     int Prepare(SQLiteStatement& statement, const char* sql) const;
     // Prepares `sql` the first time; later calls only make the statement
     // ready for new bindings.

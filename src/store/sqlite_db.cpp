@@ -128,6 +128,25 @@ int SQLiteStatement::BindText(int index, const std::string& utf8) {
     return BindText(index, utf8.data(), static_cast<int>(utf8.size()));
 }
 
+int SQLiteStatement::BindAll(const SqlValues& values) {
+    int result = SQLITE_OK;
+    int index = 1;
+    for (const SqlValue& value : values) {
+        int rc = SQLITE_OK;
+        if (const int* number = std::get_if<int>(&value)) {
+            rc = BindInt(index, *number);
+        } else {
+            const std::string_view text = std::get<std::string_view>(value);
+            rc = BindText(index, text.data(), static_cast<int>(text.size()));
+        }
+        if (result == SQLITE_OK) {
+            result = rc;
+        }
+        ++index;
+    }
+    return result;
+}
+
 int SQLiteStatement::Step() {
     return handle_ == nullptr ? SQLITE_MISUSE : sqlite3_step(handle_);
 }

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 // SQLite stays inside the store: its handles are only named here.
 struct sqlite3;
@@ -10,6 +13,11 @@ struct sqlite3_stmt;
 namespace pointrix::store {
 
 class SQLiteStatement;
+
+// A value for one `?` of a statement; a list of them binds in order from
+// the first. Text is copied by SQLite.
+using SqlValue = std::variant<int, std::string_view>;
+using SqlValues = std::vector<SqlValue>;
 
 // One SQLite connection. Every operation returns an SQLite result code unless
 // said otherwise; without a connection they return SQLITE_MISUSE.
@@ -58,6 +66,8 @@ class SQLiteStatement {
     // The bytes are copied by SQLite, so a temporary string is safe.
     int BindText(int index, const char* utf8, int byteLength = -1);
     int BindText(int index, const std::string& utf8);
+    // Binds `values` to parameters 1, 2, ...; the first failing code, or SQLITE_OK.
+    int BindAll(const SqlValues& values);
     int Step();
     // Ready to step again with new bindings; the statement text is kept.
     int Reset();

@@ -1,4 +1,5 @@
 #include "device_worker.h"
+#include "device/task_codes.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -154,7 +155,7 @@ void DeviceWorker::PushTask(int task) {
 }
 
 bool DeviceWorker::PushArrival() {
-    const bool queued = shared_->queue.PushUnlessWaiting(2);
+    const bool queued = shared_->queue.PushUnlessWaiting(kTaskArrivalRefresh);
     shared_->InterruptPoll();
     return queued;
 }
@@ -170,6 +171,10 @@ std::size_t DeviceWorker::PendingTasks() const {
 
 std::uint64_t DeviceWorker::TasksFinished() const {
     return shared_->tasksFinished.load();
+}
+
+std::uint64_t DeviceWorker::TasksQueued() const {
+    return shared_->queue.Pushed();
 }
 
 bool DeviceWorker::ReceiverPresent() const {

@@ -44,6 +44,9 @@ class DeviceWorker {
     std::size_t PendingTasks() const;
     // How many tasks ran to their end since construction.
     std::uint64_t TasksFinished() const;
+    // How many tasks were pushed since construction. Tasks run in order, so
+    // every task pushed so far has run once TasksFinished() reaches it.
+    std::uint64_t TasksQueued() const;
 
     bool ReceiverPresent() const;
     DeviceListModel& DeviceList();

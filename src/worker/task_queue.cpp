@@ -8,6 +8,7 @@ void TaskQueue::Push(int task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(task);
+        ++pushed_;
     }
     changed_.notify_all();
 }
@@ -19,6 +20,7 @@ bool TaskQueue::PushUnlessWaiting(int task) {
             return false;
         }
         tasks_.push_back(task);
+        ++pushed_;
     }
     changed_.notify_all();
     return true;
@@ -42,6 +44,11 @@ bool TaskQueue::Empty() const {
 std::size_t TaskQueue::Size() const {
     std::lock_guard lock(mutex_);
     return tasks_.size();
+}
+
+std::uint64_t TaskQueue::Pushed() const {
+    std::lock_guard lock(mutex_);
+    return pushed_;
 }
 
 void TaskQueue::Wake() {

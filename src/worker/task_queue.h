@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,8 @@ class TaskQueue {
     std::optional<int> TryPop();
     bool Empty() const;
     std::size_t Size() const;
+    // Every task pushed since construction; tasks run in this order.
+    std::uint64_t Pushed() const;
 
     // Ends a wait without a task (hot-plug, stop).
     void Wake();
@@ -30,6 +33,7 @@ class TaskQueue {
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<int> tasks_;
+    std::uint64_t pushed_ = 0;
     bool woken_ = false;
 };
 

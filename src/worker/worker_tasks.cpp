@@ -7,8 +7,8 @@
 #include "device/task_codes.h"
 #include "features/device_values.h"
 #include "features/dpi_stages.h"
-#include "features/settings_first_use.h"
 #include "features/profile_settings.h"
+#include "features/settings_first_use.h"
 #include "localization/lan_text.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
@@ -538,9 +538,11 @@ void WorkerTasks::HandleLink(const LinkReport& report, int model) {
     const int kind = d_.devices->ConnectionKind();
     if (report.linked) {
         // A receiver that was current without a mouse kept the reply that
-        // said so; the newly linked mouse is asked again.
+        // said so, and a report with a battery level is newer than the kept
+        // reply (whose older level would show for a moment): the mouse is
+        // asked again.
         std::array<std::uint8_t, kInformationLength> stored{};
-        if (d_.devices->QueryDeviceInfo(stored) && stored[14] == 0) {
+        if (d_.devices->QueryDeviceInfo(stored) && (stored[14] == 0 || report.batteryLevel != 0)) {
             d_.devices->RequeryDeviceInfo();
         }
         mouseLinked_ = true;

@@ -90,6 +90,86 @@ TEST(SystemLanguage, EnvironmentPrecedence) {
     }
 }
 
+// Every language the product ships, as config.xml lists them.
+const std::vector<int32_t> kShipped = {1033, 2052, 1031, 1036, 3082, 1046, 1040,
+                                       1045, 1049, 1055, 1041, 1042, 1028};
+
+TEST(SystemLanguage, ClosestSupported) {
+    const std::vector<int32_t> both = {1033, 2052};
+    const struct {
+        int32_t lcid;
+        std::vector<int32_t> supported;
+        int32_t closest;
+    } cases[] = {
+        {1031, kShipped, 1031}, {2070, kShipped, 1046},  // Portugal reads Brazil's
+        {2057, kShipped, 1033}, {1034, kShipped, 3082}, {2058, kShipped, 3082},
+        {3076, kShipped, 1028}, {5124, kShipped, 1028},  // Hong Kong, Macao: traditional
+        {4100, kShipped, 2052},                          // Singapore: simplified
+        {3076, both, 0},                                 // never the other script
+        {1028, both, 0},        {4100, {1028}, 0},      {1058, kShipped, 0},
+        {0, kShipped, 0},       {-1, kShipped, 0},      {1031, {}, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClosestSupportedLanguage(c.lcid, c.supported), c.closest) << c.lcid;
+    }
+}
+
+TEST(SystemLanguage, PreferredAmongTheShippedOnes) {
+    const struct {
+        LocaleEnvironment env;
+        std::vector<int32_t> supported;
+        int32_t lcid;
+    } cases[] = {
+        {{"", "", "", "de_DE.UTF-8"}, kShipped, 1031},
+        {{"", "", "", "de_AT.UTF-8"}, kShipped, 1031},
+        {{"", "", "", "fr_FR.UTF-8"}, kShipped, 1036},
+        {{"", "", "", "fr"}, kShipped, 1036},
+        {{"", "", "", "es_ES.UTF-8"}, kShipped, 3082},
+        {{"", "", "", "es_MX.UTF-8"}, kShipped, 3082},
+        {{"", "", "", "pt_BR.UTF-8"}, kShipped, 1046},
+        {{"", "", "", "pt_PT.UTF-8"}, kShipped, 1046},
+        {{"", "", "", "it_IT.UTF-8"}, kShipped, 1040},
+        {{"", "", "", "pl_PL.UTF-8"}, kShipped, 1045},
+        {{"", "", "", "ru_RU.UTF-8"}, kShipped, 1049},
+        {{"", "", "", "tr_TR.UTF-8"}, kShipped, 1055},
+        {{"", "", "", "ja_JP.UTF-8"}, kShipped, 1041},
+        {{"", "", "", "ko_KR.UTF-8"}, kShipped, 1042},
+        {{"", "", "", "zh_TW.UTF-8"}, kShipped, 1028},
+        {{"", "", "", "zh_HK.UTF-8"}, kShipped, 1028},
+        {{"", "", "", "zh_CN.UTF-8"}, kShipped, 2052},
+        {{"", "", "", "zh_SG.UTF-8"}, kShipped, 2052},
+        {{"", "", "", "zh"}, kShipped, 2052},
+        {{"", "", "", "en_GB.UTF-8"}, kShipped, 1033},
+        {{"", "", "", "uk_UA.UTF-8"}, kShipped, 0},  // no file: the caller takes 1033
+        {{"", "", "", "nl_NL.UTF-8"}, kShipped, 0},
+        {{"", "", "", "de_DE.UTF-8"}, {1033, 2052}, 0},  // only languages with a file
+        // LC_ALL, then LC_MESSAGES, then LANG: the first one set decides.
+        {{"", "ja_JP.UTF-8", "ko_KR.UTF-8", "de_DE.UTF-8"}, kShipped, 1041},
+        {{"", "", "ko_KR.UTF-8", "de_DE.UTF-8"}, kShipped, 1042},
+        {{"", "", "nl_NL.UTF-8", "de_DE.UTF-8"}, kShipped, 0},
+        // LANGUAGE's entries in turn, the first supported one.
+        {{"uk:ru:en", "", "", "uk_UA.UTF-8"}, kShipped, 1049},
+        {{"pt_BR", "", "", "ru_RU.UTF-8"}, kShipped, 1046},
+        {{"nl:sv", "", "", "tr_TR.UTF-8"}, kShipped, 1055},
+        {{"ru", "C", "", "de_DE.UTF-8"}, kShipped, 0},  // a C locale ignores LANGUAGE
+        {{"", "", "", ""}, kShipped, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PreferredSystemLanguage(c.env, c.supported), c.lcid)
+            << c.env.language << "|" << c.env.lcAll << "|" << c.env.lcMessages << "|" << c.env.lang;
+    }
+}
+
+TEST(SystemLanguage, OnlyLanguagesWithAFileAreShipped) {
+    TempDir tmp;
+    test::WriteFile(tmp / "language" / "1033.lan", "x");
+    test::WriteFile(tmp / "language" / "1049.lan", "x");
+    std::filesystem::create_directories(tmp / "language" / "1041.lan");  // not a file
+    EXPECT_EQ(ShippedLanguages(tmp.path(), {1049, 1041, 1033, 2052}),
+              (std::vector<int32_t>{1049, 1033}));
+    EXPECT_TRUE(ShippedLanguages(tmp / "none", {1033}).empty());
+}
+
 TEST(CommandLine, HideAnywhere) {
     const struct {
         std::vector<std::string> args;
@@ -183,6 +263,40 @@ TEST(Startup, PreparesLanguageFoldersAndSwitches) {
     EXPECT_FALSE(b.product.loaded);
     EXPECT_EQ(b.language, 1033);
     EXPECT_FALSE(b.hidden);
+    SetLanguageProductDir({});
+    SetCurrentLanguage(kInitialLanguage);
+}
+
+}  // namespace
+}  // namespace pointrix
+
+namespace pointrix {
+namespace {
+
+// A listed language without its file is neither offered nor chosen; a
+// region's locale finds its language's shipped variant.
+TEST(Startup, ChoosesAmongTheLanguagesWithAFile) {
+    TempDir tmp;
+    test::WriteFile(tmp / "p" / "config.xml", R"(<config>
+        <language.info default_lan="1033"><lan value="1033"/><lan value="1049"/>
+        <lan value="1028"/></language.info><software caption="Pointrix"/></config>)");
+    test::WriteFile(tmp / "p" / "language" / "1033.lan", "\xFF\xFE");
+    test::WriteFile(tmp / "p" / "language" / "1028.lan", "\xFF\xFE");
+    const struct {
+        int32_t system;
+        int32_t language;
+    } cases[] = {{3076, 1028}, {1049, 1033}, {1028, 1028}, {2052, 1033}};
+    int run = 0;
+    for (const auto& c : cases) {
+        StartupInputs in;
+        in.productDir = tmp / "p";
+        in.configDirOverride = tmp / ("cfg" + std::to_string(run));
+        in.dataDirOverride = tmp / ("data" + std::to_string(run++));
+        in.systemLanguage = c.system;
+        const StartupState s = PrepareStartup(in);
+        EXPECT_EQ(s.product.languages, (std::vector<int32_t>{1033, 1028})) << c.system;
+        EXPECT_EQ(s.language, c.language) << c.system;
+    }
     SetLanguageProductDir({});
     SetCurrentLanguage(kInitialLanguage);
 }

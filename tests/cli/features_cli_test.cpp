@@ -392,7 +392,7 @@ TEST_F(FeatureCommands, OptionsWriteAndRemoveTheAutostartEntry) {
     }
     auto r = Run({"options", "autorun", "on", "minimised", "on", "close", "hide"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "autorun\ton\nminimised\ton\nclose\thide\n");
+    EXPECT_EQ(r.out, "autorun\ton\nminimised\ton\nclose\thide\nnotify\toff\n");
     const std::string text = ReadFile(entry);
     EXPECT_NE(text.find("Exec=\"" + (BinDir() / "pointrix").string() + "\" -autorun\n"),
               std::string::npos)
@@ -401,7 +401,22 @@ TEST_F(FeatureCommands, OptionsWriteAndRemoveTheAutostartEntry) {
     r = Run({"options", "autorun", "off"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(entry));
-    EXPECT_EQ(r.out, "autorun\toff\nminimised\toff\nclose\thide\n");
+    EXPECT_EQ(r.out, "autorun\toff\nminimised\toff\nclose\thide\nnotify\toff\n");
+}
+
+TEST_F(FeatureCommands, OptionsTurnTheConnectionNoticesOnAndOff) {
+    auto r = Run({"--json", "options"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["notify"], false);
+    r = Run({"options", "notify", "on"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("notify\ton\n"), std::string::npos) << r.out;
+    EXPECT_NE(ReadFile(tmp_ / "cfg" / "settings.ini").find("notify_connection=1"),
+              std::string::npos);
+    ExpectFailure(Run({"options", "notify", "maybe"}), "unknown option");
+    r = Run({"--json", "options", "notify", "off"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["notify"], false);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 
 #include <filesystem>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -99,6 +101,45 @@ TEST(DesktopFiles, MetainfoScreenshotsAreTheShippedImages) {
         ++shots;
     }
     EXPECT_GE(shots, 1);
+}
+
+// The locale name menus and software centres use for each language file.
+const std::map<int, std::string> kLocaleOfLanguage = {
+    {1028, "zh_TW"}, {1031, "de"},    {1036, "fr"}, {1040, "it"}, {1041, "ja"},    {1042, "ko"},
+    {1045, "pl"},    {1046, "pt_BR"}, {1049, "ru"}, {1055, "tr"}, {2052, "zh_CN"}, {3082, "es"},
+};
+
+// Every language Pointrix ships is also spoken by its menu entry and its
+// software-centre summary.
+TEST(DesktopFiles, EntryAndMetainfoAreTranslatedForEveryShippedLanguage) {
+    const std::string entry = ReadFile(kPackaging / (kAppId + ".desktop"));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(POINTRIX_METAINFO_FILE));
+    std::set<std::string> summaries;
+    for (auto summary : doc.child("component").children("summary")) {
+        summaries.insert(summary.attribute("xml:lang").value());
+    }
+    int checked = 0;
+    std::error_code ec;
+    for (const auto& file :
+         fs::directory_iterator(fs::path(POINTRIX_SOURCE_DIR) / "data/language", ec)) {
+        if (file.path().extension() != ".lan" || file.path().stem() == "1033") {
+            continue;
+        }
+        const auto locale = kLocaleOfLanguage.find(std::stoi(file.path().stem().string()));
+        ASSERT_NE(locale, kLocaleOfLanguage.end())
+            << file.path().filename() << ": add its locale name here and translate the entries";
+        for (const char* key : {"GenericName", "Comment", "Keywords"}) {
+            const std::string translated =
+                DesktopValue(entry, std::string(key) + "[" + locale->second + "]");
+            EXPECT_FALSE(translated.empty()) << key << "[" << locale->second << "]";
+            EXPECT_NE(translated, DesktopValue(entry, key)) << key << "[" << locale->second << "]";
+        }
+        EXPECT_TRUE(summaries.contains(locale->second)) << "summary xml:lang=" << locale->second;
+        ++checked;
+    }
+    EXPECT_FALSE(ec) << ec.message();
+    EXPECT_GE(checked, 1);
 }
 
 TEST(DesktopFiles, ManualsRenderWithoutWarnings) {

@@ -9,6 +9,7 @@
 #include "packaging_paths.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
+#include "support/test_http_server.h"
 #include "support/test_paths.h"
 
 namespace pointrix::test {
@@ -118,6 +119,20 @@ TEST_F(InstallTree, InstalledDesktopProgramStartsFromThePrefix) {
     setenv("POINTRIX_PRODUCT_DIR", (fs::path(POINTRIX_SOURCE_DIR) / "data").c_str(), 1);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(ReadFile(shot).starts_with("\x89PNG\r\n")) << run.err;
+}
+
+// The network library lies in the private folder, found from where the program lies.
+TEST_F(InstallTree, InstalledToolTransfersThroughItsNetworkLibrary) {
+    TestHttpServer server;
+    ASSERT_TRUE(server.Running());
+    TestReply reply;
+    reply.body = "7.1.0";
+    server.Serve("/upd/version", reply);
+    const auto run = RunProcess((Prefix() / "bin/pointrixctl").string(),
+                                {"update", "check", "--server", server.Url("/upd/")},
+                                {"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("remote version: 7.1.0"), std::string::npos) << run.out;
 }
 
 TEST_F(InstallTree, InstalledToolRuns) {

@@ -134,6 +134,7 @@ std::set<std::string> FilesBelow(const fs::path& root) {
 std::set<std::string> ExpectedInstalledFiles() {
     std::set<std::string> files{
         "bin/pointrixctl",
+        "lib/pointrix/libpointrix_http_curl.so",
         std::string(POINTRIX_UDEV_RULES_DIR) + "/69-pointrix.rules",
         "share/man/man1/pointrixctl.1.gz",
         "share/doc/pointrix/copyright",
@@ -164,6 +165,11 @@ std::set<std::string> ExpectedInstalledFiles() {
         files.insert("share/man/man1/pointrix.1.gz");
         files.insert("share/applications/" + id + ".desktop");
         files.insert("share/metainfo/" + id + ".metainfo.xml");
+        for (const auto& entry : fs::directory_iterator(data / "dbus", ec)) {
+            if (entry.path().extension() == ".xml") {
+                files.insert("share/dbus-1/interfaces/" + entry.path().filename().string());
+            }
+        }
         std::vector<fs::path> svgs;
         std::vector<fs::path> pngs;
         for (const auto& entry : fs::directory_iterator(data / "skin", ec)) {

@@ -31,7 +31,7 @@ std::set<int> FixedNumbers() {
         266, 267, 268, 269, 270, 271, 272, 275, 276, 278, 279, 350, 351, 352, 353, 355, 357, 358,
         359, 397, 398, 404, 410, 411, 415, 416, 417, 501, 502, 503, 505, 506, 507, 508, 509, 511,
         512, 515, 516, 517, 525, 551, 552, 558, 570, 571, 576, 578, 580, 581, 582, 583, 596, 600,
-        603, 604, 605, 607, 608, 609, 611, 612, 615, 616, 630};
+        601, 603, 604, 605, 607, 608, 609, 611, 612, 615, 616, 630};
     const std::pair<int, int> ranges[] = {{100, 134}, {280, 285}, {360, 368}, {385, 395},
                                           {400, 403}, {531, 538}, {590, 594}, {700, 711}};
     for (const auto& [first, last] : ranges) {
@@ -100,19 +100,69 @@ TEST(LanguageFiles, ShippedFilesAreWellFormedUtf16) {
     EXPECT_GE(files.size(), 2u);
 }
 
-TEST(LanguageFiles, EveryFileHasTheSameNumbers) {
-    const auto files = LoadShipped();
-    ASSERT_FALSE(files.empty());
-    const auto keys = [](const LanTexts& texts) {
-        std::set<int> k;
-        for (const auto& [n, text] : texts) {
-            k.insert(n);
-        }
-        return k;
-    };
+const ShippedFile* FindShipped(const std::vector<ShippedFile>& files, const std::string& stem) {
     for (const auto& file : files) {
-        EXPECT_EQ(keys(file.texts), keys(files.front().texts))
-            << file.path.filename() << " and " << files.front().path.filename();
+        if (file.path.stem() == stem) {
+            return &file;
+        }
+    }
+    return nullptr;
+}
+
+// English is the reference: every other file has exactly its numbers.
+TEST(LanguageFiles, EveryFileHasTheNumbersOfTheEnglishOne) {
+    const auto files = LoadShipped();
+    const ShippedFile* english = FindShipped(files, "1033");
+    ASSERT_NE(english, nullptr);
+    for (const auto& file : files) {
+        for (const auto& [n, text] : english->texts) {
+            EXPECT_TRUE(file.texts.contains(n))
+                << file.path.filename() << " lacks text " << n << " (\"" << text << "\")";
+        }
+        for (const auto& [n, text] : file.texts) {
+            EXPECT_TRUE(english->texts.contains(n))
+                << file.path.filename() << " has text " << n << " that 1033.lan has not";
+        }
+    }
+}
+
+// The "%" conversions of a text, in order ("%%" included): a translation that
+// drops, adds or reorders one breaks the texts composed with values.
+std::vector<std::string> Conversions(const std::string& text) {
+    static const std::regex conversion(R"(%[-+#0]*[0-9]*(\.[0-9]+)?[a-zA-Z%])");
+    std::vector<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), conversion), end; it != end; ++it) {
+        found.push_back(it->str());
+    }
+    return found;
+}
+
+TEST(LanguageFiles, TranslationsKeepEveryConversionInOrder) {
+    const auto files = LoadShipped();
+    const ShippedFile* english = FindShipped(files, "1033");
+    ASSERT_NE(english, nullptr);
+    for (const auto& file : files) {
+        for (const auto& [n, text] : file.texts) {
+            const auto it = english->texts.find(n);
+            if (it != english->texts.end()) {
+                EXPECT_EQ(Conversions(text), Conversions(it->second))
+                    << file.path.filename() << " text " << n << ": \"" << text << "\"";
+            }
+        }
+    }
+}
+
+TEST(LanFileCheck, ConversionsAreFoundInOrder) {
+    const struct {
+        const char* text;
+        std::vector<std::string> conversions;
+    } cases[] = {
+        {"plain", {}},          {"%s: %d%%", {"%s", "%d", "%%"}}, {"%d then %s", {"%d", "%s"}},
+        {"50 % de", {}},  // French spacing: a percent sign before a blank is a word
+        {"%-5.2f", {"%-5.2f"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Conversions(c.text), c.conversions) << c.text;
     }
 }
 
@@ -185,6 +235,28 @@ TEST(LanguageFiles, EveryConfiguredLanguageIsShipped) {
         EXPECT_TRUE(fs::is_regular_file(LanguageDir() / (std::to_string(lcid) + ".lan")))
             << "config.xml lists language " << lcid << " but no file is shipped";
     }
+}
+
+// The other way round: a shipped file that config.xml does not list is never
+// offered, and a source without its built file is a translation left out.
+TEST(LanguageFiles, EveryShippedLanguageIsConfiguredAndBuilt) {
+    const std::string config = ReadFile(ProductDataDir() / "config.xml");
+    const std::regex lan(R"(<lan\b[^>]*\bvalue\s*=\s*"\s*(\d+)\s*")");
+    const std::set<int> configured = CapturedNumbers(config, lan);
+    for (const auto& file : LoadShipped()) {
+        EXPECT_TRUE(configured.contains(std::stoi(file.path.stem().string())))
+            << file.path.filename() << " is shipped but config.xml does not list it";
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(LanguageDir() / "src", ec)) {
+        if (entry.path().extension() == ".txt") {
+            EXPECT_TRUE(
+                fs::is_regular_file(LanguageDir() / (entry.path().stem().string() + ".lan")))
+                << entry.path().filename()
+                << " has no built file: run scripts/build-language-files";
+        }
+    }
+    EXPECT_FALSE(ec) << ec.message();
 }
 
 // The .lan files are built from editable sources; an edit must not be left unbuilt.

@@ -1,56 +1,38 @@
 #pragma once
 
-#include <QApplication>
 #include <QObject>
-#include <QTest>
-#include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace pointrix::test {
 
-// Answers the next message box by pressing it as a user would: 1 its first
-// button, 2 closes it. Its timers end with it, so a box that never comes
-// leaves nothing behind.
+// Answers the next `count` message boxes as a user would: 1 clicks their
+// first button, 2 closes them. Keeps the titles and texts they showed. It
+// polls from timers, so it also answers inside modal loops; its timers end
+// with it, so a box that never comes leaves nothing behind.
 class MessageBoxAnswer {
   public:
-    explicit MessageBoxAnswer(int answer) : answer_(answer) {
-        QTimer::singleShot(20, &context_, [this] { Poll(); });
+    explicit MessageBoxAnswer(int answer, int timeoutMs = 15000, int count = 1);
+    bool Seen() const { return !titles_.empty(); }
+    int SeenCount() const { return static_cast<int>(titles_.size()); }
+    std::string Title(std::size_t i = 0) const { return i < titles_.size() ? titles_[i] : ""; }
+    std::string Message(std::size_t i = 0) const {
+        return i < messages_.size() ? messages_[i] : "";
     }
-    bool Seen() const { return seen_; }
-    const std::string& Title() const { return title_; }
 
   private:
-    void Poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "MessageBox" && w->isVisible()) {
-                seen_ = true;
-                title_ = w->windowTitle().toStdString();
-                if (answer_ == 2) {
-                    w->close();
-                } else {
-                    // The first button: centred (one button) or left of the middle (two).
-                    for (int x : {w->width() / 2 - 70, w->width() / 2}) {
-                        if (QWidget* b = w->childAt(x, w->height() - 32)) {
-                            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-                            break;
-                        }
-                    }
-                }
-                return;
-            }
-        }
-        if (++polls_ < 150) {
-            QTimer::singleShot(20, &context_, [this] { Poll(); });
-        }
-    }
-
+    void Poll();
     int answer_;
-    bool seen_ = false;
-    std::string title_;
-    int polls_ = 0;
-    QObject context_;
+    int pollsLeft_;
+    int count_;
+    QPointer<QWidget> last_;
+    std::vector<std::string> titles_;
+    std::vector<std::string> messages_;
+    QObject context_;  // last, so its timers end first
 };
 
 }  // namespace pointrix::test

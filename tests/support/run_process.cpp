@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -23,6 +24,22 @@ void Drain(int fd, std::string& into) {
     }
 }
 }  // namespace
+
+std::vector<std::string> WithEnvironment(const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry(*e);
+        const bool replaced = std::any_of(extraEnv.begin(), extraEnv.end(), [&](const auto& x) {
+            return nameOf(x) == nameOf(entry);
+        });
+        if (!replaced) {
+            env.push_back(entry);
+        }
+    }
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    return env;
+}
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnv) {
@@ -54,14 +71,10 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
     }
     argv.push_back(nullptr);
 
-    std::vector<std::string> envStore;
-    for (char** e = environ; *e != nullptr; ++e) {
-        envStore.emplace_back(*e);
-    }
-    envStore.insert(envStore.end(), extraEnv.begin(), extraEnv.end());
+    const std::vector<std::string> envStore = WithEnvironment(extraEnv);
     std::vector<char*> envp;
-    for (auto& e : envStore) {
-        envp.push_back(e.data());
+    for (const auto& e : envStore) {
+        envp.push_back(const_cast<char*>(e.c_str()));
     }
     envp.push_back(nullptr);
 

@@ -12,6 +12,10 @@ struct ProcessResult {
     long peakRssKb = 0;  // the child's peak resident memory, from its resource usage
 };
 
+// This process's environment with the entries ("NAME=value") added; an
+// entry replaces one of the same name.
+std::vector<std::string> WithEnvironment(const std::vector<std::string>& extraEnv);
+
 // Runs a program (no shell) with arguments and optional extra environment
 // entries ("NAME=value"); captures stdout and stderr.
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,

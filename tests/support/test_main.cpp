@@ -33,6 +33,9 @@ void SetSandbox() {
         fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
         setenv(var, dir.c_str(), 1);
     }
+    // Never the developer's own session bus: a test that wants one starts its own.
+    setenv("DBUS_SESSION_BUS_ADDRESS",
+           ("unix:path=" + (sandbox / "runtime" / "no-bus").string()).c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("POINTRIX_SOURCE_DIR", POINTRIX_SOURCE_DIR, 1);

@@ -189,5 +189,59 @@ TEST_F(UpdateCliTest, ShippedProductDataAndKey) {
     EXPECT_FALSE(fs::exists(data_ / "temp" / "Mouse-Setup-9.0.0.exe"));
 }
 
+// The network stack is opened only by a command that transfers something: the programs do not
+// link it, a command without a transfer never maps it, and a transfer maps it and works.
+TEST_F(UpdateCliTest, OnlyANetworkCommandLoadsTheNetworkLibrary) {
+    for (const char* program : {"pointrixctl", "pointrix"}) {
+        const fs::path file = BinDir() / program;
+        if (!fs::exists(file)) {
+            continue;  // a build without the window
+        }
+        const auto ldd = RunProcess("/usr/bin/ldd", {file.string()});
+        ASSERT_EQ(ldd.exitCode, 0) << ldd.err;
+        EXPECT_EQ(ldd.out.find("libcurl"), std::string::npos) << program << "\n" << ldd.out;
+    }
+
+    // The loader names every library it maps, whether needed at start or opened later.
+    std::vector<std::string> env = kNoProxy;
+    env.push_back("LD_DEBUG=files");
+    const auto run = [&](std::vector<std::string> args) {
+        std::vector<std::string> all = {"--product-dir", ProductDataDir().string(), "--data-dir",
+                                        data_.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunProcess((BinDir() / "pointrixctl").string(), all, env);
+    };
+    const auto catalog = run({"catalog"});
+    ASSERT_EQ(catalog.exitCode, 0) << catalog.err;
+    EXPECT_NE(catalog.err.find("file="), std::string::npos) << "the loader said nothing";
+    EXPECT_EQ(catalog.err.find("libcurl"), std::string::npos);
+
+    ServeVersion("2.5.0");
+    const auto check = run({"update", "check", "--server", server_.Url("/upd/")});
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_NE(check.out.find("remote version: 2.5.0"), std::string::npos) << check.out;
+    EXPECT_NE(check.err.find("libpointrix_http_curl.so"), std::string::npos);
+    EXPECT_NE(check.err.find("libcurl"), std::string::npos);
+}
+
+// Without its network library the program still runs; a transfer fails with the reason.
+TEST_F(UpdateCliTest, AMissingNetworkLibraryFailsTheTransferClearly) {
+    const fs::path alone = work_ / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(BinDir() / "pointrixctl", alone / "pointrixctl");
+    ServeVersion("2.5.0");
+    const auto result = RunProcess((alone / "pointrixctl").string(),
+                                   {"--trace", "--product-dir", product_.string(), "--data-dir",
+                                    data_.string(), "update", "check"},
+                                   kNoProxy);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(
+        result.err.find("the network library " + (alone / "libpointrix_http_curl.so").string() +
+                        " cannot be loaded: "),
+        std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("cannot read"), std::string::npos) << result.err;
+}
+
 }  // namespace
 }  // namespace pointrix::test

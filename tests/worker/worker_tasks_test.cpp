@@ -163,6 +163,30 @@ TEST(WorkerTasks, ALinkReportWithoutBatteryLeavesTheBatteryAsItWas) {
               (std::vector<long long>{40, 1}));
 }
 
+TEST(WorkerTasks, ALinkReportWithBatteryNeverShowsTheOlderLevel) {
+    WorkerRig rig;
+    auto mouse = rig.AddTalon(ConnectionMode::kReceiver);
+    rig.Start();
+    for (const auto& [level, charging] : {std::pair{40, 1}, std::pair{12, 0}}) {
+        rig.view->Clear();
+        mouse->SetBattery(level, charging);
+        mouse->EmitLinkReport();
+        // Shown twice: from the device information, then from the report itself.
+        const std::vector<long long> shown{level, charging};
+        ASSERT_TRUE(rig.view->WaitUntil(
+            [&](const std::vector<device::ViewCall>& calls) {
+                return std::count(calls.begin(), calls.end(),
+                                  device::ViewCall{"SetBatteryInfo", shown, {}}) >= 2;
+            },
+            3s));
+        // The kept device information is asked again, so nothing in between
+        // shows the level before the report.
+        for (const auto& call : rig.view->CallsNamed("SetBatteryInfo")) {
+            EXPECT_EQ(call.numbers, (std::vector<long long>{level, charging})) << level;
+        }
+    }
+}
+
 TEST(WorkerTasks, ADpiStageReportStoresAndShowsTheStage) {
     WorkerRig rig;
     auto mouse = rig.AddTalon(ConnectionMode::kCable);

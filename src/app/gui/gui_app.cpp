@@ -1,6 +1,7 @@
 #include "app/gui/gui_app.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -25,7 +26,9 @@
 #include "app/gui/sim_script_runner.h"
 #include "app/startup.h"
 #include "device/sim/sim_script.h"
+#include "device/sim/simulated_hotplug.h"
 #include "device/sim/simulator_backend.h"
+#include "features/app_options.h"
 #include "features/panels/button_page/button_panel.h"
 #include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/light_page/lighting_panel.h"
@@ -37,6 +40,8 @@
 #include "platform/linux/xdg_autostart.h"
 #include "platform/running_instance.h"
 #include "platform/settings_lock.h"
+#include "platform/trace.h"
+#include "ui/bus/pointrix_bus_service.h"
 #include "ui/dui/manager.h"
 #include "ui/dui/qt/native.h"
 #include "ui/key_capture/key_capture.h"
@@ -46,6 +51,7 @@
 #include "ui/shell/quit_signals.h"
 #include "ui/shell/single_instance.h"
 #include "update/panels/version_page/version_page.h"
+#include "worker/device_worker.h"
 #include "worker/update_center.h"
 #include "worker/window_messages.h"
 
@@ -284,6 +290,19 @@ int RunGui(int argc, char** argv) {
 
     settingsStore = state.settings;
     window.SetProduct(state.productDir, state.product.languages);
+    // The session bus is optional: without it the window runs as it always did.
+    bus::BusServiceSetup busSetup;
+    busSetup.window = &window;
+    busSetup.updates = updates;
+    busSetup.connectionNotices = [&settingsStore] {
+        return features::ConnectionNoticesOn(settingsStore);
+    };
+    std::string busProblem;
+    const std::unique_ptr<bus::PointrixBusService> busService =
+        bus::PointrixBusService::Start(busSetup, QDBusConnection::sessionBus(), &busProblem);
+    if (busService == nullptr) {
+        Trace(TraceLevel::Debug, "session bus: " + busProblem);
+    }
     ui::DeviceSessionSetup devices;
     devices.productDir = state.productDir;
     devices.dataFolder = state.dataFolder;
@@ -291,6 +310,10 @@ int RunGui(int argc, char** argv) {
     devices.updates = updates;
     if (options.simulate) {
         devices.simulate = {*options.simulate};
+        devices.simState = options.simState.value_or("");
+    }
+    if (busService != nullptr) {
+        devices.observer = busService->Feed();
     }
     std::string deviceError;
     std::unique_ptr<ui::DeviceSession> session =
@@ -298,6 +321,11 @@ int RunGui(int argc, char** argv) {
     if (session == nullptr) {
         std::fprintf(stderr, "pointrix: %s\n", deviceError.c_str());
         return 2;
+    }
+    if (busService != nullptr) {
+        busService->AttachWorker(&session->Worker());
+        window.SetUpdateFoundHook(
+            [service = busService.get()](int kind) { service->UpdateFound(kind); });
     }
     std::optional<SimScriptRunner> scriptRunner;
     if (script && session->SimulatedPlugs() != nullptr && session->Simulator() != nullptr &&

@@ -35,6 +35,8 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             options.about = true;
         } else if (is(arg, "--simulate")) {
             options.simulate = takeValue(i, "--simulate");
+        } else if (is(arg, "--sim-state")) {
+            options.simState = takeValue(i, "--sim-state");
         } else if (is(arg, "--sim-script")) {
             options.simScript = takeValue(i, "--sim-script");
         } else if (is(arg, "--product-dir")) {
@@ -53,6 +55,9 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
         }
         // Anything else ("-autorun", Qt's own options) is not ours to refuse.
     }
+    if (options.simState && !options.simulate && options.error.empty()) {
+        options.error = "--sim-state needs --simulate";
+    }
     return options;
 }
 
@@ -67,6 +72,7 @@ std::string GuiUsage() {
            "  --sim-script FILE         with --simulate: play this simulator script into the\n"
            "                            mouse (wait MS, link, unlink, battery LEVEL CHARGING,\n"
            "                            dpi-stage N [COUNT], unplug, plug)\n"
+           "  --sim-state FILE          with --simulate: keep the simulated mouse's memory here\n"
            "  --product-dir DIR         product files (config.xml, device/, language/)\n"
            "  --page N|settings         open tab N (0-5) or the settings page\n"
            "  --screenshot FILE         save the shown window as PNG, then quit\n"

@@ -14,8 +14,9 @@ struct GuiOptions {
     bool help = false;                      // --help / -h: the options, then exit
     bool version = false;                   // --version: the program's version, then exit
     std::optional<std::string> simulate;    // --simulate <device_attr|dev_id>[:cable|:receiver]
-    std::optional<std::string> simScript;   // --sim-script FILE: played into the simulated mouse
     std::optional<std::string> productDir;  // --product-dir DIR
+    std::optional<std::string> simState;    // --sim-state FILE: the simulated mouse's memory
+    std::optional<std::string> simScript;   // --sim-script FILE: played into the simulated mouse
     std::optional<std::string> screenshot;  // --screenshot FILE: grab the shown window, then quit
     std::optional<int> page;                // --page N: tab N (0-5) once the mouse is shown
     bool settingsPage = false;              // --page settings: the settings page, likewise

@@ -1,4 +1,5 @@
 #include "ui/main_window/device_main_dlg.h"
+#include "device/task_codes.h"
 
 #include <algorithm>
 #include <array>
@@ -27,11 +28,11 @@ namespace pointrix::ui {
 
 namespace {
 
-constexpr int kTaskArrivalRefresh = 2;
-constexpr int kTaskReload = 4;
-constexpr int kTaskWriteAll = 5;
-constexpr int kTaskDeviceFactoryReset = 20;
-constexpr int kTaskSoftwareCheck = 23;
+using device::kTaskArrivalRefresh;
+using device::kTaskDeviceFactoryReset;
+using device::kTaskReload;
+using device::kTaskSoftwareCheck;
+using device::kTaskWriteAll;
 
 constexpr int kStartDeviceType = 101;
 
@@ -102,6 +103,7 @@ constexpr std::array kRoutes = {
     Route{248, 249, Events::kClick, Target::kVersion},
     Route{281, 282, Events::kClick, Target::kSettings},
     Route{286, 287, Events::kClick, Target::kSettings},
+    Route{294, 294, Events::kClick, Target::kSettings},
 };
 
 // "v1.05" of a HID release number 0x105, as the about box writes it.
@@ -860,6 +862,7 @@ void DeviceMainDlg::SelectDevice(int code) {
         // The refused model is not the chosen one.
         if (auto* offered = Get<DUI::CDeviceList>(kIdDeviceList)) {
             offered->SetSelectIndex(-1);
+            offered->SetSelectDevice(selectedCode_);
         }
         return;
     }
@@ -970,6 +973,15 @@ void DeviceMainDlg::OpenProfileDialog() {
     dlg.DestroyWindow();
 }
 
+bool DeviceMainDlg::ChooseProfile(int profile) {
+    std::string name;
+    if (profile <= 0 || !db_->IsOpen() || !db_->GetProfileName(profile, name)) {
+        return false;
+    }
+    ProfileChosen(profile);
+    return true;
+}
+
 void DeviceMainDlg::ProfileChosen(int profile) {
     std::string name;
     if (profile <= 0 || !db_->GetProfileName(profile, name)) {
@@ -1004,6 +1016,9 @@ std::intptr_t DeviceMainDlg::OnWindowMessage(unsigned message, std::uintptr_t wP
                                              std::intptr_t lParam) {
     switch (message) {
         case gui::kWmUpdateAvailable:
+            if (updateFoundHook_) {
+                updateFoundHook_(static_cast<int>(wParam));
+            }
             pages_.version->OfferUpdate(static_cast<int>(wParam));
             return 1;
         case gui::kWmProfileNotify:
@@ -1224,10 +1239,12 @@ void DeviceMainDlg::ShowProfileName(int profile, const std::string& name) {
 }
 
 void DeviceMainDlg::ShowSensor(int sensorCode, const SensorLimits& limits) {
+    sensorCode_ = sensorCode;
     pages_.dpi->ShowSensor(sensorCode, limits);
 }
 
 void DeviceMainDlg::ShowReportRateLevel(int level) {
+    rateLevel_ = level;
     pages_.dpi->ShowReportRateLevel(level);
 }
 

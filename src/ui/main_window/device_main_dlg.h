@@ -84,6 +84,20 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     // would; false for any other id.
     bool OpenPage(int page);
 
+    // --- For the session-bus service (UI thread) ---
+    // What the pages use: store, worker queue, the shown device.
+    MainWindowServices& Services() { return *this; }
+    // Makes a profile of the shown model's store the active one, as the
+    // profile chooser does; false when the store has no such profile.
+    bool ChooseProfile(int profile);
+    // Told when the worker found newer software (1) or firmware (2).
+    void SetUpdateFoundHook(std::function<void(int kind)> hook) {
+        updateFoundHook_ = std::move(hook);
+    }
+    // The sensor the worker last reported for the shown mouse, and its rate level.
+    int SensorCode() const { return sensorCode_; }
+    int ReportRateLevel() const { return rateLevel_; }
+
     // --- Language ---
     // Stores "LCID", makes it current and shows every text again.
     void SetLanguage(int lcid);
@@ -199,6 +213,9 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     CurrentDevice device_;
     std::function<void()> forgetSettingsRead_;
     std::function<void(int)> pendingMacroHook_;
+    std::function<void(int)> updateFoundHook_;
+    int sensorCode_ = 0;
+    int rateLevel_ = 7;
     std::map<int, std::uint32_t> releases_;  // model -> HID release number
     int lastItemId_ = 0;
     static constexpr int kBackTabIndex = 1;

@@ -19,6 +19,7 @@
 #include "worker/device_worker.h"
 #include "worker/hotplug_handler.h"
 #include "worker/network_task_thread.h"
+#include "worker/tee_device_view.h"
 #include "worker/worker_update_tasks.h"
 
 namespace pointrix::ui {
@@ -34,6 +35,7 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     request.catalog = s->catalog_.get();
     request.productDir = setup.productDir;
     request.simulate = setup.simulate;
+    request.simState = setup.simState;
     request.hotplug = true;
     std::string why;
     s->backends_ = device::MakeBackends(request, why);
@@ -63,6 +65,9 @@ std::unique_ptr<DeviceSession> DeviceSession::Create(DeviceMainDlg& window,
     auto view = std::make_shared<QueuedDeviceView>(window);
     // The worker's own page reloader takes the lighting modes from the model it selected.
     deps.view = view;
+    if (setup.observer != nullptr) {
+        deps.view = std::make_shared<device::TeeDeviceView>(view, setup.observer);
+    }
     s->updates_ =
         setup.updates != nullptr ? setup.updates : std::make_shared<update::UpdateCenter>();
     update::UpdateTaskSetup updateSetup;

@@ -26,6 +26,7 @@ namespace update {
 class UpdateCenter;
 }
 namespace device {
+class DeviceView;
 class DeviceWorker;
 class HidBackend;
 class HotplugHandler;
@@ -45,6 +46,10 @@ struct DeviceSessionSetup {
     std::vector<std::string> simulate;
     // Shared with the version page; nullptr: the session's own.
     std::shared_ptr<update::UpdateCenter> updates;
+    // Also told everything the worker shows the window (on the worker thread).
+    std::shared_ptr<device::DeviceView> observer;
+    // The simulated mice's memory is kept in this file (with simulate).
+    std::string simState;
 };
 
 class DeviceSession final : public gui::BackgroundWorker {

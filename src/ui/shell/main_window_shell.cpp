@@ -1,4 +1,5 @@
 #include "ui/shell/main_window_shell.h"
+#include "device/task_codes.h"
 
 #include <QTimer>
 
@@ -79,8 +80,8 @@ void MainWindowShell::OnInitDialog() {
     StoreDeviceType();
     LoadCatalog();
     if (worker_ != nullptr) {
-        worker_->PushTask(1);   // find the devices
-        worker_->PushTask(23);  // software version
+        worker_->PushTask(device::kTaskStartupRefresh);
+        worker_->PushTask(device::kTaskSoftwareCheck);
         worker_->Start();
     }
     UpdateDialogTimer();

@@ -1,10 +1,7 @@
-// Shared pieces of the widget tests: the application object, a window that
-// records what it receives, and access to a control's widget.
+// Shared pieces of the widget tests: a window that records what it
+// receives, and access to a control's widget.
 #pragma once
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <cstdint>
@@ -12,18 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "support/gui_test_app.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/qt/native.h"
 
 namespace pointrix::test {
-
-inline QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_dui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 struct EventRecord {
     int id;
@@ -82,19 +72,6 @@ inline QWidget* WidgetOf(const DUI::MControl* c) {
 }
 inline QWidget* WidgetOf(DUI::MWindow& w) {
     return DUI::detail::HostWidget(&w);
-}
-
-// Runs the event loop until pred holds or timeoutMs passes.
-inline bool SpinUntil(const std::function<bool()>& pred, int timeoutMs = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
 }
 
 }  // namespace pointrix::test

@@ -17,18 +17,11 @@
 #include "macros/macro_recorder.h"
 #include "macros/macro_types.h"
 #include "macros/record_list.h"
+#include "support/gui_test_app.h"
 #include "ui/key_capture/key_capture.h"
 
 namespace pointrix::test {
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_key_capture_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 class ManualClock : public macros::MonotonicClock {
   public:

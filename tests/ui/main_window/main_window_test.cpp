@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QMenu>
 #include <QPixmap>
@@ -12,7 +11,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,8 +20,9 @@
 #include "platform/settings_store.h"
 #include "platform/url_opener.h"
 #include "store/settings_database.h"
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
 #include "support/message_box_answer.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/dui/dui.h"
@@ -43,36 +42,6 @@ using ui::DeviceMainDlg;
 constexpr int kVireo = 201;            // cable only, first in the catalog
 constexpr int kTalon = 202;            // cable and receiver
 constexpr int kButtonTitle = 900 + 1;  // the buttons page's title (its placeholder)
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_main_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
 
 class RecordingUrls : public UrlOpener {
   public:
@@ -141,38 +110,13 @@ class RecordingVersionPage : public ui::VersionPage {
 
 // The window with a worker that only records its tasks, and a tray that
 // the test says is there or not.
-class TestWindow : public DeviceMainDlg {
+class TestWindow : public TaskRecordingWindow {
   public:
-    TestWindow(ui::MainWindowSetup setup, ui::FeaturePages pages)
-        : DeviceMainDlg(std::move(setup), std::move(pages)) {
-        SetWorker(std::make_unique<gui::LoopWorker>([this](std::optional<int> task) {
-            if (task) {
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(*task);
-            }
-            return false;
-        }));
-    }
-    std::vector<int> Tasks() {
-        std::lock_guard lock(mutex_);
-        return tasks_;
-    }
-    bool HasTask(int task) {
-        const auto t = Tasks();
-        return std::find(t.begin(), t.end(), task) != t.end();
-    }
-    void ClearTasks() {
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
-    }
+    using TaskRecordingWindow::TaskRecordingWindow;
     bool trayPresent = false;
 
   protected:
     bool TrayPresent() const override { return trayPresent; }
-
-  private:
-    std::mutex mutex_;
-    std::vector<int> tasks_;
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -396,6 +340,41 @@ TEST_F(MainWindowTest, ChoosingAModelThatIsNotConnectedRefuses) {
     EXPECT_TRUE(answer.Seen());
     EXPECT_FALSE(Shown(ui::kIdTabBar));
     EXPECT_EQ(w.SelectedDevice(), kVireo);
+    // The refused card is not left looking chosen.
+    EXPECT_EQ(List()->GetSelectDevice(), kVireo);
+    EXPECT_EQ(List()->GetSelectIndex(), -1);
+}
+
+TEST_F(MainWindowTest, TheWebsiteLinkStaysClearOfTheRestoreButton) {
+    TestWindow& w = Make();
+    PlugWired(w, kVireo);
+    List()->UserClick(0);
+    for (int width : {1300, 1000, 1920}) {
+        SCOPED_TRACE(width);
+        w.SetWindowRect({0, 0, width, 788});
+        Spin(20);
+        const DUI::Rect link = C(ui::kIdWebsite)->GetRect();
+        const DUI::Rect restore = C(ui::kIdRestore)->GetRect();
+        const DUI::Rect version = C(ui::kIdVersion)->GetRect();
+        EXPECT_LE(link.right, restore.left) << "the link runs under the restore button";
+        EXPECT_GE(link.left, version.right) << "the link runs under the version line";
+        EXPECT_EQ(link.left + link.right, width) << "still centred";
+    }
+}
+
+TEST_F(MainWindowTest, APageTheModelDoesNotHaveOpensTheFirstTab) {
+    TestWindow& w = Make();
+    PlugWired(w, kVireo);
+    List()->UserClick(0);
+    CurrentDevice noLighting;
+    noLighting.deviceAttr = "kestrel_mini";
+    noLighting.lighting = false;
+    w.ShowCurrentDevice(kVireo, noLighting);
+    ASSERT_FALSE(Tabs()->IsItemVisible(4));
+    w.SelectPageTab(4);
+    EXPECT_EQ(Tabs()->GetSelectItem(), 0);
+    EXPECT_FALSE(Shown(ui::kIdLightPage));
+    EXPECT_TRUE(Shown(ui::kIdHomePage));
 }
 
 // The worker's calls, made on another thread, reach the window on its own.
@@ -594,8 +573,8 @@ TEST_F(MainWindowTest, LanguageSwitchRefreshesEveryPageWithoutRestart) {
     EXPECT_EQ(C(kButtonTitle)->GetTitle(), "Button Settings");
 
     // A language without a file: every text empty, the window still works.
-    w.SetLanguage(1041);
-    EXPECT_EQ(settings_.ReadLanguage(), 1041);
+    w.SetLanguage(1043);
+    EXPECT_EQ(settings_.ReadLanguage(), 1043);
     EXPECT_EQ(Tabs()->GetItemText(1), "");
     EXPECT_EQ(C(kButtonTitle)->GetTitle(), "");
     EXPECT_EQ(C(ui::kIdTitle)->GetTitle(), "");

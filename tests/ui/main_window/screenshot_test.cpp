@@ -92,9 +92,11 @@ TEST(MainWindowScreenshotTest, HomeNoDeviceAndSimplifiedChinese) {
     if (XvfbRun().empty()) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
-    const Shot wired = TakeScreenshot("home-wired-1033", {"--simulate", "vireo:cable"}, 1033);
+    const Shot wired =
+        TakeScreenshot("home-wired-1033", {"--simulate", "vireo:cable", "--page", "0"}, 1033);
     const Shot none = TakeScreenshot("no-device-1033", {}, 1033);
-    const Shot chinese = TakeScreenshot("home-wired-2052", {"--simulate", "vireo:cable"}, 2052);
+    const Shot chinese =
+        TakeScreenshot("home-wired-2052", {"--simulate", "vireo:cable", "--page", "0"}, 2052);
     for (const Shot* s : {&wired, &none, &chinese}) {
         ASSERT_TRUE(s->error.empty()) << s->error;
         ASSERT_FALSE(s->image.isNull());

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -16,8 +15,9 @@
 #include "device/sim/simulator_backend.h"
 #include "localization/lan_text.h"
 #include "platform/settings_store.h"
-#include "platform/url_opener.h"
 #include "store/settings_database.h"
+#include "support/gui_test_app.h"
+#include "support/no_browser.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/dui/dui.h"
@@ -33,32 +33,15 @@ namespace {
 constexpr int kTalon = 202;
 constexpr int kVireo = 201;
 
-QApplication& WorkerApp() {
-    static int argc = 1;
-    static char name[] = "pointrix_main_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+// The real worker reads and writes the simulated mouse: it gets more time.
+bool WaitFor(const std::function<bool()>& done) {
+    return SpinUntil(done, 8000);
 }
 
 class WorkerViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        WorkerApp();
+        App();
         SetLanguageProductDir(ProductDataDir());
         SetCurrentLanguage(1033);
         DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
@@ -118,9 +101,7 @@ class WorkerViewTest : public ::testing::Test {
         return c != nullptr && c->IsVisible();
     }
 
-    class NoBrowser : public UrlOpener {
-        bool Open(const std::string&) override { return true; }
-    } noBrowser_;
+    NoBrowser noBrowser_;
     TempDir dir_;
     SettingsStore settings_;
     store::SettingsDatabase db_;

@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
+#include "support/task_recording_window.h"
 #include "ui/dialogs/save_wait_dialog.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/dui.h"
@@ -26,29 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_gui_app_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
 // Records what the window's initialisation and teardown do, and in which order.
 class ProbeWindow : public gui::MainWindowShell {
   public:
-    ProbeWindow() {
-        SetWorker(std::make_unique<gui::LoopWorker>([this](std::optional<int> task) {
-            if (task) {
-                std::lock_guard lock(mutex);
-                tasks.push_back(*task);
-            }
-            return false;
-        }));
-    }
+    ProbeWindow() { SetWorker(tasks.MakeWorker()); }
     std::vector<std::string> steps;
-    std::mutex mutex;
-    std::vector<int> tasks;
+    TaskLog tasks;
     bool workerRunningAtRelease = true;
     bool trayShownAtRelease = true;
 
@@ -98,8 +81,7 @@ TEST(MainWindowShellTest, InitialisationInOrder) {
     const std::vector<std::string> expected = {"DeviceType=101", "catalog after pop-up",
                                                "release catalog", "destroy"};
     EXPECT_EQ(w.steps, expected);
-    std::lock_guard lock(w.mutex);
-    EXPECT_EQ(w.tasks, (std::vector<int>{1, 23}));
+    EXPECT_EQ(w.tasks.Tasks(), (std::vector<int>{1, 23}));
     EXPECT_FALSE(w.workerRunningAtRelease) << "the worker stops first";
     EXPECT_FALSE(w.trayShownAtRelease) << "then the tray icon goes";
     EXPECT_EQ(w.DpiPopupCreations(), 1);

@@ -36,19 +36,19 @@ void AppOptionsPanel::Create(DUI::MTabLayout& page, MainWindowServices& window) 
     page_ = &page;
     window_ = &window;
     // The group areas first: they lie behind the options and take no clicks.
-    for (int id : {kIdStartupArea, kIdExitModeArea}) {
+    for (int id : {kIdStartupArea, kIdExitModeArea, kIdNoticesArea}) {
         if (auto* a = page.Create<DUI::CArea>("CArea", id, {})) {
             a->SetTransparent(true);
             a->SetColor(kGroupAreaColour);
         }
     }
-    for (int id : {kIdStartupHeading, kIdExitModeHeading}) {
+    for (int id : {kIdStartupHeading, kIdExitModeHeading, kIdNoticesHeading}) {
         if (auto* c = page.CreateControl("MText", id, {})) {
             c->SetFontWidth(16);
             c->SetTextColor(kLabelColour);
         }
     }
-    for (int id : {kIdAutorun, kIdStartMinimised}) {
+    for (int id : {kIdAutorun, kIdStartMinimised, kIdConnectionNotices}) {
         if (auto* c = page.CreateControl("CCheckButton", id, {})) {
             c->SetImage("btn_checkbox.png", 8);
             c->SetFontWidth(16);
@@ -84,16 +84,21 @@ void AppOptionsPanel::Layout(const DUI::Rect& page, double) {
     place(kIdExitModeHeading, 100, 292, 390, 324);
     place(kIdCloseHides, 400, 292, 800, 324);
     place(kIdCloseExits, 400, 328, 800, 360);
+    place(kIdNoticesArea, 90, 374, 820, 416);
+    place(kIdNoticesHeading, 100, 380, 390, 412);
+    place(kIdConnectionNotices, 400, 380, 800, 412);
 }
 
 void AppOptionsPanel::RefreshTexts() {
-    const std::array<std::pair<int, std::string>, 6> texts = {{
+    const std::array<std::pair<int, std::string>, 8> texts = {{
         {kIdStartupHeading, GetLanText(603)},
         {kIdAutorun, GetLanText(604)},
         {kIdStartMinimised, GetLanText(605)},
         {kIdExitModeHeading, GetLanText(607)},
         {kIdCloseHides, GetLanText(608)},
         {kIdCloseExits, GetLanText(609)},
+        {kIdNoticesHeading, GetLanText(671)},
+        {kIdConnectionNotices, GetLanText(670)},
     }};
     for (const auto& [id, text] : texts) {
         if (auto* c = C(id)) {
@@ -118,6 +123,9 @@ void AppOptionsPanel::ShowStoredOptions() {
             dynamic_cast<DUI::CCheckButton*>(C(o.closeHides ? kIdCloseHides : kIdCloseExits))) {
         c->SetCheck(true);
     }
+    if (auto* c = dynamic_cast<DUI::CCheckButton*>(C(kIdConnectionNotices))) {
+        c->SetCheck(o.connectionNotices);
+    }
 }
 
 int AppOptionsPanel::OnControl(int id, int event, std::intptr_t) {
@@ -134,6 +142,9 @@ int AppOptionsPanel::OnControl(int id, int event, std::intptr_t) {
         case kIdCloseHides:
         case kIdCloseExits:
             SetExitMode();
+            return 1;
+        case kIdConnectionNotices:
+            ToggleConnectionNotices();
             return 1;
         default:
             return 0;
@@ -179,6 +190,17 @@ void AppOptionsPanel::SetExitMode() {
     if (!features::SetCloseHides(window_->Settings(), hides->GetCheck())) {
         ShowStoredOptions();
         ShowFailure(GetLanText(607), GetLanText(620));
+    }
+}
+
+void AppOptionsPanel::ToggleConnectionNotices() {
+    auto* notices = dynamic_cast<DUI::CCheckButton*>(C(kIdConnectionNotices));
+    if (notices == nullptr || window_ == nullptr) {
+        return;
+    }
+    if (!features::SetConnectionNotices(window_->Settings(), notices->GetCheck())) {
+        ShowStoredOptions();
+        ShowFailure(GetLanText(671), GetLanText(620));
     }
 }
 

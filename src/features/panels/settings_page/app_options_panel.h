@@ -1,5 +1,6 @@
 // The program's own options on the settings page: starting with the
-// desktop session (and minimised), and what the close button does.
+// desktop session (and minimised), what the close button does, and the
+// desktop notices the running window may give.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,7 @@ class AppOptionsPanel final : public SettingsPage {
     void ToggleAutorun();
     void ToggleStartMinimised();
     void SetExitMode();
+    void ToggleConnectionNotices();
     // The controls as the stored options and the entry say.
     void ShowStoredOptions();
     void ShowFailure(const std::string& title, const std::string& message);

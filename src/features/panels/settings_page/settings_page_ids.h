@@ -13,6 +13,10 @@ enum SettingsPageId : int {
     kIdExitModeHeading = 285,
     kIdCloseHides = 286,
     kIdCloseExits = 287,
+    // Desktop notices.
+    kIdNoticesArea = 292,
+    kIdNoticesHeading = 293,
+    kIdConnectionNotices = 294,
 };
 
 }  // namespace pointrix::ui

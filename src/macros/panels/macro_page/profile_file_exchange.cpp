@@ -2,6 +2,7 @@
 // page was created in.
 #include <system_error>
 
+#include "device/task_codes.h"
 #include "exchange/profile_file.h"
 #include "features/lighting.h"
 #include "macros/panels/macro_page/macro_editor_page.h"
@@ -13,8 +14,8 @@ namespace pointrix::ui {
 
 namespace {
 
-constexpr int kTaskReload = 4;
-constexpr int kTaskWriteAll = 5;
+using device::kTaskReload;
+using device::kTaskWriteAll;
 
 class ProfileFileExchange final : public ProfileFiles {
   public:

@@ -1,4 +1,5 @@
 #include "update/panels/version_page/version_page.h"
+#include "device/task_codes.h"
 
 #include <algorithm>
 #include <array>
@@ -22,9 +23,9 @@ namespace {
 
 using namespace version_page;
 
-constexpr int kTaskFirmwareCheck = 24;
-constexpr int kTaskInstallerDownload = 26;
-constexpr int kTaskFirmwareUpgrade = 27;
+using device::kTaskFirmwareCheck;
+using device::kTaskFirmwareUpgrade;
+using device::kTaskInstallerDownload;
 constexpr int kOfferSoftware = 1;
 constexpr int kOfferFirmware = 2;
 constexpr int kModeReceiver = 1;

@@ -2,7 +2,6 @@
 // eye: pointrix_button_page_shot <data folder> <product folder> <png> [key]
 // ("key" opens the key panel first).
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QWidget>
 
@@ -17,6 +16,7 @@
 #include "localization/lan_text.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
+#include "support/gui_test_app.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/qt/native.h"
 #include "ui/key_capture/key_capture.h"
@@ -35,13 +35,7 @@ namespace {
 
 using namespace pointrix;
 
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
+using test::Spin;
 
 int Fail(const char* what) {
     std::fprintf(stderr, "pointrix_button_page_shot: %s\n", what);

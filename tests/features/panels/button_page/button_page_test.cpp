@@ -3,14 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,8 +21,9 @@
 #include "localization/lan_text.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
 #include "support/message_box_answer.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/dui/dui.h"
@@ -33,7 +32,6 @@
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/main_window_ids.h"
 #include "ui/main_window/window_device_session.h"
-#include "ui/shell/background_worker.h"
 
 namespace pointrix::test {
 namespace {
@@ -42,51 +40,17 @@ using ui::ButtonPanel;
 
 constexpr int kVireo = 201;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_button_page_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-}
-
-// The window with a worker that only records its tasks.
-class TestWindow : public ui::DeviceMainDlg {
+// The window with a worker that only records its tasks, keeping the
+// buttons the page hands to the macro page.
+class TestWindow : public TaskRecordingWindow {
   public:
-    TestWindow(ui::MainWindowSetup setup, ui::FeaturePages pages)
-        : DeviceMainDlg(std::move(setup), std::move(pages)) {
-        SetWorker(std::make_unique<gui::LoopWorker>([this](std::optional<int> task) {
-            if (task) {
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(*task);
-            }
-            return false;
-        }));
-    }
-    std::vector<int> Tasks() {
-        std::lock_guard lock(mutex_);
-        return tasks_;
-    }
-    void ClearTasks() {
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
-    }
+    using TaskRecordingWindow::TaskRecordingWindow;
     std::vector<int> pendingMacroButtons;
 
   private:
     void SetPendingMacroButton(int buttonCode) override {
         pendingMacroButtons.push_back(buttonCode);
     }
-    std::mutex mutex_;
-    std::vector<int> tasks_;
 };
 
 class ButtonPageTest : public ::testing::Test {
@@ -496,12 +460,8 @@ TEST(ButtonPageWithAMouse, AChoiceReachesTheSimulatedMouse) {
     ASSERT_TRUE(window.CreateMain());
     window.ShowWindow(true);
     auto* list = window.Get<DUI::MouseKeyCtrl>(ButtonPanel::kIdList);
-    QElapsedTimer t;
-    t.start();
-    while ((list->GetItemCount() != 9 || !window.SelectedOnline() || !db.IsOpen()) &&
-           t.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    SpinUntil([&] { return list->GetItemCount() == 9 && window.SelectedOnline() && db.IsOpen(); },
+              5000);
     ASSERT_EQ(list->GetItemCount(), 9) << "the worker loaded the Vireo";
     ASSERT_TRUE(window.SelectedOnline());
     auto mouse = s->Simulator()->Mice().front();
@@ -527,10 +487,7 @@ TEST(ButtonPageWithAMouse, AChoiceReachesTheSimulatedMouse) {
         }
         return false;
     };
-    t.restart();
-    while (!sent() && t.elapsed() < 5000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    SpinUntil(sent, 5000);
     EXPECT_TRUE(sent()) << "the button map with the new row";
     const auto view = expected.View();
     const std::uint8_t volumeUp[] = {0x80, 0xE9, 0x00};

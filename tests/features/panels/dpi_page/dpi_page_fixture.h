@@ -1,52 +1,26 @@
 // The main window with the DPI page over a real store in a temp folder, a
-// worker that only records its tasks, and helpers that answer the modal
-// dialogs the page opens.
+// worker that only records its tasks, and the palette's answerer.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QObject>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "app/device_description.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
+#include "support/gui_test_app.h"
+#include "support/message_box_answer.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "ui/dui/dui.h"
 #include "ui/main_window/device_main_dlg.h"
 
 namespace pointrix::test {
-
-QApplication& DpiTestApp();
-void SpinFor(int ms);
-
-class RecordingWindow : public ui::DeviceMainDlg {
-  public:
-    RecordingWindow(ui::MainWindowSetup setup, ui::FeaturePages pages);
-    std::vector<int> Tasks();
-    void ClearTasks();
-
-  private:
-    std::mutex mutex_;
-    std::vector<int> tasks_;
-};
-
-// Answers the next message box: 1 its first button, 2 closes it.
-class MessageBoxAnswer {
-  public:
-    explicit MessageBoxAnswer(int answer);
-    bool Seen() const { return seen_; }
-
-  private:
-    void Poll();
-    int answer_;
-    bool seen_ = false;
-    int polls_ = 0;
-};
 
 // Answers the next palette: a preset colour (0-7) confirmed, or closed.
 class PaletteAnswer {
@@ -61,6 +35,7 @@ class PaletteAnswer {
     bool seen_ = false;
     DUI::ColorRef openedWith_ = 0;
     int polls_ = 0;
+    QObject context_;  // its timers end with it
 };
 
 class DpiPageTest : public ::testing::Test {
@@ -71,7 +46,7 @@ class DpiPageTest : public ::testing::Test {
 
     // The window as the worker leaves it after reading a wired mouse with
     // this sensor and rate level; the DPI tab open.
-    RecordingWindow& Make(InterfaceFlags flags, int sensorCode = 25, int rateLevel = 7);
+    TaskRecordingWindow& Make(InterfaceFlags flags, int sensorCode = 25, int rateLevel = 7);
 
     DUI::MControl* C(int id) const { return window_->FindControl(id); }
     template <class T>
@@ -84,13 +59,14 @@ class DpiPageTest : public ::testing::Test {
         db_.GetConfigValue(1, key, v);
         return v;
     }
-    std::vector<int> Tasks() { return window_->Tasks(); }
-    void ClearTasks() { window_->ClearTasks(); }
+    // The worker takes tasks on its own thread: it gets a moment first.
+    std::vector<int> Tasks();
+    void ClearTasks();
 
     TempDir dir_;
     SettingsStore settings_;
     store::SettingsDatabase db_;
-    std::unique_ptr<RecordingWindow> window_;
+    std::unique_ptr<TaskRecordingWindow> window_;
 };
 
 }  // namespace pointrix::test

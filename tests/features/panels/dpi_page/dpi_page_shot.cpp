@@ -2,7 +2,6 @@
 // after reading the mouse, and saves the window and the DPI notice as PNG.
 // Run under Xvfb by the screenshot test.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 
 #include <stdlib.h>
@@ -17,6 +16,7 @@
 #include "localization/lan_text.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
+#include "support/gui_test_app.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/qt/native.h"
 #include "ui/main_window/device_main_dlg.h"
@@ -34,13 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace pointrix;
 
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
+using test::Spin;
 
 bool Save(DUI::MWindow& window, const std::string& file) {
     QWidget* widget = DUI::detail::HostWidget(&window);

@@ -17,7 +17,7 @@ using TaskList = std::vector<int>;
 constexpr InterfaceFlags kAllFlags{true, true, true, true};
 constexpr InterfaceFlags kNoTips{false, false, true, true};
 
-ui::DPIMsgDlg* Tip(RecordingWindow& w) {
+ui::DPIMsgDlg* Tip(TaskRecordingWindow& w) {
     return dynamic_cast<ui::DPIMsgDlg*>(w.DpiPopup());
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 
 #include <functional>
 #include <memory>
@@ -15,7 +14,7 @@
 #include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/dpi_page/dpi_page_ids.h"
 #include "localization/lan_text.h"
-#include "platform/url_opener.h"
+#include "support/no_browser.h"
 #include "support/test_paths.h"
 #include "ui/dialogs/dpi_msg_dialog.h"
 #include "ui/main_window/window_device_session.h"
@@ -25,24 +24,13 @@ namespace {
 
 namespace id = ui::dpi_page;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 8000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+// The real worker reads and writes the simulated mouse: it gets more time.
+bool WaitFor(const std::function<bool()>& done) {
+    return SpinUntil(done, 8000);
 }
 
-class NoBrowser : public UrlOpener {
-    bool Open(const std::string&) override { return true; }
-};
-
 TEST(DpiPageWorkerTest, StageReportsShowThePopUpAndADragReachesTheMouse) {
-    DpiTestApp();
+    App();
     SetLanguageProductDir(ProductDataDir());
     SetCurrentLanguage(1033);
     DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
@@ -110,7 +98,7 @@ TEST(DpiPageWorkerTest, StageReportsShowThePopUpAndADragReachesTheMouse) {
         return writes;
     };
     EXPECT_TRUE(WaitFor([&] { return stagesWritten() > 0; })) << "the stages reached the mouse";
-    SpinFor(200);
+    Spin(200);
     EXPECT_EQ(stagesWritten(), 1) << "once, when the drag ended";
     window.Teardown();
 }

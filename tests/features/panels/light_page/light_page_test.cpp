@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,11 +25,12 @@
 #include "features/panels/light_page/lighting_panel.h"
 #include "localization/lan_text.h"
 #include "platform/settings_store.h"
-#include "platform/url_opener.h"
 #include "store/settings_database.h"
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
 #include "support/message_box_answer.h"
+#include "support/no_browser.h"
 #include "support/run_process.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/xvfb.h"
@@ -42,7 +40,6 @@
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/main_window_ids.h"
 #include "ui/main_window/window_device_session.h"
-#include "ui/shell/background_worker.h"
 #include "worker/feature_seams.h"
 
 namespace pointrix::test {
@@ -55,67 +52,7 @@ constexpr int kVireo = 201;    // wired, all six modes, saving notice on
 constexpr int kKestrel = 101;  // wired, no lighting
 constexpr int kProfile = 1;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_light_page_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
-class NoBrowser : public UrlOpener {
-  public:
-    bool Open(const std::string&) override { return true; }
-};
-
-// The window with a worker that only records the tasks it is given.
-class TestWindow : public DeviceMainDlg {
-  public:
-    TestWindow(ui::MainWindowSetup setup, ui::FeaturePages pages)
-        : DeviceMainDlg(std::move(setup), std::move(pages)) {
-        SetWorker(std::make_unique<gui::LoopWorker>([this](std::optional<int> task) {
-            if (task) {
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(*task);
-            }
-            return false;
-        }));
-    }
-    std::vector<int> Tasks() {
-        std::lock_guard lock(mutex_);
-        return tasks_;
-    }
-    void ClearTasks() {
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<int> tasks_;
-};
+using TestWindow = TaskRecordingWindow;
 
 class LightPageTest : public ::testing::Test {
   protected:

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -27,82 +25,32 @@
 #include "platform/linux/desktop_mouse_settings.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/settings_store.h"
-#include "platform/url_opener.h"
 #include "store/settings_database.h"
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
+#include "support/message_box_answer.h"
+#include "support/no_browser.h"
 #include "support/run_process.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/xvfb.h"
 #include "ui/dui/dui.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/main_window_ids.h"
-#include "ui/shell/background_worker.h"
 
 namespace pointrix::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_settings_page_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
-class NoBrowser : public UrlOpener {
+// A tray the test says is there; a worker that only records.
+class TestWindow : public TaskRecordingWindow {
   public:
-    bool Open(const std::string&) override { return true; }
-};
-
-// A tray the test says is there; a worker that does nothing.
-class TestWindow : public ui::DeviceMainDlg {
-  public:
-    TestWindow(ui::MainWindowSetup setup, ui::FeaturePages pages)
-        : DeviceMainDlg(std::move(setup), std::move(pages)) {
-        SetWorker(std::make_unique<gui::LoopWorker>([](std::optional<int>) { return false; }));
-    }
+    using TaskRecordingWindow::TaskRecordingWindow;
     bool trayPresent = true;
 
   protected:
     bool TrayPresent() const override { return trayPresent; }
-};
-
-// Closes the next message box and remembers its text.
-class MessageBoxWatch {
-  public:
-    MessageBoxWatch() {
-        QTimer::singleShot(20, [this] { Poll(); });
-    }
-    bool Seen() const { return seen_; }
-
-  private:
-    void Poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "MessageBox" && w->isVisible()) {
-                seen_ = true;
-                w->close();
-                return;
-            }
-        }
-        if (++polls_ < 150) {
-            QTimer::singleShot(20, [this] { Poll(); });
-        }
-    }
-    bool seen_ = false;
-    int polls_ = 0;
 };
 
 class SettingsPageTest : public ::testing::Test {
@@ -212,19 +160,32 @@ TEST_F(SettingsPageTest, ChoicesThatCannotBeKeptAreShownAsTheyAre) {
     ASSERT_TRUE(CreateFolders(settings_.FilePath()));
     Make();
     {
-        MessageBoxWatch box;
+        MessageBoxAnswer box(2);
         Check(ui::kIdAutorun)->Activate();
         EXPECT_TRUE(box.Seen());
     }
     EXPECT_FALSE(Check(ui::kIdAutorun)->GetCheck()) << "the box tells the truth";
     EXPECT_FALSE(Check(ui::kIdStartMinimised)->IsEnabled());
     {
-        MessageBoxWatch box;
+        MessageBoxAnswer box(2);
         Check(ui::kIdCloseHides)->Activate();
         EXPECT_TRUE(box.Seen());
     }
     EXPECT_TRUE(Check(ui::kIdCloseExits)->GetCheck()) << "not stored: the close button still ends";
     EXPECT_FALSE(Check(ui::kIdCloseHides)->GetCheck());
+}
+
+TEST_F(SettingsPageTest, ConnectionNoticesAreOffUntilTheBoxIsTicked) {
+    Make();
+    EXPECT_FALSE(Check(ui::kIdConnectionNotices)->GetCheck());
+    Check(ui::kIdConnectionNotices)->Activate();
+    EXPECT_EQ(settings_.ReadText(features::kSettingConnectionNotices).value_or(""), "1");
+    window_->Teardown();
+    window_.reset();
+    Make();
+    EXPECT_TRUE(Check(ui::kIdConnectionNotices)->GetCheck()) << "as stored";
+    Check(ui::kIdConnectionNotices)->Activate();
+    EXPECT_EQ(settings_.ReadText(features::kSettingConnectionNotices).value_or(""), "0");
 }
 
 TEST_F(SettingsPageTest, ExitModeIsStoredAndTheCloseButtonFollowsIt) {
@@ -249,7 +210,7 @@ TEST_F(SettingsPageTest, TheMouseSettingsButtonWithoutAToolShowsAMessage) {
     DesktopMouseSettingsLauncher launcher(emptyPath.path().string(), DefaultMouseSettingsTools());
     TestWindow& w = Make(&launcher);
     w.OpenPage(ui::kIdDpiPage);
-    MessageBoxWatch box;
+    MessageBoxAnswer box(2);
     window_->FindControl(ui::kIdMousePanel)->Notify(DUI::kEventClick, 0);
     EXPECT_TRUE(box.Seen());
     EXPECT_FALSE(w.TornDown());
@@ -264,11 +225,7 @@ TEST_F(SettingsPageTest, TheMouseSettingsButtonStartsTheFirstToolFound) {
     DesktopMouseSettingsLauncher launcher(bin.path().string(), DefaultMouseSettingsTools());
     Make(&launcher);
     window_->FindControl(ui::kIdMousePanel)->Notify(DUI::kEventClick, 0);
-    QElapsedTimer t;
-    t.start();
-    while (!fs::exists(marker) && t.elapsed() < 3000) {
-        Spin(20);
-    }
+    SpinUntil([&] { return fs::exists(marker); });
     EXPECT_TRUE(fs::exists(marker)) << "started without waiting for it";
 }
 

@@ -5,12 +5,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <vector>
 
 #include "features/button_functions.h"
@@ -21,7 +18,8 @@
 #include "macros/panels/macro_page/macro_page_ids.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/dui/dui.h"
@@ -29,56 +27,23 @@
 #include "ui/key_capture/key_capture.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/main_window_ids.h"
-#include "ui/shell/background_worker.h"
 
 namespace pointrix::test {
 namespace {
 
 using namespace ui::macro_page;
 
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
-class BindingWindow : public ui::DeviceMainDlg {
+class BindingWindow : public TaskRecordingWindow {
   public:
     BindingWindow(ui::MainWindowSetup setup, ui::FeaturePages pages)
-        : DeviceMainDlg(std::move(setup), std::move(pages)) {
-        SetWorker(std::make_unique<gui::LoopWorker>([this](std::optional<int> task) {
-            if (task) {
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(*task);
-            }
-            return false;
-        }));
+        : TaskRecordingWindow(std::move(setup), std::move(pages)) {
         SetPendingMacroHook([this](int code) { pending.push_back(code); });
     }
-    std::vector<int> Tasks() {
-        std::lock_guard lock(mutex_);
-        return tasks_;
-    }
-    void ClearTasks() {
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
-    }
     std::vector<int> pending;
-
-  private:
-    std::mutex mutex_;
-    std::vector<int> tasks_;
 };
 
 TEST(MacroPageWithButtonPage, ANewMacroIsBoundThroughTheButtonPanelOnce) {
-    static int argc = 1;
-    static char name[] = "pointrix_macro_page_tests";
-    static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) {
-        new QApplication(argc, argv);
-    }
+    App();
     SetLanguageProductDir(ProductDataDir());
     SetCurrentLanguage(1033);
     TempDir dir;

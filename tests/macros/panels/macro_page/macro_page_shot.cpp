@@ -1,7 +1,6 @@
 // Draws the macro page for a simulated wired mouse and saves it:
 // pointrix_macro_page_shot <product dir> <work dir> <png>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "macros/panels/macro_page/macro_page_ids.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
+#include "support/gui_test_app.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/qt/native.h"
 #include "ui/main_window/device_main_dlg.h"
@@ -32,21 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace pointrix;
 
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void Spin(int ms) {
-    SpinUntil([] { return false; }, ms);
-}
+using test::Spin;
+using test::SpinUntil;
 
 }  // namespace
 

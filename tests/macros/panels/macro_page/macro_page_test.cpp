@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,14 +20,16 @@
 #include "macros/panels/macro_page/macro_page_ids.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
+#include "support/message_box_answer.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/timer_poller.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/qt/native.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/main_window_ids.h"
-#include "ui/shell/background_worker.h"
 #include "worker/window_messages.h"
 
 namespace pointrix::test {
@@ -39,68 +38,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ui::macro_page;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "pointrix_macro_page_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-                                   ? qobject_cast<QApplication*>(QCoreApplication::instance())
-                                   : new QApplication(argc, argv);
-    return *app;
-}
-
-void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
-bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
 class StepClock : public macros::MonotonicClock {
   public:
     std::uint64_t NowMs() const override { return now; }
     std::uint64_t now = 5'000'000;
 };
 
-// The window with a worker that only records its tasks.
-class TestWindow : public ui::DeviceMainDlg {
-  public:
-    TestWindow(ui::MainWindowSetup setup, ui::FeaturePages pages)
-        : DeviceMainDlg(std::move(setup), std::move(pages)) {
-        SetWorker(std::make_unique<gui::LoopWorker>([this](std::optional<int> task) {
-            if (task) {
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(*task);
-            }
-            return false;
-        }));
-    }
-    std::vector<int> Tasks() {
-        std::lock_guard lock(mutex_);
-        return tasks_;
-    }
-    void ClearTasks() {
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::vector<int> tasks_;
-};
+using TestWindow = TaskRecordingWindow;
 
 // Visible message boxes right now.
 int MessageBoxesShown() {
@@ -110,31 +54,6 @@ int MessageBoxesShown() {
     }
     return shown;
 }
-
-// Closes the next message box, remembering that one came.
-class MessageBoxCloser {
-  public:
-    MessageBoxCloser() {
-        QTimer::singleShot(20, [this] { Poll(); });
-    }
-    bool Seen() const { return seen_; }
-
-  private:
-    void Poll() {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "MessageBox" && w->isVisible()) {
-                seen_ = true;
-                w->close();
-                return;
-            }
-        }
-        if (++polls_ < 150) {
-            QTimer::singleShot(20, [this] { Poll(); });
-        }
-    }
-    bool seen_ = false;
-    int polls_ = 0;
-};
 
 class MacroPageTest : public ::testing::Test {
   protected:
@@ -306,7 +225,7 @@ TEST_F(MacroPageTest, RecordingEndsWhenTheDeviceGoesOffline) {
 }
 
 TEST_F(MacroPageTest, RecordingWithoutAMacroIsRefused) {
-    MessageBoxCloser closer;
+    MessageBoxAnswer closer(2);
     Click(kRecord);
     EXPECT_TRUE(closer.Seen());
     EXPECT_FALSE(page_->Recording());
@@ -372,20 +291,20 @@ TEST_F(MacroPageTest, TheKeyDialogCapturesEscAndInsertsAKeyPair) {
     // The dialog runs modally: type Esc into it (captured, so it does not
     // close the dialog), then confirm with the mouse.
     bool seen = false;
-    std::function<void()> drive = [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "RecordEditDlg" && w->isVisible()) {
-                seen = true;
-                QTest::keyClick(w, Qt::Key_Escape);
-                QWidget* ok = w->childAt(w->width() / 2, w->height() - 35);
-                ASSERT_NE(ok, nullptr);
-                QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
-                return;
-            }
+    Poller drive([&] {
+        QWidget* w = VisibleTopLevel("RecordEditDlg");
+        if (w == nullptr) {
+            return false;
         }
-        QTimer::singleShot(20, drive);
-    };
-    QTimer::singleShot(20, drive);
+        seen = true;
+        QTest::keyClick(w, Qt::Key_Escape);
+        QWidget* ok = w->childAt(w->width() / 2, w->height() - 35);
+        EXPECT_NE(ok, nullptr);
+        if (ok != nullptr) {
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        }
+        return true;
+    });
     ChooseFromMenu(macros::kInsertKey);
     ASSERT_TRUE(seen);
     const std::vector<store::MacroEvent> events = StoredEvents(page_->SelectedMacro());
@@ -410,7 +329,7 @@ TEST_F(MacroPageTest, BindingTheSelectedMacroQueuesOneButtonWrite) {
     EXPECT_EQ(row.macro_value, id);
 
     window_->ClearTasks();
-    MessageBoxCloser closer;
+    MessageBoxAnswer closer(2);
     EXPECT_FALSE(page_->BindSelectedMacro(0)) << "button code 0 keeps its function";
     EXPECT_TRUE(closer.Seen());
     Spin(30);

@@ -19,8 +19,8 @@
 #include "device/sim/simulator_backend.h"
 #include "localization/lan_text.h"
 #include "platform/settings_store.h"
-#include "platform/url_opener.h"
 #include "store/settings_database.h"
+#include "support/no_browser.h"
 #include "support/temp_dir.h"
 #include "support/test_archives.h"
 #include "support/test_http_server.h"
@@ -45,11 +45,6 @@ namespace fs = std::filesystem;
 constexpr std::uint16_t kNewRelease = 0x0108;
 const std::string kFirmwareVersion = "108";
 const std::string kSoftwareVersion = "1.0.1";
-
-class NoBrowser : public UrlOpener {
-  public:
-    bool Open(const std::string&) override { return true; }
-};
 
 // Keeps the update messages it receives, in order.
 class ObservedWindow : public ui::DeviceMainDlg {
@@ -87,7 +82,7 @@ class ObservedWindow : public ui::DeviceMainDlg {
 class UpdateWorkerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        VersionTestApp();
+        App();
         ASSERT_TRUE(server_.Running());
         ASSERT_TRUE(key_.Valid());
         SetLanguageProductDir(ProductDataDir());
@@ -101,7 +96,7 @@ class UpdateWorkerTest : public ::testing::Test {
             window_->Teardown();
             window_.reset();
         }
-        SpinFor(20);
+        Spin(20);
     }
 
     // The shipped product data, its update addresses on our server and its
@@ -246,7 +241,7 @@ TEST_F(UpdateWorkerTest, ATamperedInstallerIsRefusedDeletedAndNeverStarted) {
     EXPECT_FALSE(window_->TornDown());
     ASSERT_NE(window_->DownloadWindow(), nullptr);
     EXPECT_FALSE(window_->DownloadWindow()->IsCreated()) << "the download window closed";
-    SpinFor(300);
+    Spin(300);
     EXPECT_FALSE(fs::exists(marker));
 }
 
@@ -269,7 +264,7 @@ TEST_F(UpdateWorkerTest, AnOlderServerVersionOffersNothing) {
                    !window_->FindControl(248)->IsEnabled();
         },
         20000));
-    SpinFor(300);
+    Spin(300);
     EXPECT_FALSE(offer.Seen());
     EXPECT_TRUE(window_->Offers().empty());
 }

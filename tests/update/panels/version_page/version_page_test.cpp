@@ -3,20 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <vector>
 
 #include "localization/lan_text.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
-#include "support/loop_worker.h"
+#include "support/gui_test_app.h"
+#include "support/message_box_answer.h"
+#include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/dui.h"
 #include "ui/main_window/device_main_dlg.h"
-#include "ui/shell/background_worker.h"
 #include "update/panels/version_page/version_page.h"
 #include "update/panels/version_page/version_page_ids.h"
 #include "version_page_fixture.h"
@@ -28,38 +27,24 @@ namespace {
 
 using namespace ui::version_page;
 
-class RecordingWindow : public ui::DeviceMainDlg {
+// The worker takes the tasks on its own thread: they are read after a moment.
+class RecordingWindow : public TaskRecordingWindow {
   public:
-    RecordingWindow(ui::MainWindowSetup setup, ui::FeaturePages pages)
-        : DeviceMainDlg(std::move(setup), std::move(pages)) {
-        SetWorker(std::make_unique<gui::LoopWorker>([this](std::optional<int> task) {
-            if (task) {
-                std::lock_guard lock(mutex_);
-                tasks_.push_back(*task);
-            }
-            return false;
-        }));
-    }
+    using TaskRecordingWindow::TaskRecordingWindow;
     std::vector<int> Tasks() {
-        SpinFor(30);  // the worker takes them on its own thread
-        std::lock_guard lock(mutex_);
-        return tasks_;
+        Spin(30);
+        return TaskRecordingWindow::Tasks();
     }
     void ClearTasks() {
-        SpinFor(30);
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
+        Spin(30);
+        TaskRecordingWindow::ClearTasks();
     }
-
-  private:
-    std::mutex mutex_;
-    std::vector<int> tasks_;
 };
 
 class VersionPageTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        VersionTestApp();
+        App();
         SetLanguageProductDir(ProductDataDir());
         SetCurrentLanguage(1033);
         DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
@@ -80,7 +65,7 @@ class VersionPageTest : public ::testing::Test {
     void TearDown() override {
         window_->Teardown();
         window_.reset();
-        SpinFor(20);
+        Spin(20);
     }
 
     DUI::MControl* C(int id) const { return window_->FindControl(id); }
@@ -254,7 +239,7 @@ TEST_F(VersionPageTest, AnOfferWithoutARemoteVersionAsksNothing) {
     window_->PostMessage(gui::kWmUpdateAvailable, 1, 1);
     window_->PostMessage(gui::kWmUpdateAvailable, 2, 1);
     window_->PostMessage(gui::kWmUpdateAvailable, 3, 1);
-    SpinFor(400);
+    Spin(400);
     EXPECT_FALSE(answer.Seen());
     EXPECT_TRUE(window_->Tasks().empty());
 }

@@ -1,0 +1,36 @@
+// Names of the running window's session-bus service, shared by the service
+// and by pointrixctl's client.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pointrix::bus {
+
+inline constexpr const char* kServiceName = "io.pointrix.Pointrix1";
+inline constexpr const char* kManagerPath = "/io/pointrix/Pointrix1";
+// One object per model below this, named by its device_attr.
+inline constexpr const char* kDevicePathPrefix = "/io/pointrix/Pointrix1/device/";
+inline constexpr const char* kManagerInterface = "io.pointrix.Pointrix1.Manager";
+inline constexpr const char* kDeviceInterface = "io.pointrix.Pointrix1.Device";
+
+inline constexpr const char* kErrorInvalid = "io.pointrix.Pointrix1.Error.Invalid";
+inline constexpr const char* kErrorNotConnected = "io.pointrix.Pointrix1.Error.NotConnected";
+inline constexpr const char* kErrorStoreFailed = "io.pointrix.Pointrix1.Error.StoreFailed";
+
+// A model's object: the prefix and its device_attr, every character other
+// than a letter, a digit or '_' (not allowed in an object path) as '_'.
+inline std::string DeviceObjectPath(std::string_view deviceAttr) {
+    std::string path = kDevicePathPrefix;
+    for (const char c : deviceAttr) {
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        path += plain ? c : '_';
+    }
+    if (deviceAttr.empty()) {
+        path += '_';
+    }
+    return path;
+}
+
+}  // namespace pointrix::bus

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace pointrix {
+
+// A shared library opened at run time; it stays mapped until the process ends, so code
+// still running in it on another thread at exit never loses its text.
+class SharedLibrary {
+  public:
+    SharedLibrary() = default;
+    ~SharedLibrary();
+    SharedLibrary(SharedLibrary&& other) noexcept;
+    SharedLibrary& operator=(SharedLibrary&& other) noexcept;
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    // On failure the result is not Loaded() and error holds the loader's reason.
+    static SharedLibrary Open(const std::filesystem::path& file, std::string& error);
+
+    bool Loaded() const { return handle_ != nullptr; }
+    // nullptr when the library has no such symbol (error says why).
+    void* Symbol(const char* name, std::string& error) const;
+
+  private:
+    explicit SharedLibrary(void* handle) : handle_(handle) {}
+    void* handle_ = nullptr;
+};
+
+}  // namespace pointrix

@@ -1,0 +1,605 @@
+#include "ui/bus/pointrix_bus_service.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QPointer>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+
+#include "app/device_catalog.h"
+#include "app/session_bus_names.h"
+#include "device/task_codes.h"
+#include "features/dpi_stages.h"
+#include "features/feature_change.h"
+#include "features/performance_options.h"
+#include "features/profile_settings.h"
+#include "localization/lan_text.h"
+#include "platform/trace.h"
+#include "store/profile_list.h"
+#include "store/settings_database.h"
+#include "ui/bus/bus_interface_xml.h"
+#include "ui/dialogs/about_dialog.h"
+#include "ui/main_window/device_main_dlg.h"
+#include "worker/device_view.h"
+#include "worker/device_worker.h"
+#include "worker/update_center.h"
+
+namespace pointrix::bus {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A task that has not run by then will not run soon: the caller hears so.
+constexpr auto kReplyLimit = std::chrono::seconds(20);
+
+// Texts of the notices and the settings page.
+constexpr int kTextBatteryLowTitle = 660;
+constexpr int kTextBatteryLowBody = 661;
+constexpr int kTextDisconnectedTitle = 662;
+constexpr int kTextDisconnectedBody = 663;
+constexpr int kTextConnectedTitle = 664;
+constexpr int kTextConnectedBody = 665;
+constexpr int kTextSoftwareTitle = 666;
+constexpr int kTextSoftwareBody = 667;
+constexpr int kTextFirmwareTitle = 668;
+constexpr int kTextFirmwareBody = 669;
+
+QString Text(int number) {
+    return QString::fromStdString(GetLanText(number));
+}
+
+QString ReleaseText(std::uint32_t release) {
+    if (release == 0) {
+        return {};
+    }
+    // The device list's form of the release, without its label.
+    return QString::fromStdString(ui::FormatReleaseVersion("", release).substr(2));
+}
+
+QDBusMessage Refusal(const QDBusMessage& message, const char* name, const std::string& text) {
+    return message.createErrorReply(QString::fromLatin1(name), QString::fromStdString(text));
+}
+
+std::optional<QDBusMessage> ChangeRefusal(const QDBusMessage& message,
+                                          const features::FeatureChange& change) {
+    if (change.Accepted()) {
+        return std::nullopt;
+    }
+    const std::string why = change.error.empty() ? "the change was refused" : change.error;
+    return Refusal(
+        message,
+        change.status == features::ChangeStatus::kStoreFailed ? kErrorStoreFailed : kErrorInvalid,
+        why);
+}
+
+// The arguments each method takes.
+struct MethodShape {
+    const char* name;
+    const char* signature;
+};
+constexpr MethodShape kDeviceMethods[] = {
+    {"SwitchProfile", "u"}, {"SetDpiStage", "u"}, {"SetDpiStageValue", "uu"},
+    {"SetReportRate", "u"}, {"WriteAll", ""},     {"ReadFromMouse", ""},
+};
+
+}  // namespace
+
+// Where the worker's calls go: the service while it exists. The worker may
+// outlive the service (a stop that timed out), so the pointer is cleared
+// under the lock before the service goes.
+struct PointrixBusService::FeedTarget {
+    std::mutex mutex;
+    PointrixBusService* service = nullptr;
+};
+
+// The worker's view calls, queued to the service's thread.
+class PointrixBusService::Feeder final : public device::DeviceView {
+  public:
+    explicit Feeder(std::shared_ptr<FeedTarget> target) : target_(std::move(target)) {}
+
+    void SetAllDeviceState(int) override {
+        Post([](DevicePresence& p) { p.AllOffline(); });
+    }
+    void SetDeviceState(int model, int linkKind, int online) override {
+        Post([=](DevicePresence& p) { p.State(model, linkKind, online); });
+    }
+    void SetDeviceVersion(int model, std::uint32_t release) override {
+        Post([=](DevicePresence& p) { p.Version(model, release); });
+    }
+    void SetDeviceBattery(int, int, int) override { Other(); }
+    void SetSelectDevice(int model) override {
+        Post([=](DevicePresence& p) { p.Selected(model); });
+    }
+    void ShowDeviceList(bool) override { Other(); }
+    void SetBatteryInfo(int level, int charging) override {
+        Post([=](DevicePresence& p) { p.SelectedBattery(level, charging); });
+    }
+    void SetStateText(int, const std::string&) override { Other(); }
+    void ShowDeviceView() override { Other(); }
+    void ShowNoDeviceView() override { Other(); }
+    void ShowNoDevicePanels(bool) override { Other(); }
+    void SelectPageTab(int) override { Other(); }
+    void ClosePopups() override { Other(); }
+    void HideDpiPopup() override { Other(); }
+    void ShowCurrentDevice(int, const CurrentDevice&) override { Other(); }
+    void ShowPage(device::Page, int) override { Other(); }
+    void ShowProfileName(int, const std::string&) override { Other(); }
+    void ShowSensor(int, const device::SensorLimits&) override { Other(); }
+    void ShowReportRateLevel(int) override { Other(); }
+    void ShowDpiCount(int) override { Other(); }
+    void ShowDpiStage(int) override { Other(); }
+    void ShowReceiverVersion(const std::string&, const std::string&) override { Other(); }
+    void ShowFirmwareVersion(int, const std::string&, const std::string&) override { Other(); }
+    void CloseUpgradeProgress() override { Other(); }
+
+  private:
+    void Other() {
+        Post([](DevicePresence& p) { p.Other(); });
+    }
+    template <class Change>
+    void Post(Change change) {
+        std::lock_guard lock(target_->mutex);
+        if (target_->service == nullptr) {
+            return;
+        }
+        QPointer<PointrixBusService> service(target_->service);
+        QMetaObject::invokeMethod(
+            target_->service,
+            [service, change] {
+                if (service.isNull()) {
+                    return;
+                }
+                change(service->Presence());
+                if (!service->Presence().Listing()) {
+                    service->Refresh();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    std::shared_ptr<FeedTarget> target_;
+};
+
+// A call waits twice: until the worker has run what was queued before it
+// came (the read of a mouse that just connected, for one), then, once made,
+// until the worker has run the change's own tasks.
+struct PointrixBusService::Reply {
+    QDBusMessage call;
+    int model = 0;
+    bool made = false;
+    std::uint64_t tasks = 0;
+    Clock::time_point deadline;
+};
+
+std::unique_ptr<PointrixBusService> PointrixBusService::Start(BusServiceSetup setup,
+                                                              QDBusConnection connection,
+                                                              std::string* why) {
+    auto fail = [why](const std::string& text) {
+        if (why != nullptr) {
+            *why = text;
+        }
+        return nullptr;
+    };
+    if (setup.window == nullptr) {
+        return fail("no window");
+    }
+    if (!connection.isConnected()) {
+        return fail("no session bus (" + connection.lastError().message().toStdString() + ")");
+    }
+    std::unique_ptr<PointrixBusService> service(
+        new PointrixBusService(std::move(setup), std::move(connection)));
+    if (!service->tree_.Register()) {
+        return fail("the object path " + std::string(kManagerPath) + " is taken");
+    }
+    service->tree_.SetObject(
+        QString::fromLatin1(kManagerPath),
+        {{QString::fromLatin1(kManagerInterface), ManagerInterfaceXml(),
+          [raw = service.get()] { return raw->ManagerProperties(); }, nullptr}});
+    QDBusConnectionInterface* bus = service->connection_.interface();
+    if (bus == nullptr || bus->registerService(QString::fromLatin1(kServiceName),
+                                               QDBusConnectionInterface::DontQueueService,
+                                               QDBusConnectionInterface::DontAllowReplacement)
+                                  .value() != QDBusConnectionInterface::ServiceRegistered) {
+        return fail(std::string("the name ") + kServiceName + " is owned by another program");
+    }
+    service->nameOwned_ = true;
+    return service;
+}
+
+PointrixBusService::PointrixBusService(BusServiceSetup setup, QDBusConnection connection)
+    : setup_(std::move(setup)),
+      connection_(connection),
+      tree_(connection, QString::fromLatin1(kManagerPath)),
+      notifier_(connection) {
+    pendingTimer_.setInterval(5);
+    QObject::connect(&pendingTimer_, &QTimer::timeout, this, [this] { CheckPendingReplies(); });
+}
+
+PointrixBusService::~PointrixBusService() {
+    if (feedTarget_ != nullptr) {
+        std::lock_guard lock(feedTarget_->mutex);
+        feedTarget_->service = nullptr;
+    }
+    for (const Reply& reply : pending_) {
+        connection_.send(Refusal(reply.call, kErrorNotConnected, "the window is closing"));
+    }
+    if (nameOwned_ && connection_.interface() != nullptr) {
+        connection_.interface()->unregisterService(QString::fromLatin1(kServiceName));
+    }
+}
+
+std::shared_ptr<device::DeviceView> PointrixBusService::Feed() {
+    if (feeder_ == nullptr) {
+        feedTarget_ = std::make_shared<FeedTarget>();
+        feedTarget_->service = this;
+        feeder_ = std::make_shared<Feeder>(feedTarget_);
+    }
+    return feeder_;
+}
+
+const DeviceModel* PointrixBusService::ModelOf(int modelNumber) const {
+    return setup_.window->Catalog().FindModel(modelNumber);
+}
+
+QString PointrixBusService::PathOf(const DeviceModel& model) const {
+    return QString::fromStdString(DeviceObjectPath(model.deviceAttr));
+}
+
+bool PointrixBusService::ShowsStoreOf(int model) const {
+    ui::MainWindowServices& window = setup_.window->Services();
+    const DeviceModel* m = ModelOf(model);
+    return m != nullptr && model == presence_.SelectedModel() && window.Database().IsOpen() &&
+           window.Device().deviceAttr == m->deviceAttr;
+}
+
+QVariantMap PointrixBusService::ManagerProperties() const {
+    QList<QDBusObjectPath> devices;
+    for (const auto& [model, presence] : presence_.Models()) {
+        if (const DeviceModel* m = ModelOf(model)) {
+            devices.push_back(QDBusObjectPath(PathOf(*m)));
+        }
+    }
+    return {{QStringLiteral("Devices"), QVariant::fromValue(devices)},
+            {QStringLiteral("Version"),
+             QString::fromStdString(setup_.window->Catalog().Software().version)}};
+}
+
+QVariantMap PointrixBusService::DeviceProperties(int model) const {
+    const DeviceModel* m = ModelOf(model);
+    auto found = presence_.Models().find(model);
+    const ModelPresence presence =
+        found != presence_.Models().end() ? found->second : ModelPresence{};
+    QString link = QStringLiteral("offline");
+    if (presence.Online()) {
+        link = presence.linkKind == 1 ? QStringLiteral("receiver") : QStringLiteral("cable");
+    }
+    uint activeProfile = 0;
+    QStringList profiles;
+    uint dpiStage = 0;
+    QList<uint> dpiStages;
+    uint reportRate = 0;
+    if (ShowsStoreOf(model)) {
+        ui::MainWindowServices& window = setup_.window->Services();
+        store::SettingsDatabase& db = window.Database();
+        const int profile = window.ActiveProfile();
+        activeProfile = profile > 0 ? static_cast<uint>(profile) : 0u;
+        std::vector<store::ProfileInfo> rows;
+        db.LoadProfiles(rows);
+        for (const store::ProfileInfo& row : rows) {
+            profiles.push_back(
+                QString::fromStdString(store::ProfileDisplayName(row.name, GetLanText(61))));
+        }
+        if (profile > 0) {
+            const features::DpiProfile dpi = features::ReadDpiProfile(db, profile);
+            dpiStage = dpi.count > 0 ? static_cast<uint>(dpi.index + 1) : 0u;
+            for (int i = 0; i < dpi.count; ++i) {
+                dpiStages.push_back(static_cast<uint>(dpi.values[static_cast<std::size_t>(i)]));
+            }
+            if (const auto* rate =
+                    features::FindReportRateByCode(device::LoadReportRate(db, profile))) {
+                reportRate = static_cast<uint>(rate->hertz);
+            }
+        }
+    }
+    return {
+        {QStringLiteral("Name"), m != nullptr ? QString::fromStdString(m->name) : QString()},
+        {QStringLiteral("Model"), m != nullptr ? QString::fromStdString(m->deviceAttr) : QString()},
+        {QStringLiteral("Link"), link},
+        {QStringLiteral("Online"), presence.Online()},
+        {QStringLiteral("BatteryLevel"), presence.batteryLevel},
+        {QStringLiteral("Charging"), presence.charging},
+        {QStringLiteral("Firmware"), ReleaseText(presence.release)},
+        {QStringLiteral("ActiveProfile"), activeProfile},
+        {QStringLiteral("Profiles"), profiles},
+        {QStringLiteral("DpiStage"), dpiStage},
+        {QStringLiteral("DpiStages"), QVariant::fromValue(dpiStages)},
+        {QStringLiteral("ReportRate"), reportRate},
+    };
+}
+
+void PointrixBusService::Refresh() {
+    const QString managerPath = QString::fromLatin1(kManagerPath);
+    const QString manager = QString::fromLatin1(kManagerInterface);
+    // Objects of models pulled out go; those of models plugged in come.
+    std::vector<QString> present;
+    for (const auto& [model, presence] : presence_.Models()) {
+        const DeviceModel* m = ModelOf(model);
+        if (m == nullptr) {
+            continue;
+        }
+        const QString path = PathOf(*m);
+        present.push_back(path);
+        if (!tree_.Has(path)) {
+            const int number = model;
+            tree_.SetObject(path, {{QString::fromLatin1(kDeviceInterface), DeviceInterfaceXml(),
+                                    [this, number] { return DeviceProperties(number); },
+                                    [this, number](const QDBusMessage& message) {
+                                        return DeviceCall(number, message);
+                                    }}});
+            tree_.EmitSignal(managerPath, manager, QStringLiteral("DeviceAdded"),
+                             {QVariant::fromValue(QDBusObjectPath(path))});
+        }
+    }
+    for (const DeviceModel& m : setup_.window->Catalog().Models()) {
+        const QString path = PathOf(m);
+        if (tree_.Has(path) && std::find(present.begin(), present.end(), path) == present.end()) {
+            tree_.RemoveObject(path);
+            tree_.EmitSignal(managerPath, manager, QStringLiteral("DeviceRemoved"),
+                             {QVariant::fromValue(QDBusObjectPath(path))});
+        }
+    }
+    tree_.AnnounceChanges(managerPath);
+    for (const QString& path : present) {
+        tree_.AnnounceChanges(path);
+    }
+    Notices();
+}
+
+void PointrixBusService::Notices() {
+    if (!presence_.Settled()) {
+        return;
+    }
+    const bool connections = setup_.connectionNotices && setup_.connectionNotices();
+    std::map<int, bool> online;
+    for (const auto& [model, presence] : presence_.Models()) {
+        const DeviceModel* m = ModelOf(model);
+        if (m == nullptr) {
+            continue;
+        }
+        online[model] = presence.Online();
+        const QString name = QString::fromStdString(m->name);
+        if (presence.Online() && presence.linkKind == 1 &&
+            batteryAlerts_[model].Update(presence.batteryLevel, presence.charging)) {
+            notifier_.Notify(Text(kTextBatteryLowTitle),
+                             Text(kTextBatteryLowBody).arg(name).arg(presence.batteryLevel));
+        }
+    }
+    if (connections) {
+        for (const DeviceModel& m : setup_.window->Catalog().Models()) {
+            auto before = lastOnline_.find(m.modelNumber);
+            auto now = online.find(m.modelNumber);
+            const bool was = before != lastOnline_.end() && before->second;
+            const bool is = now != online.end() && now->second;
+            const QString name = QString::fromStdString(m.name);
+            // The first listing after start only says what is there already.
+            if (was && !is) {
+                notifier_.Notify(Text(kTextDisconnectedTitle),
+                                 Text(kTextDisconnectedBody).arg(name));
+            } else if (!was && is && firstListingSeen_) {
+                notifier_.Notify(Text(kTextConnectedTitle), Text(kTextConnectedBody).arg(name));
+            }
+        }
+    }
+    lastOnline_ = std::move(online);
+    firstListingSeen_ = true;
+}
+
+void PointrixBusService::UpdateFound(int kind) {
+    if (setup_.updates == nullptr) {
+        return;
+    }
+    const update::UpdateState state = setup_.updates->State();
+    if (kind == 1) {
+        notifier_.Notify(
+            Text(kTextSoftwareTitle),
+            Text(kTextSoftwareBody).arg(QString::fromStdString(state.remoteSoftwareVersion)));
+    } else if (kind == 2) {
+        const std::string name = setup_.window->Services().Device().name;
+        notifier_.Notify(Text(kTextFirmwareTitle),
+                         Text(kTextFirmwareBody)
+                             .arg(QString::fromStdString(state.remoteFirmwareVersion),
+                                  QString::fromStdString(name)));
+    }
+}
+
+std::optional<QDBusMessage> PointrixBusService::DeviceCall(int model, const QDBusMessage& message) {
+    const QString member = message.member();
+    const MethodShape* shape = nullptr;
+    for (const MethodShape& s : kDeviceMethods) {
+        if (member == QLatin1String(s.name)) {
+            shape = &s;
+        }
+    }
+    if (shape == nullptr) {
+        return message.createErrorReply(QDBusError::UnknownMethod,
+                                        QStringLiteral("no method %1 in %2")
+                                            .arg(member, QString::fromLatin1(kDeviceInterface)));
+    }
+    if (message.signature() != QLatin1String(shape->signature)) {
+        return message.createErrorReply(
+            QDBusError::InvalidArgs,
+            QStringLiteral("%1 takes (%2), not (%3)")
+                .arg(member, QString::fromLatin1(shape->signature), message.signature()));
+    }
+    if (worker_ == nullptr) {
+        if (std::optional<QDBusMessage> refused = MakeCall(model, message)) {
+            return refused;
+        }
+        return message.createReply();
+    }
+    pending_.push_back({message, model, false, worker_->TasksQueued(), Clock::now() + kReplyLimit});
+    if (!pendingTimer_.isActive()) {
+        pendingTimer_.start();
+    }
+    return std::nullopt;
+}
+
+std::optional<QDBusMessage> PointrixBusService::MakeCall(int model, const QDBusMessage& message) {
+    const DeviceModel* m = ModelOf(model);
+    auto found = presence_.Models().find(model);
+    if (m == nullptr || found == presence_.Models().end() || !found->second.Online()) {
+        return Refusal(message, kErrorNotConnected,
+                       (m != nullptr ? m->name : std::string("this mouse")) + " is not connected");
+    }
+    if (!ShowsStoreOf(model)) {
+        return Refusal(message, kErrorNotConnected,
+                       "the window shows another mouse; select the " + m->name + " there first");
+    }
+    if (std::optional<QDBusMessage> refused = RunMethod(model, message)) {
+        return refused;
+    }
+    Refresh();
+    return std::nullopt;
+}
+
+std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBusMessage& message) {
+    (void)model;
+    ui::DeviceMainDlg& window = *setup_.window;
+    ui::MainWindowServices& services = window.Services();
+    store::SettingsDatabase& db = services.Database();
+    const int profile = services.ActiveProfile();
+    const QString member = message.member();
+    const QVariantList args = message.arguments();
+    auto arg = [&args](int i) { return args.value(i).toUInt(); };
+    // A stored change asks the worker for its write, as a page does.
+    auto queue = [&services](const features::FeatureChange& change) {
+        if (change.task != features::kTaskNone) {
+            services.PushTask(change.task);
+            services.RequestSavingNotice();
+        }
+    };
+
+    if (member == QLatin1String("SwitchProfile")) {
+        if (!window.ChooseProfile(static_cast<int>(arg(0)))) {
+            return Refusal(message, kErrorInvalid,
+                           "no profile " + std::to_string(arg(0)) + " in the store");
+        }
+        return std::nullopt;
+    }
+    if (member == QLatin1String("WriteAll")) {
+        services.PushTask(device::kTaskWriteAll);
+        services.RequestSavingNotice();
+        return std::nullopt;
+    }
+    if (member == QLatin1String("ReadFromMouse")) {
+        if (worker_ != nullptr) {
+            worker_->ForgetSettingsRead();
+        }
+        // The reload reads a mouse whose settings were not read yet, then shows the pages.
+        services.PushTask(device::kTaskReload);
+        return std::nullopt;
+    }
+    if (profile <= 0) {
+        return Refusal(message, kErrorStoreFailed, "the store has no active profile");
+    }
+    const features::DpiProfile dpi = features::ReadDpiProfile(db, profile);
+    auto stageIndex = [&dpi](uint stage) -> std::optional<int> {
+        if (stage < 1 || stage > static_cast<uint>(dpi.count)) {
+            return std::nullopt;
+        }
+        return static_cast<int>(stage) - 1;
+    };
+    auto stageRefusal = [&](uint stage) {
+        return Refusal(message, kErrorInvalid,
+                       "stage " + std::to_string(stage) + " is out of range (1-" +
+                           std::to_string(dpi.count) + ")");
+    };
+    if (member == QLatin1String("SetDpiStage")) {
+        const std::optional<int> index = stageIndex(arg(0));
+        if (!index) {
+            return stageRefusal(arg(0));
+        }
+        const features::FeatureChange change =
+            features::SelectDpiStage(db, profile, *index, dpi.index);
+        if (auto refused = ChangeRefusal(message, change)) {
+            return refused;
+        }
+        queue(change);
+        window.ShowDpiStage(*index);
+        return std::nullopt;
+    }
+    if (member == QLatin1String("SetDpiStageValue")) {
+        const std::optional<int> index = stageIndex(arg(0));
+        if (!index) {
+            return stageRefusal(arg(0));
+        }
+        // Typed as on the page: stepped and kept within the sensor's range.
+        const features::FeatureChange change = features::EditDpiStageValue(
+            db, profile, *index, std::to_string(arg(1)), window.SensorCode());
+        if (auto refused = ChangeRefusal(message, change)) {
+            return refused;
+        }
+        queue(change);
+        window.ShowPage(ui::DeviceMainDlg::PageKind::kDpi, profile);
+        return std::nullopt;
+    }
+    if (member == QLatin1String("SetReportRate")) {
+        const features::ReportRateItem* item =
+            features::FindReportRateByHertz(static_cast<int>(arg(0)));
+        if (item == nullptr) {
+            return Refusal(message, kErrorInvalid,
+                           "no report rate " + std::to_string(arg(0)) +
+                               " Hz (125, 250, 500, 1000, 2000, 4000 or 8000)");
+        }
+        const features::FeatureChange change =
+            features::SetReportRate(db, profile, item->code, window.ReportRateLevel());
+        if (auto refused = ChangeRefusal(message, change)) {
+            return refused;
+        }
+        queue(change);
+        window.ShowPage(ui::DeviceMainDlg::PageKind::kReportRate, profile);
+        return std::nullopt;
+    }
+    return message.createErrorReply(QDBusError::UnknownMethod, member);
+}
+
+void PointrixBusService::CheckPendingReplies() {
+    if (worker_ == nullptr) {
+        return;
+    }
+    bool refreshed = false;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (worker_->TasksFinished() >= it->tasks && !it->made) {
+            if (std::optional<QDBusMessage> refused = MakeCall(it->model, it->call)) {
+                connection_.send(*refused);
+                it = pending_.erase(it);
+                continue;
+            }
+            it->made = true;
+            it->tasks = worker_->TasksQueued();
+            ++it;
+        } else if (worker_->TasksFinished() >= it->tasks) {
+            if (!refreshed) {
+                // The properties show what the tasks did before the caller hears back.
+                Refresh();
+                refreshed = true;
+            }
+            connection_.send(it->call.createReply());
+            it = pending_.erase(it);
+        } else if (Clock::now() >= it->deadline) {
+            connection_.send(Refusal(it->call, kErrorNotConnected,
+                                     "the mouse did not finish the change in time"));
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (pending_.empty()) {
+        pendingTimer_.stop();
+    }
+}
+
+}  // namespace pointrix::bus

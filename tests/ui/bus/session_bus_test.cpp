@@ -1,0 +1,446 @@
+// The running window on a private session bus: what its objects show, what
+// their methods change, what they refuse, and the desktop notices.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <span>
+
+#include "app/device_catalog.h"
+#include "app/device_description.h"
+#include "device/protocol/command_codes.h"
+#include "device/protocol/frame.h"
+#include "device/protocol/frames.h"
+#include "device/sim/simulated_catalog.h"
+#include "device/sim/simulator_backend.h"
+#include "features/performance_options.h"
+#include "support/test_paths.h"
+#include "ui/bus/window_bus_fixture.h"
+
+namespace pointrix::test {
+namespace {
+
+// Index of the first change at or after `from` that sets `name` to `value`;
+// -1 when there is none.
+int FindChange(const std::vector<PropertyChange>& changes, const std::string& name,
+               const std::string& value, int from = 0) {
+    for (int i = std::max(from, 0); i < static_cast<int>(changes.size()); ++i) {
+        for (const auto& [n, v] : changes[static_cast<std::size_t>(i)].values) {
+            if (n == name && v == value) {
+                return i;
+            }
+        }
+    }
+    return -1;
+}
+
+std::string Script(const std::filesystem::path& file, const std::string& text) {
+    WriteFile(file, text);
+    return file.string();
+}
+
+TEST_F(WindowOnBus, PropertiesAndSignalsFollowTheSimulatedMouse) {
+    // Watching before the window starts, so no change is missed.
+    ASSERT_TRUE(client_->Watch(kManager, kManagerInterface));
+    // No notification service is on this bus: a low battery must not matter.
+    StartWindow({"--sim-script", Script(tmp_ / "steps.txt",
+                                        "wait 2500\n"
+                                        "dpi-stage 2\n"
+                                        "wait 300\n"
+                                        "unlink\n"
+                                        "wait 300\n"
+                                        "link\n"
+                                        "wait 600\n"
+                                        "battery 40 1\n"
+                                        "wait 300\n"
+                                        "battery 9 0\n"
+                                        "wait 300\n"
+                                        "unplug\n"
+                                        "wait 1200\n"
+                                        "plug\n")});
+    EXPECT_EQ(DeviceProperty("Name"), "Pointrix Talon Wireless");
+    EXPECT_EQ(DeviceProperty("Model"), "talon_wireless");
+    EXPECT_EQ(client_->Property(kService, kManager, kManagerInterface, "Devices"), kTalon);
+
+    const auto& changes = client_->Changes();
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        return std::count(client_->Signals().begin(), client_->Signals().end(),
+                          std::string("DeviceAdded ") + kTalon) >= 2;
+    })) << WindowLog();
+    const int stage = FindChange(changes, "DpiStage", "2");
+    const int offline = FindChange(changes, "Link", "offline", stage);
+    const int back = FindChange(changes, "Link", "receiver", offline);
+    const int charging = FindChange(changes, "Charging", "true", back);
+    const int low = FindChange(changes, "BatteryLevel", "9", charging);
+    EXPECT_GE(stage, 0);
+    EXPECT_GT(offline, stage);
+    EXPECT_GE(FindChange(changes, "Online", "false", stage), 0);
+    EXPECT_GT(back, offline);
+    EXPECT_GT(charging, back);
+    EXPECT_GE(FindChange(changes, "BatteryLevel", "40", back), 0);
+    EXPECT_GT(low, charging);
+
+    // Pulled out and plugged in again: the object goes and comes back.
+    const std::vector<std::string> expected{std::string("DeviceAdded ") + kTalon,
+                                            std::string("DeviceRemoved ") + kTalon,
+                                            std::string("DeviceAdded ") + kTalon};
+    EXPECT_EQ(client_->Signals(), expected);
+    ASSERT_TRUE(WaitFor(*client_, [&] { return DeviceProperty("Online") == "true"; }));
+    EXPECT_EQ(client_->Property(kService, kManager, kManagerInterface, "Devices"), kTalon);
+}
+
+TEST_F(WindowOnBus, BatteryLowNoticeComesOncePerDischarge) {
+    NotificationReceiver notices(bus_->Address());
+    ASSERT_TRUE(notices.Ok());
+    ASSERT_TRUE(client_->Watch(kManager, kManagerInterface));
+    // 15 % raises it; lower readings, charging and a rise to 18 % do not;
+    // only a charge above 20 % lets it come again.
+    StartWindow({"--sim-script", Script(tmp_ / "battery.txt",
+                                        "wait 2500\n"
+                                        "battery 30 0\n"
+                                        "wait 250\n"
+                                        "battery 15 0\n"
+                                        "wait 250\n"
+                                        "battery 12 0\n"
+                                        "wait 250\n"
+                                        "battery 12 1\n"
+                                        "wait 250\n"
+                                        "battery 18 0\n"
+                                        "wait 250\n"
+                                        "battery 60 1\n"
+                                        "wait 250\n"
+                                        "battery 14 0\n")});
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        return DeviceProperty("BatteryLevel") == "14" && notices.Received().size() >= 2;
+    })) << WindowLog();
+    const auto received = notices.Received();
+    std::string levels;
+    for (const auto& c : client_->Changes()) {
+        for (const auto& [n, v] : c.values) {
+            if (n == "BatteryLevel" || n == "Charging") {
+                levels += n + "=" + v + " ";
+            }
+        }
+    }
+    ASSERT_EQ(received.size(), 2u) << levels;
+    EXPECT_EQ(received[0].app, "Pointrix");
+    EXPECT_NE(received[0].body.find("Pointrix Talon Wireless"), std::string::npos);
+    EXPECT_NE(received[0].body.find("15"), std::string::npos) << received[0].body;
+    EXPECT_NE(received[1].body.find("14"), std::string::npos) << received[1].body;
+}
+
+// The simulated mouse's memory as the state file keeps it.
+device::MouseMemory MouseInStateFile(const std::filesystem::path& file) {
+    device::SimulatorState state;
+    std::string error;
+    EXPECT_TRUE(device::ParseSimulatorState(ReadFile(file), &state, &error)) << error;
+    EXPECT_EQ(state.size(), 1u);
+    return state.empty() ? device::MouseMemory{} : state.begin()->second;
+}
+
+// A block of the memory read back as the mouse's reply would carry it.
+std::vector<std::uint8_t> AsReply(const std::array<std::uint8_t, 27>& block) {
+    std::vector<std::uint8_t> reply(device::kReplyPayloadOffset, 0);
+    reply.insert(reply.end(), block.begin(), block.end());
+    return reply;
+}
+
+int SensorOfTalon() {
+    DeviceCatalog catalog;
+    EXPECT_TRUE(catalog.Load(ProductDataDir()));
+    const auto entry = device::ResolveSimulatedEntry(catalog, "talon_wireless:receiver");
+    const auto description =
+        ReadDeviceDescription(DescriptionFilePath(ProductDataDir(), entry.model->deviceAttr));
+    return device::SimulatedModelFor(catalog, *entry.connection, description).sensorCode;
+}
+
+TEST_F(WindowOnBus, MethodsReachTheMouseAndTheStore) {
+    const auto stateFile = tmp_ / "mouse.state";
+    StartWindow({"--sim-state", stateFile.string()});
+    const int sensor = SensorOfTalon();
+
+    ASSERT_TRUE(CallDevice("SetDpiStageValue", {2, 1500}).ok);
+    const auto stored = nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out);
+    const int dpi = stored["stages"][1]["dpi"];
+    EXPECT_EQ(dpi, 1500);
+    std::string shown;
+    for (const auto& stage : stored["stages"]) {
+        shown += (shown.empty() ? "" : ",") + std::to_string(stage["dpi"].get<int>());
+    }
+    EXPECT_EQ(DeviceProperty("DpiStages"), shown);
+    auto mouse = device::DecodeDpiStages(
+        AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteDpiStages]), sensor);
+    ASSERT_TRUE(mouse);
+    EXPECT_EQ(mouse->dpi[1], std::optional<int>(dpi));
+
+    // Typed values as the page takes them: kept within the sensor's range.
+    ASSERT_TRUE(CallDevice("SetDpiStageValue", {5, 4000000000u}).ok);
+    ASSERT_TRUE(CallDevice("SetDpiStageValue", {3, 1}).ok);
+    const auto clamped = nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out);
+    EXPECT_EQ(clamped["stages"][4]["dpi"], clamped["range"][1]);
+    EXPECT_EQ(clamped["stages"][2]["dpi"], clamped["range"][0]);
+
+    ASSERT_TRUE(CallDevice("SetDpiStage", {4}).ok);
+    EXPECT_EQ(DeviceProperty("DpiStage"), "4");
+    EXPECT_EQ(nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out)["current"], 4);
+    mouse = device::DecodeDpiStages(
+        AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteDpiStages]), sensor);
+    ASSERT_TRUE(mouse);
+    EXPECT_EQ(mouse->index, 3);
+
+    ASSERT_TRUE(CallDevice("SetReportRate", {500}).ok);
+    EXPECT_EQ(DeviceProperty("ReportRate"), "500");
+    EXPECT_EQ(nlohmann::json::parse(Ctl({"--json", "rate"}).out)["hz"], 500);
+    EXPECT_EQ(device::DecodeReportRate(
+                  AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteReportRate])),
+              std::optional<int>(features::FindReportRateByHertz(500)->code));
+
+    // Profile 2 still has the factory stages and rate: switching sends them.
+    ASSERT_TRUE(CallDevice("SwitchProfile", {2}).ok);
+    EXPECT_EQ(DeviceProperty("ActiveProfile"), "2");
+    EXPECT_EQ(DeviceProperty("ReportRate"), "1000");
+    EXPECT_EQ(device::DecodeReportRate(
+                  AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteReportRate])),
+              std::optional<int>(features::FindReportRateByHertz(1000)->code));
+    const auto list = nlohmann::json::parse(Ctl({"--json", "profile", "list"}).out);
+    EXPECT_EQ(list[1]["active"], true);
+
+    ASSERT_TRUE(CallDevice("SwitchProfile", {1}).ok);
+    EXPECT_EQ(DeviceProperty("ReportRate"), "500");
+    EXPECT_EQ(device::DecodeReportRate(
+                  AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteReportRate])),
+              std::optional<int>(features::FindReportRateByHertz(500)->code));
+    ASSERT_TRUE(CallDevice("WriteAll").ok);
+    // The mouse holds what the store holds, so reading it back changes nothing.
+    ASSERT_TRUE(CallDevice("ReadFromMouse").ok);
+    EXPECT_EQ(DeviceProperty("ReportRate"), "500");
+    std::string after;
+    const auto finally = nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out);
+    for (const auto& stage : finally["stages"]) {
+        after += (after.empty() ? "" : ",") + std::to_string(stage["dpi"].get<int>());
+    }
+    EXPECT_EQ(DeviceProperty("DpiStages"), after);
+}
+
+TEST_F(WindowOnBus, RefusedCallsReturnNamedErrors) {
+    StartWindow();
+    const std::string invalid = "io.pointrix.Pointrix1.Error.Invalid";
+    const struct {
+        const char* member;
+        std::vector<std::uint32_t> args;
+        std::string error;
+    } cases[] = {
+        {"SwitchProfile", {0}, invalid},
+        {"SwitchProfile", {99}, invalid},
+        {"SetDpiStage", {0}, invalid},
+        {"SetDpiStage", {7}, invalid},
+        {"SetDpiStageValue", {9, 800}, invalid},
+        {"SetReportRate", {333}, invalid},
+        {"SetReportRate", {}, "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"SetDpiStageValue", {1}, "org.freedesktop.DBus.Error.InvalidArgs"},
+        {"NoSuchMethod", {}, "org.freedesktop.DBus.Error.UnknownMethod"},
+    };
+    const std::string before = DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
+                               DeviceProperty("ActiveProfile") + DeviceProperty("DpiStage");
+    for (const auto& c : cases) {
+        const BusCallResult r = CallDevice(c.member, c.args);
+        EXPECT_FALSE(r.ok) << c.member;
+        EXPECT_EQ(r.errorName, c.error) << c.member << ": " << r.errorMessage;
+        EXPECT_FALSE(r.errorMessage.empty()) << c.member;
+    }
+    EXPECT_EQ(DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
+                  DeviceProperty("ActiveProfile") + DeviceProperty("DpiStage"),
+              before);
+    // Properties cannot be set.
+    EXPECT_FALSE(client_->Call(kService, kTalon, "org.freedesktop.DBus.Properties", "Set").ok);
+}
+
+TEST_F(WindowOnBus, AMouseThatIsNotLinkedRefusesWithNotConnected) {
+    StartWindow({"--sim-script", Script(tmp_ / "unlink.txt", "wait 1500\nunlink\n")});
+    ASSERT_TRUE(WaitFor(*client_, [&] { return DeviceProperty("Link") == "offline"; }))
+        << WindowLog();
+    for (const char* member : {"WriteAll", "ReadFromMouse"}) {
+        const BusCallResult r = CallDevice(member);
+        EXPECT_EQ(r.errorName, "io.pointrix.Pointrix1.Error.NotConnected") << member;
+    }
+    EXPECT_EQ(CallDevice("SetDpiStage", {1}).errorName, "io.pointrix.Pointrix1.Error.NotConnected");
+    EXPECT_EQ(DeviceProperty("BatteryLevel"), "-1");
+}
+
+TEST_F(WindowOnBus, ConnectionNoticesComeOnlyWhenTurnedOn) {
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "notices on" : "notices off");
+        if (window_ != nullptr) {
+            window_->Stop();
+        }
+        ASSERT_EQ(Ctl({"options", "notify", on ? "on" : "off"}).exitCode, 0);
+        NotificationReceiver notices(bus_->Address());
+        ASSERT_TRUE(notices.Ok());
+        StartWindow(
+            {"--sim-script", Script(tmp_ / "link.txt", "wait 2000\nunlink\nwait 400\nlink\n")});
+        ASSERT_TRUE(WaitFor(*client_, [&] { return DeviceProperty("Link") == "offline"; }));
+        ASSERT_TRUE(WaitFor(*client_, [&] {
+            return DeviceProperty("Link") == "receiver" &&
+                   notices.Received().size() >= (on ? 2u : 0u);
+        })) << WindowLog();
+        const auto received = notices.Received();
+        ASSERT_EQ(received.size(), on ? 2u : 0u);
+        if (on) {
+            for (const auto& notice : received) {
+                EXPECT_NE(notice.body.find("Pointrix Talon Wireless"), std::string::npos);
+            }
+            EXPECT_NE(received[0].summary, received[1].summary);
+        }
+    }
+}
+
+TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
+    const auto stateFile = tmp_ / "mouse.state";
+    StartWindow({"--sim-state", stateFile.string()});
+    const int sensor = SensorOfTalon();
+
+    ProcessResult r = Ctl({"dpi", "set", "2", "1600"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "stage 2: 1600 DPI\n");
+    auto mouse = device::DecodeDpiStages(
+        AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteDpiStages]), sensor);
+    ASSERT_TRUE(mouse);
+    EXPECT_EQ(mouse->dpi[1], std::optional<int>(1600));
+    EXPECT_EQ(DeviceProperty("DpiStages").substr(0, 9), "800,1600,");
+
+    r = Ctl({"dpi", "set", "4", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("(1 typed)"), std::string::npos) << r.out;
+
+    r = Ctl({"dpi", "current", "3"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(DeviceProperty("DpiStage"), "3");
+    r = Ctl({"rate", "250"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "250Hz\n");
+    EXPECT_EQ(DeviceProperty("ReportRate"), "250");
+    EXPECT_EQ(device::DecodeReportRate(
+                  AsReply(MouseInStateFile(stateFile).blocks[device::kCmdWriteReportRate])),
+              std::optional<int>(features::FindReportRateByHertz(250)->code));
+    EXPECT_EQ(Ctl({"write"}).exitCode, 0);
+
+    // read prints the stored settings as it does without a window.
+    r = Ctl({"--json", "read"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto read = nlohmann::json::parse(r.out);
+    EXPECT_EQ(read["dpi_group1_value"], "1600");
+    EXPECT_EQ(read["dpi_index"], "2");
+    EXPECT_EQ(read["report_rate"], std::to_string(features::FindReportRateByHertz(250)->code));
+
+    r = Ctl({"profile", "switch", "2"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(DeviceProperty("ActiveProfile"), "2");
+
+    // What the window refuses, and what has no method there, changes nothing.
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } refused[] = {
+        {{"dpi", "set", "9", "800"}, "out of range"},
+        {{"dpi", "set", "2", "1600", "#ff0000"}, "colour"},
+        {{"profile", "switch", "9"}, "no profile 9"},
+        {{"rate", "333"}, "no report rate"},
+        {{"rate", "reset"}, "window is running"},
+        {{"dpi", "count", "3"}, "window is running"},
+        {{"write", "dpi"}, "window is running"},
+    };
+    const std::string before = DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
+                               DeviceProperty("ActiveProfile");
+    for (const auto& c : refused) {
+        r = Ctl(c.args);
+        EXPECT_EQ(r.exitCode, 1) << c.args[0] << " " << c.args[1];
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
+                  DeviceProperty("ActiveProfile"),
+              before);
+}
+
+TEST_F(WindowOnBus, AWindowWithoutTheBusStillMakesPointrixctlRefuse) {
+    // The window is on another bus: this one has nobody to hand changes to.
+    PrivateBus other(tmp_ / "other-bus");
+    ASSERT_TRUE(other.Ok());
+    std::vector<std::string> env = Environment();
+    env[0] = other.Environment();
+    ChildProcess window(
+        (BinDir() / "pointrix").string(),
+        {"--product-dir", ProductDataDir().string(), "--simulate", "talon_wireless:receiver"}, env,
+        tmp_ / "window.log");
+    BusClient watcher(other.Address());
+    ASSERT_TRUE(WaitFor(watcher, [&] { return watcher.NameHasOwner(kService); }));
+    const ProcessResult r = Ctl({"dpi", "current", "2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("window is running"), std::string::npos) << r.err;
+}
+
+// An interface element as a comparable list: methods with their arguments,
+// properties, signals.
+std::vector<std::string> Shape(const pugi::xml_node& interface) {
+    std::vector<std::string> shape;
+    for (const pugi::xml_node& member : interface.children()) {
+        if (member.type() != pugi::node_element) {
+            continue;
+        }
+        std::string line = std::string(member.name()) + " " + member.attribute("name").value() +
+                           " " + member.attribute("type").value() + " " +
+                           member.attribute("access").value();
+        for (const pugi::xml_node& arg : member.children("arg")) {
+            line += std::string(" (") + arg.attribute("name").value() + " " +
+                    arg.attribute("type").value() + " " + arg.attribute("direction").value() + ")";
+        }
+        shape.push_back(line);
+    }
+    return shape;
+}
+
+TEST_F(WindowOnBus, IntrospectionMatchesTheShippedFiles) {
+    StartWindow();
+    for (const auto& [path, file] :
+         {std::pair<std::string, std::string>{kManager, "io.pointrix.Pointrix1.Manager.xml"},
+          std::pair<std::string, std::string>{kTalon, "io.pointrix.Pointrix1.Device.xml"}}) {
+        pugi::xml_document shipped;
+        ASSERT_TRUE(shipped.load_file((ProductDataDir() / "dbus" / file).c_str())) << file;
+        const pugi::xml_node expected = shipped.child("node").child("interface");
+        ASSERT_TRUE(expected) << file;
+
+        const std::optional<std::string> xml = client_->Introspect(kService, path);
+        ASSERT_TRUE(xml) << path;
+        pugi::xml_document live;
+        ASSERT_TRUE(live.load_string(xml->c_str())) << *xml;
+        const pugi::xml_node got = live.child("node").find_child_by_attribute(
+            "interface", "name", expected.attribute("name").value());
+        ASSERT_TRUE(got) << *xml;
+        EXPECT_EQ(Shape(got), Shape(expected)) << path;
+        EXPECT_TRUE(live.child("node").find_child_by_attribute("interface", "name",
+                                                               "org.freedesktop.DBus.Properties"));
+    }
+    pugi::xml_document root;
+    ASSERT_TRUE(root.load_string(client_->Introspect(kService, kManager).value_or("").c_str()));
+    EXPECT_TRUE(root.child("node").find_child_by_attribute("node", "name", "device"));
+}
+
+TEST_F(WindowOnBus, WithoutABusTheWindowRunsAsBefore) {
+    std::vector<std::string> env = Environment();
+    env[0] = "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (tmp_ / "no-bus").string();
+    const auto shot = tmp_ / "shot.png";
+    const ProcessResult r =
+        RunProcess((BinDir() / "pointrix").string(),
+                   {"--product-dir", ProductDataDir().string(), "--simulate",
+                    "talon_wireless:receiver", "--page", "1", "--screenshot", shot.string()},
+                   env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_FALSE(client_->NameHasOwner(kService));
+}
+
+}  // namespace
+}  // namespace pointrix::test
