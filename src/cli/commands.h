@@ -33,6 +33,8 @@ void RegisterMacroCommands(CLI::App& app, CliContext& ctx);
 void RegisterExchangeCommands(CLI::App& app, CliContext& ctx);
 // firmware upgrade
 void RegisterFirmwareCommands(CLI::App& app, CliContext& ctx);
+// app-profile list|add|remove|enable|switching|watch
+void RegisterAppProfileCommands(CLI::App& app, CliContext& ctx);
 // button, dpi, rate, sensor, power, light, options, mouse-settings
 void RegisterFeatureCommands(CLI::App& app, CliContext& ctx);
 // button list (also under the name "buttons").

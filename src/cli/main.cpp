@@ -42,6 +42,7 @@ int Run(int argc, char** argv) {
     pointrix::cli::RegisterMonitorCommands(app, ctx);
     pointrix::cli::RegisterFirmwareCommands(app, ctx);
     pointrix::cli::RegisterFeatureCommands(app, ctx);
+    pointrix::cli::RegisterAppProfileCommands(app, ctx);
     int code = 0;
     try {
         app.parse(argc, argv);

@@ -24,6 +24,7 @@
 #include "platform/folders.h"
 #include "platform/running_instance.h"
 #include "platform/trace.h"
+#include "signal_pipe.h"
 #include "simulated_models.h"
 #include "store/settings_database.h"
 #include "worker/console_device_view.h"
@@ -36,52 +37,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// The write end of the pipe that turns SIGINT and SIGTERM into a readable
-// descriptor for the poll loop; -1 outside a monitor run.
-int gSignalPipe = -1;
-
-void OnSignal(int) {
-    if (gSignalPipe >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const auto n = write(gSignalPipe, &byte, 1);
-    }
-}
-
-// SIGINT and SIGTERM reach the poll loop while this lives.
-class SignalPipe {
-  public:
-    SignalPipe() {
-        int fds[2] = {-1, -1};
-        if (pipe(fds) != 0) {
-            return;
-        }
-        read_.Reset(fds[0]);
-        write_.Reset(fds[1]);
-        gSignalPipe = fds[1];
-        struct sigaction action {};
-        action.sa_handler = OnSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
-    }
-    ~SignalPipe() {
-        if (write_.Valid()) {
-            sigaction(SIGINT, &oldInt_, nullptr);
-            sigaction(SIGTERM, &oldTerm_, nullptr);
-            gSignalPipe = -1;
-        }
-    }
-    SignalPipe(const SignalPipe&) = delete;
-    SignalPipe& operator=(const SignalPipe&) = delete;
-    int Fd() const { return read_.Get(); }
-
-  private:
-    UniqueFd read_;
-    UniqueFd write_;
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
-};
 
 std::string OutcomeText(const device::HotplugEvent& event,
                         const device::HotplugHandler::Outcome& outcome) {

@@ -69,4 +69,15 @@ struct MacroEvent {
     std::string desc;
 };
 
+// One row of t_app_profile, a table of our own beside the described ones:
+// the profile a program gets while one of its windows is in front.
+struct AppProfileRule {
+    int id = 0;
+    std::string program;      // executable name ("racer", "Game.exe"); may be empty
+    std::string windowClass;  // a WM_CLASS part ("steam_app_4410"); may be empty
+    int profile = 0;
+    bool enabled = true;
+    bool operator==(const AppProfileRule&) const = default;
+};
+
 }  // namespace pointrix::store

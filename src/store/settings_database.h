@@ -123,6 +123,17 @@ class SettingsDatabase {
     // transaction: after a failure or a crash the previous steps are still there.
     bool ReplaceMacroEvents(int macroId, const std::vector<MacroEvent>& events);
 
+    // --- Programs that choose a profile (t_app_profile) ---
+    // The table is made on the first add, so a file whose owner never adds
+    // a rule stays as it was. No table reads as no rules.
+    int LoadAppProfileRules(std::vector<AppProfileRule>& rules) const;
+    // The new rule's id; 0 when it was not stored. Its own id is ignored.
+    int AddAppProfileRule(const AppProfileRule& rule);
+    // False when no rule has that id (nothing changes then).
+    bool RemoveAppProfileRule(int id);
+    bool SetAppProfileRuleEnabled(int id, bool enabled);
+    bool SetAppProfileRuleProfile(int id, int profile);
+
   private:
     friend class TransactionGroup;
     friend class MacroBatch;

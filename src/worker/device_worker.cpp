@@ -154,6 +154,10 @@ void DeviceWorker::PushTask(int task) {
     shared_->InterruptPoll();
 }
 
+bool DeviceWorker::PushTaskUnlessWaiting(int task) {
+    return shared_->queue.PushUnlessWaiting(task);
+}
+
 bool DeviceWorker::PushArrival() {
     const bool queued = shared_->queue.PushUnlessWaiting(kTaskArrivalRefresh);
     shared_->InterruptPoll();

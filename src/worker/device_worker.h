@@ -36,6 +36,8 @@ class DeviceWorker {
 
     // Any thread. No merging: each push runs once.
     void PushTask(int task);
+    // Unless the same task already waits; true when queued.
+    bool PushTaskUnlessWaiting(int task);
     // An arrival: task 2 unless one is already waiting (it will see this
     // device too). True when queued.
     bool PushArrival();

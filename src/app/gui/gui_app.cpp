@@ -33,10 +33,12 @@
 #include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/light_page/lighting_panel.h"
 #include "features/panels/settings_page/app_options_panel.h"
+#include "features/panels/settings_page/app_profiles_section.h"
 #include "macros/panels/macro_page/macro_page.h"
 #include "platform/file_read.h"
 #include "platform/folders.h"
 #include "platform/linux/desktop_mouse_settings.h"
+#include "platform/linux/xcb_focus_watcher.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/running_instance.h"
 #include "platform/settings_lock.h"
@@ -226,8 +228,13 @@ int RunGui(int argc, char** argv) {
     XdgAutostartEntry autorun = XdgAutostartEntry::ForUser(DUI::Manager::GetDeviceName());
     DesktopMouseSettingsLauncher mouseSettings;
     setup.mousePanel = &mouseSettings;
-    pages.settings = std::make_unique<ui::AppOptionsPanel>(ui::AppOptionsPanelSetup{
-        &autorun, fs::path(QCoreApplication::applicationFilePath().toStdString())});
+    XcbFocusWatcher focusWatcher;
+    auto settingsParts = std::make_unique<ui::SettingsPageGroup>();
+    settingsParts->Add(std::make_unique<ui::AppOptionsPanel>(ui::AppOptionsPanelSetup{
+        &autorun, fs::path(QCoreApplication::applicationFilePath().toStdString())}));
+    settingsParts->Add(std::make_unique<ui::AppProfilesSection>(
+        ui::AppProfilesSectionSetup{&focusWatcher, static_cast<int>(getpid())}));
+    pages.settings = std::move(settingsParts);
     auto updates = std::make_shared<update::UpdateCenter>();
     pages.version = ui::MakeVersionPage(updates);
     ui::MacroPageParts macroParts;

@@ -174,7 +174,7 @@ bool BusObjectTree::handleMessage(const QDBusMessage& message, const QDBusConnec
     if (message.type() != QDBusMessage::MethodCallMessage) {
         return false;
     }
-    QDBusConnection peer = connection;
+    const QDBusConnection& peer = connection;
     const QString path = message.path();
     const QString interface = message.interface();
     if (interface == kIntrospectableInterface && message.member() == QLatin1String("Introspect")) {

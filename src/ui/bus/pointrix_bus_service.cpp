@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <utility>
 
 #include "app/device_catalog.h"
 #include "app/session_bus_names.h"
@@ -211,9 +212,9 @@ std::unique_ptr<PointrixBusService> PointrixBusService::Start(BusServiceSetup se
 
 PointrixBusService::PointrixBusService(BusServiceSetup setup, QDBusConnection connection)
     : setup_(std::move(setup)),
-      connection_(connection),
-      tree_(connection, QString::fromLatin1(kManagerPath)),
-      notifier_(connection) {
+      connection_(std::move(connection)),
+      tree_(connection_, QString::fromLatin1(kManagerPath)),
+      notifier_(connection_) {
     pendingTimer_.setInterval(5);
     QObject::connect(&pendingTimer_, &QTimer::timeout, this, [this] { CheckPendingReplies(); });
 }

@@ -104,6 +104,7 @@ constexpr std::array kRoutes = {
     Route{281, 282, Events::kClick, Target::kSettings},
     Route{286, 287, Events::kClick, Target::kSettings},
     Route{294, 294, Events::kClick, Target::kSettings},
+    Route{295, 297, Events::kClick, Target::kSettings},
 };
 
 // "v1.05" of a HID release number 0x105, as the about box writes it.
@@ -982,17 +983,26 @@ bool DeviceMainDlg::ChooseProfile(int profile) {
     return true;
 }
 
-void DeviceMainDlg::ProfileChosen(int profile) {
+bool DeviceMainDlg::ProfileChosen(int profile) {
     std::string name;
     if (profile <= 0 || !db_->GetProfileName(profile, name)) {
-        return;  // not a profile of this model's store
+        return false;  // not a profile of this model's store
     }
     activeProfile_ = profile;
     db_->SetActiveProfile(profile);
     ShowProfileCaption();
-    PushTask(kTaskWriteAll);
-    // The pages show the new profile once the worker has reloaded them.
-    PushTask(kTaskReload);
+    // A write still waiting sends the profile active when it runs: switches
+    // in a row never queue a second one.
+    if (Worker() != nullptr) {
+        Worker()->PushTaskUnlessWaiting(kTaskWriteAll);
+        // The pages show the new profile once the worker has reloaded them.
+        Worker()->PushTaskUnlessWaiting(kTaskReload);
+    }
+    return true;
+}
+
+bool DeviceMainDlg::SwitchProfile(int profile) {
+    return selectedOnline_ && ProfileChosen(profile);
 }
 
 void DeviceMainDlg::RestoreFactorySettings() {
@@ -1210,6 +1220,8 @@ void DeviceMainDlg::ShowPage(PageKind page, int profile) {
         case PageKind::kProfile:
             activeProfile_ = profile > 0 ? profile : activeProfile_;
             ShowProfileCaption();
+            // The selected model's store is open now: its rules count.
+            pages_.settings->Reload(activeProfile_);
             break;
         case PageKind::kButtons:
             pages_.buttons->Reload(profile);

@@ -170,6 +170,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
         }
     }
     std::filesystem::path DescriptionFile() const override;
+    bool SwitchProfile(int profile) override;
 
     void CreateFrame();
     void CreateTabs();
@@ -188,7 +189,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void BackFromSettings();
     void CloseButton();
     void OpenProfileDialog();
-    void ProfileChosen(int profile);
+    bool ProfileChosen(int profile);
     void RestoreFactorySettings();
     void OpenLink(const std::string& url);
     void OpenMousePanel();

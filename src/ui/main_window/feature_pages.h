@@ -48,6 +48,13 @@ class MainWindowServices {
     // A button was bound to a macro: the next button-map write sends that
     // button's macro first.
     virtual void SetPendingMacroButton(int buttonCode) { (void)buttonCode; }
+    // Makes the profile the active one as the profile chooser does (stored,
+    // one full write, pages reloaded); false when the mouse is offline or the
+    // profile is not the model's.
+    virtual bool SwitchProfile(int profile) {
+        (void)profile;
+        return false;
+    }
     // A page's WantsDialogTimer changed.
     virtual void UpdateDialogTimer() {}
 };

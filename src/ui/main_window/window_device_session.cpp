@@ -126,6 +126,10 @@ void DeviceSession::PushTask(int task) {
     worker_->PushTask(task);
 }
 
+bool DeviceSession::PushTaskUnlessWaiting(int task) {
+    return worker_->PushTaskUnlessWaiting(task);
+}
+
 void DeviceSession::Wake() {
     worker_->Wake();
 }

@@ -64,6 +64,7 @@ class DeviceSession final : public gui::BackgroundWorker {
     bool Stop(std::chrono::milliseconds timeout) override;
     bool IsRunning() const override;
     void PushTask(int task) override;
+    bool PushTaskUnlessWaiting(int task) override;
     void Wake() override;
 
     device::DeviceWorker& Worker() { return *worker_; }

@@ -16,6 +16,12 @@ class BackgroundWorker {
     virtual bool IsRunning() const = 0;
     // Appends a task (UI thread); wakes the worker.
     virtual void PushTask(int task) = 0;
+    // The same unless that task already waits (it will see the newest state
+    // when it runs); true when appended.
+    virtual bool PushTaskUnlessWaiting(int task) {
+        PushTask(task);
+        return true;
+    }
     // Wakes an idle worker (hot-plug).
     virtual void Wake() = 0;
 };

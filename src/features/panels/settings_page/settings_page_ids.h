@@ -17,6 +17,10 @@ enum SettingsPageId : int {
     kIdNoticesArea = 292,
     kIdNoticesHeading = 293,
     kIdConnectionNotices = 294,
+    // Profiles that follow the program in front.
+    kIdAppProfilesHeading = 295,
+    kIdAppProfilesOpen = 296,
+    kIdAppProfilesState = 297,
 };
 
 }  // namespace pointrix::ui

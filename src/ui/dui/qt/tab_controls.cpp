@@ -34,7 +34,10 @@ struct FittedText {
 FittedText FitText(QFont font, const QString& text, qreal width) {
     const bool pixels = font.pixelSize() > 0;
     const qreal size = pixels ? font.pixelSize() : font.pointSizeF();
-    for (qreal s = size; s >= size * 0.75; s -= pixels ? 1 : 0.5) {
+    const qreal step = pixels ? 1 : 0.5;
+    const int steps = static_cast<int>(size * 0.25 / step);
+    for (int k = 0; k <= steps; ++k) {
+        const qreal s = size - k * step;
         if (pixels) {
             font.setPixelSize(static_cast<int>(s));
         } else {

@@ -1,0 +1,206 @@
+#include "xcb_focus_watcher.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "process_program.h"
+
+namespace pointrix {
+
+namespace {
+
+template <typename T>
+struct FreeReply {
+    void operator()(T* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply<T>>;
+
+std::optional<std::uint32_t> ReadWindowProperty(xcb_connection_t* c, xcb_window_t window,
+                                                xcb_atom_t property, xcb_atom_t type) {
+    const auto cookie = xcb_get_property(c, 0, window, property, type, 0, 1);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply || reply->type != type || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) < 4) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+    return value;
+}
+
+}  // namespace
+
+struct XcbFocusWatcher::Connection {
+    ~Connection() {
+        if (c != nullptr) {
+            xcb_disconnect(c);
+        }
+    }
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = 0;
+    xcb_atom_t activeWindow = XCB_ATOM_NONE;
+    xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
+    xcb_atom_t supported = XCB_ATOM_NONE;
+    xcb_atom_t wmPid = XCB_ATOM_NONE;
+
+    xcb_atom_t Atom(const char* name) const {
+        const auto cookie =
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+
+    // A window manager that follows the desktop conventions announces
+    // itself on the root window and lists the active-window property.
+    bool ManagerNamesActiveWindow() const {
+        const auto check = ReadWindowProperty(c, root, supportingWmCheck, XCB_ATOM_WINDOW);
+        if (!check || *check == 0) {
+            return false;
+        }
+        const auto cookie = xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+        if (!reply || reply->format != 32) {
+            return false;
+        }
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        for (int i = 0; i < count; ++i) {
+            if (atoms[i] == activeWindow) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+XcbFocusWatcher::XcbFocusWatcher(std::string display) : display_(std::move(display)) {}
+
+XcbFocusWatcher::~XcbFocusWatcher() = default;
+
+bool XcbFocusWatcher::Start(std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        x_.reset();
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return false;
+    };
+    const char* env = std::getenv("DISPLAY");
+    if (display_.empty() && (env == nullptr || *env == '\0')) {
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        return fail(wayland != nullptr && *wayland != '\0'
+                        ? "a Wayland session without an X11 display"
+                        : "no X11 display");
+    }
+    auto x = std::make_unique<Connection>();
+    int screenNumber = 0;
+    x->c = xcb_connect(display_.empty() ? nullptr : display_.c_str(), &screenNumber);
+    if (x->c == nullptr || xcb_connection_has_error(x->c) != 0) {
+        return fail("the X11 display cannot be opened");
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x->c));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
+    }
+    if (screens.rem == 0) {
+        return fail("the X11 display has no screen");
+    }
+    x->root = screens.data->root;
+    x->activeWindow = x->Atom("_NET_ACTIVE_WINDOW");
+    x->supportingWmCheck = x->Atom("_NET_SUPPORTING_WM_CHECK");
+    x->supported = x->Atom("_NET_SUPPORTED");
+    x->wmPid = x->Atom("_NET_WM_PID");
+    if (x->activeWindow == XCB_ATOM_NONE || !x->ManagerNamesActiveWindow()) {
+        return fail("no window manager that names the active window");
+    }
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x->c);
+    x_ = std::move(x);
+    last_ = ActiveWindow().value_or(0);
+    return true;
+}
+
+int XcbFocusWatcher::EventFd() const {
+    return x_ ? xcb_get_file_descriptor(x_->c) : -1;
+}
+
+std::optional<std::uint32_t> XcbFocusWatcher::ActiveWindow() {
+    if (!x_) {
+        return std::nullopt;
+    }
+    return ReadWindowProperty(x_->c, x_->root, x_->activeWindow, XCB_ATOM_WINDOW);
+}
+
+std::vector<FocusedWindow> XcbFocusWatcher::TakeChanges() {
+    std::vector<FocusedWindow> changes;
+    // Asking for the window's details reads the socket too and may queue
+    // further events there, where poll() does not see them: drain again
+    // until a pass finds none.
+    for (bool any = true; any && x_;) {
+        any = false;
+        bool touched = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
+            any = true;
+            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                touched =
+                    touched || (notify->window == x_->root && notify->atom == x_->activeWindow);
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(x_->c) != 0) {
+            x_.reset();
+            break;
+        }
+        if (touched) {
+            // The property as it is now: several changes in one pass are one.
+            const std::uint32_t now = ActiveWindow().value_or(0);
+            if (now != last_) {
+                last_ = now;
+                changes.push_back(Describe(now));
+            }
+        }
+    }
+    return changes;
+}
+
+std::optional<FocusedWindow> XcbFocusWatcher::Current() {
+    const auto window = ActiveWindow();
+    if (!window) {
+        return std::nullopt;
+    }
+    return Describe(*window);
+}
+
+FocusedWindow XcbFocusWatcher::Describe(std::uint32_t window) {
+    FocusedWindow out;
+    out.window = window;
+    if (window == 0 || !x_) {
+        return out;
+    }
+    if (const auto pid = ReadWindowProperty(x_->c, window, x_->wmPid, XCB_ATOM_CARDINAL)) {
+        out.pid = static_cast<int>(*pid);
+        out.program = ProcessProgram(out.pid);
+    }
+    const auto cookie =
+        xcb_get_property(x_->c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(x_->c, cookie, nullptr));
+    if (reply && reply->format == 8) {
+        const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        const std::string both(
+            text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+        const std::size_t cut = both.find('\0');
+        out.instanceName = both.substr(0, cut);
+        if (cut != std::string::npos) {
+            const std::size_t end = both.find('\0', cut + 1);
+            out.className = both.substr(cut + 1, end == std::string::npos ? end : end - cut - 1);
+        }
+    }
+    return out;
+}
+
+}  // namespace pointrix
