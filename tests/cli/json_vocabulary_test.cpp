@@ -64,6 +64,7 @@ TEST(JsonVocabulary, EveryReadCommandUsesTheDocumentedNames) {
     };
     ASSERT_EQ(run({"macro", "new", "M"}).exitCode, 0);
     ASSERT_EQ(run({"macro", "add", "1", "down:A", "up:A"}).exitCode, 0);
+    ASSERT_EQ(run({"app-profile", "add", "nebula-racer", "2"}).exitCode, 0);
     const std::vector<std::vector<std::string>> commands = {
         {"catalog"},
         {"devices"},
@@ -82,6 +83,7 @@ TEST(JsonVocabulary, EveryReadCommandUsesTheDocumentedNames) {
         {"power"},
         {"--model", "talon_wireless", "light", "show"},
         {"options"},
+        {"app-profile", "list"},
         {"text", "61"},
     };
     for (const auto& command : commands) {
