@@ -334,9 +334,9 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
     r = Ctl({"--json", "read"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto read = nlohmann::json::parse(r.out);
-    EXPECT_EQ(read["dpi_group1_value"], "1600");
-    EXPECT_EQ(read["dpi_index"], "2");
-    EXPECT_EQ(read["report_rate"], std::to_string(features::FindReportRateByHertz(250)->code));
+    EXPECT_EQ(read["dpi_group1_value"], 1600);
+    EXPECT_EQ(read["dpi_index"], 2);
+    EXPECT_EQ(read["report_rate"], features::FindReportRateByHertz(250)->code);
 
     r = Ctl({"profile", "switch", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
