@@ -1068,6 +1068,10 @@ bool DeviceMainDlg::ProfileChosen(int profile) {
     return true;
 }
 
+void DeviceMainDlg::AppProfilesEdited() {
+    pages_.settings->Reload(activeProfile_);
+}
+
 bool DeviceMainDlg::SwitchProfile(int profile) {
     return selectedOnline_ && ProfileChosen(profile);
 }
