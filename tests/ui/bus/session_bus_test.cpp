@@ -365,6 +365,94 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
               before);
 }
 
+TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
+    ASSERT_TRUE(client_->Watch(kManager, kManagerInterface));
+    StartWindow();
+    auto rules = [&] {
+        return client_->Property(kService, kTalon, kAppProfilesInterface, "Rules")
+            .value_or("<unreadable>");
+    };
+    auto rulesCall = [&](const std::string& member, const std::vector<BusArgument>& args) {
+        return client_->Call(kService, kTalon, kAppProfilesInterface, member, args);
+    };
+    auto switching = [&] {
+        return client_->Property(kService, kManager, kManagerInterface, "AppProfileSwitching")
+            .value_or("<unreadable>");
+    };
+    EXPECT_EQ(rules(), "");
+    EXPECT_EQ(switching(), "true");
+
+    BusCallResult r = rulesCall("AddRule", {std::string("nebula-racer"), std::string(""), 2u});
+    ASSERT_TRUE(r.ok) << r.errorMessage;
+    EXPECT_EQ(r.reply, "1");
+    // pointrixctl hands its changes to the window; its reading keeps to the store.
+    ProcessResult ctl =
+        Ctl({"app-profile", "add", "StarHauler.exe", "3", "--class", "steam_app_4410"});
+    ASSERT_EQ(ctl.exitCode, 0) << ctl.err;
+    EXPECT_EQ(ctl.out, "2\n");
+    EXPECT_EQ(rules(), "(1|nebula-racer||2|true),(2|StarHauler.exe|steam_app_4410|3|true)");
+    ctl = Ctl({"app-profile", "enable", "1", "off"});
+    ASSERT_EQ(ctl.exitCode, 0) << ctl.err;
+    EXPECT_EQ(rules(), "(1|nebula-racer||2|false),(2|StarHauler.exe|steam_app_4410|3|true)");
+    ASSERT_TRUE(rulesCall("EnableRule", {1u, true}).ok);
+    ASSERT_TRUE(rulesCall("RemoveRule", {2u}).ok);
+    EXPECT_EQ(rules(), "(1|nebula-racer||2|true)");
+    const auto listed = nlohmann::json::parse(Ctl({"--json", "app-profile", "list"}).out);
+    ASSERT_EQ(listed["rules"].size(), 1u);
+    EXPECT_EQ(listed["rules"][0]["program"], "nebula-racer");
+    EXPECT_EQ(listed["rules"][0]["enabled"], true);
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        return FindChange(client_->Changes(), "Rules", "(1|nebula-racer||2|true)") >= 0;
+    }));
+
+    // Refused the same way as in the window and on the command line.
+    const std::string invalid = "io.pointrix.Pointrix1.Error.Invalid";
+    const struct {
+        const char* member;
+        std::vector<BusArgument> args;
+        std::string error;
+        std::string says;
+    } cases[] = {
+        {"AddRule", {std::string("nebula-racer"), std::string(""), 3u}, invalid, "already names"},
+        {"AddRule", {std::string("/usr/bin/racer"), std::string(""), 2u}, invalid, "not a program"},
+        {"AddRule", {std::string(""), std::string(""), 2u}, invalid, "not a program"},
+        {"AddRule", {std::string("racer"), std::string("a\nb"), 2u}, invalid, "not a window class"},
+        {"AddRule", {std::string("racer"), std::string(""), 9u}, invalid, "no profile 9"},
+        {"AddRule", {std::string("racer"), std::string(""), 4000000000u}, invalid, "no profile"},
+        {"RemoveRule", {7u}, invalid, "no rule 7"},
+        {"EnableRule", {7u, false}, invalid, "no rule 7"},
+        {"EnableRule", {1u}, "org.freedesktop.DBus.Error.InvalidArgs", "takes (ub)"},
+        {"RenameRule", {1u}, "org.freedesktop.DBus.Error.UnknownMethod", "RenameRule"},
+    };
+    for (const auto& c : cases) {
+        r = rulesCall(c.member, c.args);
+        EXPECT_FALSE(r.ok) << c.member;
+        EXPECT_EQ(r.errorName, c.error) << c.member << ": " << r.errorMessage;
+        EXPECT_NE(r.errorMessage.find(c.says), std::string::npos) << r.errorMessage;
+    }
+    ctl = Ctl({"app-profile", "remove", "7"});
+    EXPECT_EQ(ctl.exitCode, 1);
+    EXPECT_NE(ctl.err.find("no rule 7"), std::string::npos) << ctl.err;
+    ctl = Ctl({"app-profile", "add", "racer", "9"});
+    EXPECT_EQ(ctl.exitCode, 1);
+    EXPECT_NE(ctl.err.find("no profile 9"), std::string::npos) << ctl.err;
+    EXPECT_EQ(rules(), "(1|nebula-racer||2|true)");
+
+    // The global option: the window keeps it and says so.
+    ctl = Ctl({"app-profile", "switching", "off"});
+    ASSERT_EQ(ctl.exitCode, 0) << ctl.err;
+    EXPECT_EQ(ctl.out, "off\n");
+    EXPECT_EQ(switching(), "false");
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        return FindChange(client_->Changes(), "AppProfileSwitching", "false") >= 0;
+    }));
+    ASSERT_TRUE(client_
+                    ->Call(kService, kManager, kManagerInterface, "SetAppProfileSwitching",
+                           std::vector<BusArgument>{true})
+                    .ok);
+    EXPECT_EQ(Ctl({"app-profile", "switching"}).out, "on\n");
+}
+
 TEST_F(WindowOnBus, AWindowWithoutTheBusStillMakesPointrixctlRefuse) {
     // The window is on another bus: this one has nobody to hand changes to.
     PrivateBus other(tmp_ / "other-bus");
@@ -406,7 +494,8 @@ TEST_F(WindowOnBus, IntrospectionMatchesTheShippedFiles) {
     StartWindow();
     for (const auto& [path, file] :
          {std::pair<std::string, std::string>{kManager, "io.pointrix.Pointrix1.Manager.xml"},
-          std::pair<std::string, std::string>{kTalon, "io.pointrix.Pointrix1.Device.xml"}}) {
+          std::pair<std::string, std::string>{kTalon, "io.pointrix.Pointrix1.Device.xml"},
+          std::pair<std::string, std::string>{kTalon, "io.pointrix.Pointrix1.AppProfiles.xml"}}) {
         pugi::xml_document shipped;
         ASSERT_TRUE(shipped.load_file((ProductDataDir() / "dbus" / file).c_str())) << file;
         const pugi::xml_node expected = shipped.child("node").child("interface");

@@ -20,6 +20,7 @@ inline constexpr const char* kService = "io.pointrix.Pointrix1";
 inline constexpr const char* kManager = "/io/pointrix/Pointrix1";
 inline constexpr const char* kManagerInterface = "io.pointrix.Pointrix1.Manager";
 inline constexpr const char* kDeviceInterface = "io.pointrix.Pointrix1.Device";
+inline constexpr const char* kAppProfilesInterface = "io.pointrix.Pointrix1.AppProfiles";
 inline constexpr const char* kTalon = "/io/pointrix/Pointrix1/device/talon_wireless";
 
 class WindowOnBus : public ::testing::Test {
