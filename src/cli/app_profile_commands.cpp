@@ -93,7 +93,7 @@ void RunList(CliContext& ctx) {
     if (ctx.json) {
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& r : rules) {
-            rows.push_back({{"id", r.id},
+            rows.push_back({{"rule", r.id},
                             {"program", r.program},
                             {"class", r.windowClass},
                             {"profile", r.profile},
@@ -155,7 +155,7 @@ void RunAdd(CliContext& ctx, const std::string& programText, const std::string& 
         id = added.id;
     }
     if (ctx.json) {
-        PrintJson({{"id", id}});
+        PrintJson({{"rule", id}});
     } else {
         PrintText(std::to_string(id) + "\n");
     }

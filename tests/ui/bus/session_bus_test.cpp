@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <tuple>
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
@@ -19,6 +20,7 @@
 #include "device/sim/simulator_backend.h"
 #include "features/performance_options.h"
 #include "support/test_paths.h"
+#include "support/x_session.h"
 #include "ui/bus/window_bus_fixture.h"
 
 namespace pointrix::test {
@@ -332,9 +334,9 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
     r = Ctl({"--json", "read"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto read = nlohmann::json::parse(r.out);
-    EXPECT_EQ(read["dpi_group1_value"], "1600");
-    EXPECT_EQ(read["dpi_index"], "2");
-    EXPECT_EQ(read["report_rate"], std::to_string(features::FindReportRateByHertz(250)->code));
+    EXPECT_EQ(read["dpi_group1_value"], 1600);
+    EXPECT_EQ(read["dpi_index"], 2);
+    EXPECT_EQ(read["report_rate"], features::FindReportRateByHertz(250)->code);
 
     r = Ctl({"profile", "switch", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -451,6 +453,91 @@ TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
                            std::vector<BusArgument>{true})
                     .ok);
     EXPECT_EQ(Ctl({"app-profile", "switching"}).out, "on\n");
+}
+
+// The window on an X server of the test's own with openbox, its simulated
+// mouse online, and windows of the test's own with their own WM_CLASS.
+class WindowFollowsFocus : public WindowOnBus {
+  protected:
+    void SetUp() override {
+        WindowOnBus::SetUp();
+        ASSERT_TRUE(x_.ok()) << x_.error();
+        display_ = x_.display();
+    }
+    std::uint32_t OpenWindow(const std::filesystem::path& program, const std::string& argv0,
+                             const std::string& instance, const std::string& cls) {
+        windows_.push_back(
+            std::make_unique<TestProgram>(program, std::vector<std::string>{argv0, instance, cls},
+                                          std::vector<std::string>{x_.DisplayEnv()}));
+        const auto line = windows_.back()->ReadLine(std::chrono::seconds(10));
+        return line ? static_cast<std::uint32_t>(std::stoul(*line)) : 0;
+    }
+    void Focus(std::uint32_t window) {
+        ASSERT_TRUE(x_.Activate(window));
+        ASSERT_TRUE(x_.WaitActive(window, std::chrono::seconds(10)));
+    }
+
+    XSession x_{true};
+    std::vector<std::unique_ptr<TestProgram>> windows_;
+};
+
+TEST_F(WindowFollowsFocus, ARuledProgramInFrontSwitchesTheWindowsProfileAndTheMouseFollows) {
+    const auto stateFile = tmp_ / "mouse.state";
+    const int sensor = SensorOfTalon();
+    // Each profile its own report rate and second stage, so the mouse shows which it got.
+    for (const auto& [profile, rate, dpi] :
+         {std::tuple{"2", "4", "2400"}, std::tuple{"1", "1", "1600"}}) {
+        ASSERT_EQ(Ctl({"profile", "switch", profile}).exitCode, 0);
+        ASSERT_EQ(Ctl({"set", "report_rate", rate}).exitCode, 0);
+        ASSERT_EQ(Ctl({"dpi", "set", "2", dpi}).exitCode, 0);
+    }
+    ASSERT_EQ(Ctl({"app-profile", "add", "nebula-racer", "2"}).exitCode, 0);
+    const auto racerProgram = tmp_ / "nebula-racer";
+    std::filesystem::copy_file(TestWindowProgram(), racerProgram);
+    std::filesystem::permissions(racerProgram, std::filesystem::perms::owner_all);
+    const auto racer = OpenWindow(racerProgram, "nebula-racer", "nebula", "Nebula");
+    const auto notes = OpenWindow(TestWindowProgram(), "pointrix_test_window", "notes", "Notes");
+    ASSERT_TRUE(racer != 0 && notes != 0);
+    Focus(notes);
+
+    ASSERT_TRUE(client_->Watch(kTalon, kAppProfilesInterface));
+    StartWindow({"--sim-state", stateFile.string()});
+    ASSERT_EQ(DeviceProperty("ActiveProfile"), "1");
+    auto mouse = [&] {
+        const device::MouseMemory memory = MouseInStateFile(stateFile);
+        const auto stages =
+            device::DecodeDpiStages(AsReply(memory.blocks[device::kCmdWriteDpiStages]), sensor);
+        const std::uint8_t rate = memory.blocks[device::kCmdWriteReportRate][0];
+        return std::to_string(rate) + "/" +
+               (stages && stages->dpi[1] ? std::to_string(*stages->dpi[1]) : "?");
+    };
+
+    Focus(racer);
+    ASSERT_TRUE(WaitFor(*client_, [&] { return !client_->Signals().empty(); })) << WindowLog();
+    EXPECT_EQ(client_->Signals()[0], "Switched nebula-racer nebula Nebula 1 2 1");
+    ASSERT_TRUE(WaitFor(
+        *client_, [&] { return DeviceProperty("ActiveProfile") == "2" && mouse() == "4/2400"; }))
+        << mouse() << "\n"
+        << WindowLog();
+    EXPECT_EQ(nlohmann::json::parse(Ctl({"--json", "profile", "list"}).out)[1]["active"], true);
+
+    // A window no rule names: the profile from before comes back, and reaches
+    // the mouse (as the window holds it: its start read the mouse into it).
+    Focus(notes);
+    ASSERT_TRUE(WaitFor(*client_, [&] { return client_->Signals().size() >= 2; })) << WindowLog();
+    EXPECT_EQ(client_->Signals()[1], "Switched pointrix_test_window notes Notes 2 1 0");
+    auto stored = [&] {
+        const auto rate = nlohmann::json::parse(Ctl({"--json", "rate"}).out);
+        const auto dpi = nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out);
+        return std::to_string(rate["report_rate"].get<int>()) + "/" +
+               std::to_string(dpi["stages"][1]["dpi"].get<int>());
+    };
+    ASSERT_TRUE(WaitFor(*client_, [&] { return DeviceProperty("ActiveProfile") == "1"; }));
+    ASSERT_NE(stored(), "4/2400");
+    ASSERT_TRUE(WaitFor(*client_, [&] { return mouse() == stored(); }))
+        << mouse() << " " << stored() << "\n"
+        << WindowLog();
+    EXPECT_EQ(client_->Signals().size(), 2u);
 }
 
 TEST_F(WindowOnBus, AWindowWithoutTheBusStillMakesPointrixctlRefuse) {

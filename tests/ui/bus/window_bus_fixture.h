@@ -41,6 +41,8 @@ class WindowOnBus : public ::testing::Test {
     std::string WindowLog() const;
 
     TempDir tmp_;
+    // An X display the window is shown on; empty: the offscreen platform.
+    std::string display_;
     std::unique_ptr<PrivateBus> bus_;
     std::unique_ptr<BusClient> client_;
     std::unique_ptr<ChildProcess> window_;
