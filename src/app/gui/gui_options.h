@@ -20,6 +20,7 @@ struct GuiOptions {
     std::optional<std::string> screenshot;  // --screenshot FILE: grab the shown window, then quit
     std::optional<int> page;                // --page N: tab N (0-5) once the mouse is shown
     bool settingsPage = false;              // --page settings: the settings page, likewise
+    std::optional<std::string> checkLayout;  // --check-layout DIR: every page saved and checked
     std::string error;                      // set when an option lacks its value
 };
 
