@@ -13,10 +13,11 @@ class MWindow;
 struct LayoutProblem {
     std::string control;  // class and id, "MText_2301"
     int controlId = -1;
-    std::string text;     // the text concerned
-    std::string what;     // "cut short", "lines do not fit", "outside the control", "covers MButton_12" ...
-    int needed = 0;       // pixels: the text's width (its height for wrapped lines), or the far edge
-    int available = 0;    // pixels the control has for it
+    std::string text;  // the text concerned
+    std::string
+        what;  // "cut short", "lines do not fit", "outside the control", "covers MButton_12" ...
+    int needed = 0;     // pixels: the text's width (its height for wrapped lines), or the far edge
+    int available = 0;  // pixels the control has for it
 };
 
 // Paints the window's shown controls now and checks each: every text drawn

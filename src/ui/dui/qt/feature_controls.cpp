@@ -318,9 +318,9 @@ Rect MouseCtrl::LabelRect(int index) const {
     const int top = item->p2.y - kLabelHeight / 2;
     int width = kLabelWidth;
     if (const QWidget* w = detail::WidgetOf(this)) {
-        const int needed = static_cast<int>(std::ceil(
-                               QFontMetricsF(w->font()).horizontalAdvance(Q(item->name)))) +
-                           2 * kLabelPadding + 2;
+        const int needed =
+            static_cast<int>(std::ceil(QFontMetricsF(w->font()).horizontalAdvance(Q(item->name)))) +
+            2 * kLabelPadding + 2;
         const int room = item->direction == 0 ? item->p2.x : w->width() - item->p2.x;
         width = std::max(kLabelWidth, std::min(needed, room));
     }

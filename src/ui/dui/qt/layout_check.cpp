@@ -33,8 +33,12 @@ int IdOf(const QWidget* w) {
 
 LayoutProblem Problem(const QWidget* w, const QString& text, std::string what, qreal needed,
                       qreal available) {
-    return {w->objectName().toStdString(), IdOf(w), text.toStdString(), std::move(what),
-            Px(needed), static_cast<int>(std::floor(available + 0.01))};
+    return {w->objectName().toStdString(),
+            IdOf(w),
+            text.toStdString(),
+            std::move(what),
+            Px(needed),
+            static_cast<int>(std::floor(available + 0.01))};
 }
 
 // A control of ours: painted by us, a drop-down or a field.
@@ -58,10 +62,9 @@ void CheckPaintedTexts(const detail::SkinWidget* w, std::vector<LayoutProblem>& 
     for (const detail::PaintedText& t : w->PaintedTexts()) {
         if (t.clipped) {
             const bool tooTall = t.needed.width() <= t.box.width() + kSlack;
-            out.push_back(tooTall
-                              ? Problem(w, t.text, "lines do not fit", t.needed.height(),
-                                        t.box.height())
-                              : Problem(w, t.text, "cut short", t.needed.width(), t.box.width()));
+            out.push_back(
+                tooTall ? Problem(w, t.text, "lines do not fit", t.needed.height(), t.box.height())
+                        : Problem(w, t.text, "cut short", t.needed.width(), t.box.width()));
             continue;
         }
         if (t.elidedByDesign) {
@@ -71,8 +74,8 @@ void CheckPaintedTexts(const detail::SkinWidget* w, std::vector<LayoutProblem>& 
         const qreal left = t.box.left();
         const qreal right = t.box.left() + std::min(t.needed.width(), t.box.width());
         if (left < -kSlack || right > own.right() + 1 + kSlack) {
-            out.push_back(Problem(w, t.text, "outside the control", right - std::min<qreal>(left, 0),
-                                  own.width()));
+            out.push_back(Problem(w, t.text, "outside the control",
+                                  right - std::min<qreal>(left, 0), own.width()));
         }
     }
 }

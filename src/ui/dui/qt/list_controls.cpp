@@ -284,7 +284,9 @@ class KeyListWidget : public SkinWidget {
             p.setPen(pal.text);
             PaintText(p, cols.name, Qt::AlignVCenter | Qt::AlignLeft, Q(list_->GetItemKeyName(i)));
             p.setPen(selected ? pal.text : pal.textDim);
-            PaintText(p, cols.desc, Qt::AlignVCenter | Qt::AlignRight, Q(list_->GetItemKeyDesc(i)));
+            PaintText(p, cols.desc,
+                      Qt::AlignVCenter | (cols.stacked ? Qt::AlignLeft : Qt::AlignRight),
+                      Q(list_->GetItemKeyDesc(i)));
             if (selected && ShowsFocus()) {
                 skin::PaintFocusRing(p, r, 6);
             }
@@ -298,8 +300,8 @@ class KeyListWidget : public SkinWidget {
             if (row >= 0 && row < list_->GetItemCount()) {
                 const QString name = Q(list_->GetItemKeyName(row));
                 const QString desc = Q(list_->GetItemKeyDesc(row));
-                const Columns cols =
-                    RowColumns(row, QRectF(0, row * list_->RowHeight(), width(), 1));
+                const Columns cols = RowColumns(
+                    row, QRectF(0, row * list_->RowHeight(), width(), list_->RowHeight() - 4));
                 if (!cols.whole) {
                     QToolTip::showText(help->globalPos(), name + QStringLiteral(": ") + desc, this);
                     return true;
@@ -344,7 +346,8 @@ class KeyListWidget : public SkinWidget {
         QFont font;
         QRectF name;
         QRectF desc;
-        bool whole = true;  // both texts fit
+        bool whole = true;     // both texts fit
+        bool stacked = false;  // the function under the name
     };
     // The button's name on the left and its function on the right, each as
     // wide as it needs; when both do not fit the font shrinks by up to a
@@ -361,6 +364,19 @@ class KeyListWidget : public SkinWidget {
         qreal nameWidth = m.horizontalAdvance(name);
         const qreal descWidth = m.horizontalAdvance(desc);
         if (nameWidth + descWidth > room + 0.5) {
+            // Two lines, the function under the name, where the row is high enough.
+            const QFont stacked =
+                detail::FitFont(font(), m.horizontalAdvance(name) > descWidth ? name : desc, room);
+            const QFontMetricsF sm(stacked);
+            if (2 * sm.height() <= r.height() && sm.horizontalAdvance(name) <= room + 0.5 &&
+                sm.horizontalAdvance(desc) <= room + 0.5) {
+                c.font = stacked;
+                const qreal half = r.height() / 2;
+                c.name = QRectF(r.left() + kPad, r.top() + 1, room, half - 1);
+                c.desc = QRectF(r.left() + kPad, r.top() + half - 1, room, half);
+                c.stacked = true;
+                return c;
+            }
             c.whole = false;
             nameWidth = std::max(room - descWidth, std::min(nameWidth, room / 2));
         }

@@ -66,8 +66,8 @@ PaintedText DrawFittedText(QPainter& p, const QRectF& box, int flags, const QStr
         p.drawText(box, flags, text);
     } else {
         // Cut at a whole letter, never mid-glyph.
-        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight,
-                                                             std::max<qreal>(box.width(), 0));
+        const QString shown =
+            QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max<qreal>(box.width(), 0));
         p.drawText(box, flags, shown);
     }
     p.setFont(original);

@@ -13,9 +13,9 @@ namespace DUI::detail {
 
 // What a text does in a box too small for it.
 enum class TextFit {
-    kWhole,      // it must fit as it is; cut with "…" and reported when it does not
-    kShrink,     // the font first shrinks by up to a quarter
-    kNameTip,    // a name a user gives: cut with "…", the whole name in the tooltip
+    kWhole,    // it must fit as it is; cut with "…" and reported when it does not
+    kShrink,   // the font first shrinks by up to a quarter
+    kNameTip,  // a name a user gives: cut with "…", the whole name in the tooltip
 };
 
 // One text as it was last drawn: the box it had, the size it needed with the
