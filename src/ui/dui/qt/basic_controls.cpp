@@ -50,7 +50,9 @@ class TextWidget : public SkinWidget {
         if (c.GetWordWrap()) {
             flags = (flags & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextWordWrap;
         }
-        PaintText(p, rect(), flags, Q(c.GetTitle()));
+        // One line may take a smaller font; wrapped lines must fit as they are.
+        PaintText(p, rect(), flags, Q(c.GetTitle()),
+                  c.GetWordWrap() ? detail::TextFit::kWhole : detail::TextFit::kShrink);
     }
 };
 
@@ -148,7 +150,8 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
             }
             p.setFont(font());
             p.setPen(textColor);
-            PaintText(p, r.adjusted(4, 0, -4, 0), Qt::AlignCenter, Q(c.GetTitle()));
+            PaintText(p, r.adjusted(4, 0, -4, 0), Qt::AlignCenter, Q(c.GetTitle()),
+                      detail::TextFit::kShrink);
             break;
         }
         case ButtonLook::kImage: {
@@ -170,7 +173,8 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
             p.setFont(f);
             p.setPen(state == 1 ? skin::Accent().lighter(130)
                                 : (isEnabled() ? skin::Accent() : pal.textDim));
-            PaintText(p, r, skin::AlignmentOf(c) | Qt::AlignVCenter, Q(c.GetTitle()));
+            PaintText(p, r, skin::AlignmentOf(c) | Qt::AlignVCenter, Q(c.GetTitle()),
+                      detail::TextFit::kShrink);
             break;
         }
         case ButtonLook::kIcon: {
@@ -187,7 +191,7 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
             p.setFont(font());
             p.setPen(textColor);
             PaintText(p, r.adjusted(side + 14, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                      Q(c.GetTitle()));
+                      Q(c.GetTitle()), detail::TextFit::kShrink);
             break;
         }
         case ButtonLook::kHelp:
@@ -358,7 +362,7 @@ class DeviceStateWidget : public SkinWidget {
         p.setPen(skin::FromArgb(c.GetTextColor()));
         p.setFont(font());
         PaintText(p, QRectF(24, 0, width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                  Q(c.GetTitle()));
+                  Q(c.GetTitle()), detail::TextFit::kShrink);
     }
 
   private:

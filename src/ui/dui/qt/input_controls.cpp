@@ -194,7 +194,8 @@ void CheckWidget::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.setPen(isEnabled() ? skin::FromArgb(c.GetTextColor()) : pal.textDim);
     const QRectF textRect(box + 10, 0, width() - box - 12, height());
-    PaintText(p, textRect, Qt::AlignVCenter | Qt::AlignLeft, Q(c.GetTitle()));
+    PaintText(p, textRect, Qt::AlignVCenter | Qt::AlignLeft, Q(c.GetTitle()),
+              detail::TextFit::kShrink);
     if (ShowsFocus()) {
         skin::PaintFocusRing(p, rect(), 4);
     }
