@@ -13,6 +13,8 @@ inline constexpr const char* kManagerPath = "/io/pointrix/Pointrix1";
 inline constexpr const char* kDevicePathPrefix = "/io/pointrix/Pointrix1/device/";
 inline constexpr const char* kManagerInterface = "io.pointrix.Pointrix1.Manager";
 inline constexpr const char* kDeviceInterface = "io.pointrix.Pointrix1.Device";
+// On each model's object beside the device interface.
+inline constexpr const char* kAppProfilesInterface = "io.pointrix.Pointrix1.AppProfiles";
 
 inline constexpr const char* kErrorInvalid = "io.pointrix.Pointrix1.Error.Invalid";
 inline constexpr const char* kErrorNotConnected = "io.pointrix.Pointrix1.Error.NotConnected";

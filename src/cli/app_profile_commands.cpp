@@ -14,12 +14,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/session_bus_names.h"
 #include "cli_support.h"
 #include "commands.h"
 #include "feature_session.h"
+#include "features/app_profile_edits.h"
 #include "features/app_profile_rules.h"
 #include "features/app_profile_switcher.h"
 #include "features/profile_settings.h"
+#include "gui_guard.h"
 #include "model_store.h"
 #include "platform/linux/xcb_focus_watcher.h"
 #include "signal_pipe.h"
@@ -42,32 +45,41 @@ std::string ProfileName(const store::SettingsDatabase& db, int profile) {
     return name;
 }
 
-bool RequireProfile(CliContext& ctx, const store::SettingsDatabase& db, int profile) {
-    std::string name;
-    if (profile <= 0 || !db.GetProfileName(profile, name)) {
-        Fail(ctx, "no profile " + std::to_string(profile) + " (see pointrixctl profile list)");
-        return false;
-    }
-    return true;
-}
-
-std::optional<AppProfileRule> FindRule(CliContext& ctx, const store::SettingsDatabase& db,
-                                       const std::string& idText) {
+// A rule's number as typed; a refusal names what was typed.
+std::optional<int> RuleNumber(CliContext& ctx, const std::string& idText) {
     int id = 0;
     if (!ParseStrictNumber(idText, id) || id <= 0) {
         Fail(ctx, "a rule is named by its number (see pointrixctl app-profile list), not '" +
                       idText + "'");
         return std::nullopt;
     }
-    std::vector<AppProfileRule> rules;
-    db.LoadAppProfileRules(rules);
-    for (const auto& rule : rules) {
-        if (rule.id == id) {
-            return rule;
-        }
+    return id;
+}
+
+// A refused change of the rules, with where to look.
+void FailChange(CliContext& ctx, const features::FeatureChange& change, const std::string& hint) {
+    Fail(ctx, change.error + hint);
+}
+
+// The window runs: the change goes to it. Its model store is read only.
+struct RuleRoute {
+    std::unique_ptr<WindowBus> window;
+    ModelStore store;
+};
+
+bool OpenRuleRoute(CliContext& ctx, RuleRoute& route) {
+    const WindowRoute how = RouteToWindow(ctx, route.window);
+    if (how == WindowRoute::kRefused) {
+        return false;
     }
-    Fail(ctx, "no rule " + std::to_string(id) + " (see pointrixctl app-profile list)");
-    return std::nullopt;
+    return OpenModelStore(
+        ctx, how == WindowRoute::kAlone ? StoreAccess::kChange : StoreAccess::kRead, route.store);
+}
+
+std::optional<WindowCall> CallRules(CliContext& ctx, RuleRoute& route, const std::string& method,
+                                    const std::vector<WindowArgument>& args) {
+    return CallWindowAt(ctx, *route.window, bus::DeviceObjectPath(route.store.deviceAttr),
+                        bus::kAppProfilesInterface, method, args);
 }
 
 void RunList(CliContext& ctx) {
@@ -81,7 +93,7 @@ void RunList(CliContext& ctx) {
     if (ctx.json) {
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& r : rules) {
-            rows.push_back({{"id", r.id},
+            rows.push_back({{"rule", r.id},
                             {"program", r.program},
                             {"class", r.windowClass},
                             {"profile", r.profile},
@@ -103,84 +115,79 @@ void RunList(CliContext& ctx) {
 
 void RunAdd(CliContext& ctx, const std::string& programText, const std::string& profileText,
             const std::string& classText) {
-    AppProfileRule rule;
-    if (!programText.empty() || classText.empty()) {
-        const auto program = features::CleanProgramName(programText);
-        if (!program) {
-            Fail(ctx, "'" + programText +
-                          "' is not a program name (the file name alone, no folder, one line)");
-            return;
-        }
-        rule.program = *program;
-    }
-    if (!classText.empty()) {
-        const auto windowClass = features::CleanProgramName(classText);
-        if (!windowClass) {
-            Fail(ctx, "'" + classText + "' is not a window class (one line, no slashes)");
-            return;
-        }
-        rule.windowClass = *windowClass;
-    }
-    if (!ParseStrictNumber(profileText, rule.profile)) {
+    int profile = 0;
+    if (!ParseStrictNumber(profileText, profile)) {
         Fail(ctx,
              "the profile is its number (see pointrixctl profile list), not '" + profileText + "'");
         return;
     }
-    ModelStore s;
-    if (!OpenModelStore(ctx, StoreAccess::kChange, s) || !RequireProfile(ctx, s.db, rule.profile)) {
+    RuleRoute route;
+    if (!OpenRuleRoute(ctx, route)) {
         return;
     }
-    std::vector<AppProfileRule> rules;
-    s.db.LoadAppProfileRules(rules);
-    for (const auto& r : rules) {
-        if (r.program == rule.program && r.windowClass == rule.windowClass) {
-            Fail(ctx, "rule " + std::to_string(r.id) + " already names " +
-                          (rule.program.empty() ? "the class " + rule.windowClass : rule.program) +
-                          " (remove it first)");
+    int id = 0;
+    if (route.window != nullptr) {
+        if (profile <= 0) {
+            Fail(ctx, "no profile " + profileText + " (see pointrixctl profile list)");
             return;
         }
-    }
-    const int id = s.db.AddAppProfileRule(rule);
-    if (id == 0) {
-        Fail(ctx, "cannot store the rule in " + s.file.string() +
-                      (s.lastTrace.empty() ? "" : ": " + s.lastTrace));
-        return;
+        const auto call = CallRules(ctx, route, "AddRule",
+                                    {programText, classText, static_cast<std::uint32_t>(profile)});
+        if (!call) {
+            return;
+        }
+        id = static_cast<int>(call->number.value_or(0));
+    } else {
+        const features::AppProfileRuleAdded added =
+            features::AddAppProfileRule(route.store.db, programText, classText, profile);
+        if (added.change.status == features::ChangeStatus::kStoreFailed) {
+            Fail(ctx, "cannot store the rule in " + route.store.file.string() +
+                          (route.store.lastTrace.empty() ? "" : ": " + route.store.lastTrace));
+            return;
+        }
+        if (!added.change.Accepted()) {
+            FailChange(ctx, added.change,
+                       added.change.error.starts_with("no profile")
+                           ? " (see pointrixctl profile list)"
+                           : "");
+            return;
+        }
+        id = added.id;
     }
     if (ctx.json) {
-        PrintJson({{"id", id}});
+        PrintJson({{"rule", id}});
     } else {
         PrintText(std::to_string(id) + "\n");
     }
     ctx.exitCode = 0;
 }
 
-void RunRemove(CliContext& ctx, const std::string& idText) {
-    ModelStore s;
-    if (!OpenModelStore(ctx, StoreAccess::kChange, s)) {
+// Remove (no state) or turn on or off one rule.
+void RunRuleChange(CliContext& ctx, const std::string& idText, const std::string& state) {
+    const std::optional<int> id = RuleNumber(ctx, idText);
+    RuleRoute route;
+    if (!id || !OpenRuleRoute(ctx, route)) {
         return;
     }
-    const auto rule = FindRule(ctx, s.db, idText);
-    if (!rule) {
+    const auto number = static_cast<std::uint32_t>(*id);
+    if (route.window != nullptr) {
+        const bool done =
+            state.empty()
+                ? CallRules(ctx, route, "RemoveRule", {number}).has_value()
+                : CallRules(ctx, route, "EnableRule", {number, state == "on"}).has_value();
+        if (done) {
+            ctx.exitCode = 0;
+        }
         return;
     }
-    if (!s.db.RemoveAppProfileRule(rule->id)) {
-        Fail(ctx, "cannot remove rule " + idText + ": " + s.lastTrace);
-        return;
-    }
-    ctx.exitCode = 0;
-}
-
-void RunEnable(CliContext& ctx, const std::string& idText, const std::string& state) {
-    ModelStore s;
-    if (!OpenModelStore(ctx, StoreAccess::kChange, s)) {
-        return;
-    }
-    const auto rule = FindRule(ctx, s.db, idText);
-    if (!rule) {
-        return;
-    }
-    if (!s.db.SetAppProfileRuleEnabled(rule->id, state == "on")) {
-        Fail(ctx, "cannot change rule " + idText + ": " + s.lastTrace);
+    const features::FeatureChange change =
+        state.empty() ? features::RemoveAppProfileRule(route.store.db, *id)
+                      : features::EnableAppProfileRule(route.store.db, *id, state == "on");
+    if (!change.Accepted()) {
+        FailChange(ctx, change,
+                   change.status == features::ChangeStatus::kStoreFailed
+                       ? (route.store.lastTrace.empty() ? "" : ": " + route.store.lastTrace)
+                       : " (see pointrixctl app-profile list)");
         return;
     }
     ctx.exitCode = 0;
@@ -188,9 +195,23 @@ void RunEnable(CliContext& ctx, const std::string& idText, const std::string& st
 
 void RunSwitching(CliContext& ctx, const std::string& state) {
     CliProduct product = OpenProduct(ctx);
-    if (!state.empty() && !features::SetAppProfileSwitching(product.settings, state == "on")) {
-        Fail(ctx, "cannot store the choice in " + product.settings.FilePath().string());
-        return;
+    std::unique_ptr<WindowBus> window;
+    if (!state.empty()) {
+        // The window keeps the option in its settings and follows it at once.
+        const WindowRoute how = RouteToWindow(ctx, window);
+        if (how == WindowRoute::kRefused) {
+            return;
+        }
+        if (window != nullptr) {
+            if (!CallWindowAt(ctx, *window, bus::kManagerPath, bus::kManagerInterface,
+                              "SetAppProfileSwitching", {state == "on"})) {
+                return;
+            }
+            product = OpenProduct(ctx);
+        } else if (!features::SetAppProfileSwitching(product.settings, state == "on")) {
+            Fail(ctx, "cannot store the choice in " + product.settings.FilePath().string());
+            return;
+        }
     }
     const bool on = features::AppProfileSwitchingOn(product.settings);
     if (ctx.json) {
@@ -388,7 +409,7 @@ void RegisterAppProfileCommands(CLI::App& app, CliContext& ctx) {
     auto* remove = group->add_subcommand("remove", "Delete a rule");
     auto removeId = std::make_shared<std::string>();
     remove->add_option("id", *removeId, "Rule id (app-profile list)")->required();
-    remove->callback([&ctx, removeId] { RunRemove(ctx, *removeId); });
+    remove->callback([&ctx, removeId] { RunRuleChange(ctx, *removeId, {}); });
 
     auto* enable = group->add_subcommand("enable", "Turn one rule on or off");
     auto enableId = std::make_shared<std::string>();
@@ -397,7 +418,7 @@ void RegisterAppProfileCommands(CLI::App& app, CliContext& ctx) {
     enable->add_option("state", *state, "on or off")
         ->required()
         ->check(CLI::IsMember({"on", "off"}));
-    enable->callback([&ctx, enableId, state] { RunEnable(ctx, *enableId, *state); });
+    enable->callback([&ctx, enableId, state] { RunRuleChange(ctx, *enableId, *state); });
 
     auto* switching = group->add_subcommand(
         "switching", "Automatic switching for every model: on, off, or without a value the state");

@@ -44,7 +44,7 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
             rows.push_back({{"name", c.modelName},
                             {"device_type", c.modelNumber},
                             {"device_attr", c.deviceAttr},
-                            {"mode", c.mode},
+                            {"mode", c.mode == kModeReceiver ? "receiver" : "cable"},
                             {"vid", FormatUsbId(c.vid)},
                             {"pid", FormatUsbId(c.pid)},
                             {"dev_id", c.devId},

@@ -21,6 +21,7 @@
 #include "gui_guard.h"
 #include "localization/lan_text.h"
 #include "model_choice.h"
+#include "model_store.h"
 #include "platform/folders.h"
 #include "platform/trace.h"
 #include "simulated_models.h"
@@ -73,7 +74,7 @@ std::string LinkName(int state) {
         case device::kLinkAnswers:
             return "online";
         case device::kLinkNoMouse:
-            return "no-mouse";
+            return "no_mouse";
         default:
             return "lost";
     }
@@ -135,7 +136,7 @@ void RunDevices(CliContext& ctx, bool quiet) {
             Fail(ctx, "a supported mouse is plugged in but cannot be opened");
             return;
         }
-        Print("no supported device\n");
+        Print(ctx.json ? "[]\n" : "no supported device\n");
         ctx.exitCode = 0;
         return;
     }
@@ -146,8 +147,8 @@ void RunDevices(CliContext& ctx, bool quiet) {
                             {"pid", FormatUsbId(r.productId)},
                             {"mode", ModeName(r.connectionMode)},
                             {"link", LinkName(ShownLinkState(r))},
-                            {"model", r.modelNumber},
-                            {"identity", Printable(r.identity)},
+                            {"device_type", r.modelNumber},
+                            {"dev_id", Printable(r.identity)},
                             {"product", r.productString}});
         }
         PrintJson(rows);
@@ -179,15 +180,16 @@ void RunInfo(CliContext& ctx) {
         return;
     }
     if (ctx.json) {
-        PrintJson({{"model", s.model->modelNumber},
+        PrintJson({{"device_type", s.model->modelNumber},
+                   {"device_attr", s.model->deviceAttr},
                    {"name", s.model->name},
                    {"mode", ModeName(current->connectionMode)},
-                   {"identity", Printable(info->identity)},
+                   {"dev_id", Printable(info->identity)},
                    {"sensor", info->sensorCode},
                    {"rate_capability", info->rateLevel},
                    {"battery", info->batteryLevel},
                    {"charging", info->chargingState},
-                   {"link", info->linkFlag},
+                   {"link", info->linkFlag != 0 ? "online" : "no_mouse"},
                    {"firmware", ReleaseText(current->releaseNumber)}});
     } else {
         PrintLine("model", std::to_string(s.model->modelNumber) + " " + s.model->name);
@@ -239,7 +241,9 @@ void PrintSettings(const CliContext& ctx,
     if (ctx.json) {
         nlohmann::json j = nlohmann::json::object();
         for (const auto& [key, value] : rows) {
-            j[key] = value;
+            int number = 0;
+            j[key] =
+                ParseStrictNumber(value, number) ? nlohmann::json(number) : nlohmann::json(value);
         }
         PrintJson(j);
     } else {

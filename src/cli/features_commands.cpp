@@ -65,6 +65,13 @@ std::optional<bool> ParseOnOff(const std::string& text) {
     return std::nullopt;
 }
 
+// A command-line word as a JSON field name: snake_case.
+std::string JsonName(std::string_view word) {
+    std::string name(word);
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
 // Options every changing command takes.
 struct ChangeOptions {
     bool apply = false;
@@ -517,7 +524,7 @@ void ShowSensor(CliContext& ctx, const FeatureSession& s) {
     if (ctx.json) {
         nlohmann::json j = {{"liftoff", o.liftoffHeight}, {"sensor_flag", o.sensorFlag}};
         for (const auto& sw : features::SensorSwitches()) {
-            j[std::string(sw.cliName)] = (o.sensorFlag & sw.bit) != 0;
+            j[JsonName(sw.cliName)] = (o.sensorFlag & sw.bit) != 0;
         }
         PrintJson(j);
         return;
@@ -601,7 +608,7 @@ void ShowPower(CliContext& ctx, const FeatureSession& s) {
                    {"sleep_seconds", o.sleepLight * 10},
                    {"wake", o.wakeOnMove},
                    {"lightoff", o.lightOffOnMove},
-                   {"response", o.responseTime}});
+                   {"response", ParseInt(o.responseTime).value_or(0)}});
         return;
     }
     Print("sleep\t" + sleep + "\nwake\t" + (o.wakeOnMove ? "on" : "off") + "\nlightoff\t" +
@@ -690,7 +697,7 @@ void RunLightShow(CliContext& ctx) {
     for (const auto& r : rows) {
         const auto* info = features::FindLightMode(r.mode);
         std::string name = info ? std::string(info->cliName) : std::to_string(r.mode);
-        nlohmann::json item = {{"mode", r.mode},
+        nlohmann::json item = {{"light_mode", r.mode},
                                {"name", name},
                                {"caption", features::LightModeCaption(r.reserved)},
                                {"active", r.status == 1}};

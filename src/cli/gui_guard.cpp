@@ -48,9 +48,9 @@ WindowRoute RouteToWindow(CliContext& ctx, std::unique_ptr<WindowBus>& window) {
     return WindowRoute::kThroughWindow;
 }
 
-bool CallWindow(CliContext& ctx, WindowBus& window, const std::string& deviceAttr,
-                const std::string& method, const std::vector<std::uint32_t>& args) {
-    const WindowCall call = window.CallDevice(deviceAttr, method, args);
+namespace {
+
+bool Answered(CliContext& ctx, const WindowCall& call) {
     if (call.done) {
         return true;
     }
@@ -60,6 +60,23 @@ bool CallWindow(CliContext& ctx, WindowBus& window, const std::string& deviceAtt
         Fail(ctx, "the Pointrix window refused: " + call.message);
     }
     return false;
+}
+
+}  // namespace
+
+bool CallWindow(CliContext& ctx, WindowBus& window, const std::string& deviceAttr,
+                const std::string& method, const std::vector<std::uint32_t>& args) {
+    return Answered(ctx, window.CallDevice(deviceAttr, method, args));
+}
+
+std::optional<WindowCall> CallWindowAt(CliContext& ctx, WindowBus& window, const std::string& path,
+                                       const char* interface, const std::string& method,
+                                       const std::vector<WindowArgument>& args) {
+    WindowCall call = window.Call(path, interface, method, args);
+    if (!Answered(ctx, call)) {
+        return std::nullopt;
+    }
+    return call;
 }
 
 }  // namespace pointrix::cli

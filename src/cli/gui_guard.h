@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,10 @@ WindowRoute RouteToWindow(CliContext& ctx, std::unique_ptr<WindowBus>& window);
 // when the window refused or did not answer.
 bool CallWindow(CliContext& ctx, WindowBus& window, const std::string& deviceAttr,
                 const std::string& method, const std::vector<std::uint32_t>& args = {});
+// The same for any object and interface of the window; the reply's number
+// when it sent one.
+std::optional<WindowCall> CallWindowAt(CliContext& ctx, WindowBus& window, const std::string& path,
+                                       const char* interface, const std::string& method,
+                                       const std::vector<WindowArgument>& args = {});
 
 }  // namespace pointrix::cli

@@ -67,7 +67,7 @@ bool ReadScript(CliContext& ctx, const std::string& file, device::SimScript& scr
     return true;
 }
 
-void RunMonitor(CliContext& ctx, double seconds, const std::string& scriptFile) {
+void RunMonitor(CliContext& ctx, double seconds, const std::string& scriptFile, bool verbose) {
     const bool simulating = !ctx.simulate.empty();
     if (!scriptFile.empty() && !simulating) {
         Fail(ctx, "--sim-script needs --simulate");
@@ -120,7 +120,7 @@ void RunMonitor(CliContext& ctx, double seconds, const std::string& scriptFile) 
     if (ctx.dataDir.empty() && simulating) {
         data /= "simulated";  // a simulated mouse never touches a real one's profiles
     }
-    auto view = std::make_shared<device::ConsoleDeviceView>(stdout);
+    auto view = std::make_shared<device::ConsoleDeviceView>(stdout, verbose);
     device::WorkerDeps deps;
     deps.devices = device::ProcessWide(devices);
     deps.db = device::ProcessWide(store::SettingsDatabase::Instance());
@@ -218,7 +218,11 @@ void RegisterMonitorCommands(CLI::App& app, CliContext& ctx) {
                         "With --simulate: play this script into the first simulated mouse "
                         "(lines: wait MS, link, unlink, battery LEVEL CHARGING, dpi-stage N "
                         "[COUNT], unplug, plug)");
-    monitor->callback([&ctx, seconds, script] { RunMonitor(ctx, *seconds, *script); });
+    auto verbose = std::make_shared<bool>(false);
+    monitor->add_flag("--verbose", *verbose,
+                      "Also print the worker's inner steps and the values it passes on");
+    monitor->callback(
+        [&ctx, seconds, script, verbose] { RunMonitor(ctx, *seconds, *script, *verbose); });
 }
 
 }  // namespace pointrix::cli

@@ -83,8 +83,9 @@ void RunProfileList(CliContext& ctx) {
     if (ctx.json) {
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& p : profiles) {
-            rows.push_back(
-                {{"index", p.profile}, {"name", p.name}, {"active", p.profile == s.activeProfile}});
+            rows.push_back({{"profile", p.profile},
+                            {"name", p.name},
+                            {"active", p.profile == s.activeProfile}});
         }
         PrintJson(rows);
     } else {
@@ -251,7 +252,7 @@ void RunMacroList(CliContext& ctx) {
                            {"play_times", m.play_times},
                            {"delay_type", m.delay_type},
                            {"delay_time", m.delay_time},
-                           {"events", events(m.macro_id)}});
+                           {"event_count", events(m.macro_id)}});
         }
         PrintJson(out);
     } else {

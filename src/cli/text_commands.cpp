@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "cli_support.h"
 #include "commands.h"
 #include "localization/lan_text.h"
@@ -31,7 +33,13 @@ void RunText(CliContext& ctx, const std::string& numberText) {
         Fail(ctx, "text " + std::to_string(number) + " is missing in " + file.string());
         return;
     }
-    const std::string line = *lookup.text + "\n";
+    const std::string line =
+        ctx.json ? nlohmann::json{{"number", number},
+                                  {"language", product.language},
+                                  {"text", *lookup.text}}
+                           .dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
+                       "\n"
+                 : *lookup.text + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     ctx.exitCode = 0;
 }

@@ -31,9 +31,13 @@ class ProgressBar {
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     void Show(int percent) {
-        if (!enabled_) {
+        percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+        // Drawn again only when the text changes: a transfer reports
+        // progress far more often than the bar can show it.
+        if (!enabled_ || (shown_ && percent == lastPercent_)) {
             return;
         }
+        lastPercent_ = percent;
         constexpr int kWidth = 40;
         const int filled = percent * kWidth / 100;
         std::fprintf(stderr, "\r%s [%s%s] %3d%%", label_.c_str(), std::string(filled, '#').c_str(),
@@ -52,6 +56,7 @@ class ProgressBar {
     std::string label_;
     bool enabled_;
     bool shown_ = false;
+    int lastPercent_ = -1;
 };
 
 // Turns Ctrl+C (and a polite kill) into a stop of the running transfer, so no half-written

@@ -2,6 +2,8 @@
 
 #include <systemd/sd-bus.h>
 
+#include <string_view>
+
 #include "app/session_bus_names.h"
 
 namespace pointrix::cli {
@@ -40,16 +42,37 @@ WindowBus::~WindowBus() {
 
 WindowCall WindowBus::CallDevice(const std::string& deviceAttr, const std::string& method,
                                  const std::vector<std::uint32_t>& args) {
+    return Call(bus::DeviceObjectPath(deviceAttr), bus::kDeviceInterface, method,
+                std::vector<WindowArgument>(args.begin(), args.end()));
+}
+
+namespace {
+
+int Append(sd_bus_message* call, const WindowArgument& arg) {
+    if (const auto* number = std::get_if<std::uint32_t>(&arg)) {
+        return sd_bus_message_append_basic(call, SD_BUS_TYPE_UINT32, number);
+    }
+    if (const auto* flag = std::get_if<bool>(&arg)) {
+        const int value = *flag ? 1 : 0;
+        return sd_bus_message_append_basic(call, SD_BUS_TYPE_BOOLEAN, &value);
+    }
+    return sd_bus_message_append_basic(call, SD_BUS_TYPE_STRING,
+                                       std::get<std::string>(arg).c_str());
+}
+
+}  // namespace
+
+WindowCall WindowBus::Call(const std::string& path, const char* interface,
+                           const std::string& method, const std::vector<WindowArgument>& args) {
     WindowCall result;
-    const std::string path = bus::DeviceObjectPath(deviceAttr);
     sd_bus_message* call = nullptr;
-    if (sd_bus_message_new_method_call(bus_, &call, bus::kServiceName, path.c_str(),
-                                       bus::kDeviceInterface, method.c_str()) < 0) {
+    if (sd_bus_message_new_method_call(bus_, &call, bus::kServiceName, path.c_str(), interface,
+                                       method.c_str()) < 0) {
         return result;
     }
     bool built = true;
-    for (const std::uint32_t value : args) {
-        built = built && sd_bus_message_append_basic(call, SD_BUS_TYPE_UINT32, &value) >= 0;
+    for (const WindowArgument& arg : args) {
+        built = built && Append(call, arg) >= 0;
     }
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
@@ -57,6 +80,12 @@ WindowCall WindowBus::CallDevice(const std::string& deviceAttr, const std::strin
     if (r >= 0) {
         result.done = true;
         result.reached = true;
+        std::uint32_t number = 0;
+        const char* signature = sd_bus_message_get_signature(reply, 1);
+        if (signature != nullptr && std::string_view(signature) == "u" &&
+            sd_bus_message_read_basic(reply, SD_BUS_TYPE_UINT32, &number) > 0) {
+            result.number = number;
+        }
     } else if (sd_bus_error_is_set(&error)) {
         const std::string name = error.name;
         // A window that went meanwhile, or one without this model's object.

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 struct sd_bus;
@@ -17,7 +19,11 @@ struct WindowCall {
     bool reached = false;   // false: no window answered on the bus
     std::string errorName;  // the window's refusal
     std::string message;
+    std::optional<std::uint32_t> number;  // a reply that is one 32-bit unsigned value
 };
+
+// One argument of a call: D-Bus u, b or s.
+using WindowArgument = std::variant<std::uint32_t, bool, std::string>;
 
 class WindowBus {
   public:
@@ -30,6 +36,9 @@ class WindowBus {
     // A method of the model's device object, with 32-bit unsigned arguments.
     WindowCall CallDevice(const std::string& deviceAttr, const std::string& method,
                           const std::vector<std::uint32_t>& args = {});
+    // A method of any interface of the window's objects.
+    WindowCall Call(const std::string& path, const char* interface, const std::string& method,
+                    const std::vector<WindowArgument>& args = {});
 
   private:
     explicit WindowBus(sd_bus* bus) : bus_(bus) {}

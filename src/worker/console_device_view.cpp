@@ -45,84 +45,130 @@ void ConsoleDeviceView::Note(const std::string& text) {
     std::fflush(out_);
 }
 
+void ConsoleDeviceView::Detail(const std::string& text) {
+    if (verbose_) {
+        Note(text);
+    }
+}
+
 void ConsoleDeviceView::SetAllDeviceState(int online) {
-    Note("device list: every model " + OnlineName(online));
+    Detail("device list: every model " + OnlineName(online));
 }
 void ConsoleDeviceView::SetDeviceState(int model, int linkKind, int online) {
-    Note("device " + std::to_string(model) + " (" + LinkKindName(linkKind) +
-         "): " + OnlineName(online));
+    const std::string line = "device " + std::to_string(model) + " (" + LinkKindName(linkKind) +
+                             "): " + OnlineName(online);
+    if (verbose_) {
+        Note(line);
+        return;
+    }
+    const auto seen = online_.find(model);
+    if (seen != online_.end() && seen->second == online) {
+        return;
+    }
+    online_[model] = online;
+    if (online != 1) {
+        deviceRead_ = false;
+        battery_.clear();
+        dpiStage_ = -1;
+    }
+    Note(line);
 }
 void ConsoleDeviceView::SetDeviceVersion(int model, std::uint32_t releaseNumber) {
     char text[16];
     std::snprintf(text, sizeof text, "%X", releaseNumber);
-    Note("device " + std::to_string(model) + ": release " + text);
+    Detail("device " + std::to_string(model) + ": release " + text);
 }
 void ConsoleDeviceView::SetDeviceBattery(int model, int charging, int level) {
-    Note("device " + std::to_string(model) + ": battery " + std::to_string(level) + "%" +
-         (charging != 0 ? ", charging" : ""));
+    if (verbose_) {
+        Note("device " + std::to_string(model) + ": battery " + std::to_string(level) + "%" +
+             (charging != 0 ? ", charging" : ""));
+        return;
+    }
+    ShowBatteryChange(level, charging);
+}
+void ConsoleDeviceView::ShowBatteryChange(int level, int charging) {
+    const std::string text =
+        "battery " + std::to_string(level) + "%" + (charging != 0 ? ", charging" : "");
+    if (!deviceRead_ || battery_ == text) {
+        return;
+    }
+    battery_ = text;
+    Note(text);
 }
 void ConsoleDeviceView::SetSelectDevice(int model) {
-    Note("device list: select " + std::to_string(model));
+    Detail("device list: select " + std::to_string(model));
 }
 void ConsoleDeviceView::ShowDeviceList(bool shown) {
-    Note(shown ? "device list shown" : "device list hidden");
+    Detail(shown ? "device list shown" : "device list hidden");
 }
 void ConsoleDeviceView::SetBatteryInfo(int level, int charging) {
-    Note("battery " + std::to_string(level) + "%" + (charging != 0 ? ", charging" : ""));
+    if (verbose_) {
+        Note("battery " + std::to_string(level) + "%" + (charging != 0 ? ", charging" : ""));
+        return;
+    }
+    ShowBatteryChange(level, charging);
 }
 void ConsoleDeviceView::SetStateText(int textNumber, const std::string& text) {
-    Note("state text " + std::to_string(textNumber) + ": " + text);
+    Detail("state text " + std::to_string(textNumber) + ": " + text);
 }
 void ConsoleDeviceView::ShowDeviceView() {
-    Note("device view");
+    Detail("device view");
 }
 void ConsoleDeviceView::ShowNoDeviceView() {
-    Note("no-device view");
+    Detail("no-device view");
 }
 void ConsoleDeviceView::ShowNoDevicePanels(bool shown) {
-    Note(shown ? "no-device panels shown" : "no-device panels hidden");
+    Detail(shown ? "no-device panels shown" : "no-device panels hidden");
 }
 void ConsoleDeviceView::SelectPageTab(int index) {
-    Note("page tab " + std::to_string(index));
+    Detail("page tab " + std::to_string(index));
 }
 void ConsoleDeviceView::ClosePopups() {
-    Note("pop-ups closed");
+    Detail("pop-ups closed");
 }
 void ConsoleDeviceView::HideDpiPopup() {
-    Note("DPI pop-up hidden");
+    Detail("DPI pop-up hidden");
 }
 void ConsoleDeviceView::ShowCurrentDevice(int model, const CurrentDevice& device) {
-    Note("current model " + std::to_string(model) + " " + device.name);
+    Detail("current model " + std::to_string(model) + " " + device.name);
 }
 void ConsoleDeviceView::ShowPage(Page page, int profile) {
-    Note(std::string(PageName(page)) + " page shown (profile " + std::to_string(profile) + ")");
+    Detail(std::string(PageName(page)) + " page shown (profile " + std::to_string(profile) + ")");
 }
 void ConsoleDeviceView::ShowProfileName(int profile, const std::string& name) {
-    Note("profile " + std::to_string(profile) + ": " + name);
+    Detail("profile " + std::to_string(profile) + ": " + name);
 }
 void ConsoleDeviceView::ShowSensor(int sensorCode, const SensorLimits& limits) {
-    Note("sensor " + std::to_string(sensorCode) + ": " + std::to_string(limits.lowestDpi) + " to " +
-         std::to_string(limits.highestDpi) + " DPI");
+    deviceRead_ = true;
+    Detail("sensor " + std::to_string(sensorCode) + ": " + std::to_string(limits.lowestDpi) +
+           " to " + std::to_string(limits.highestDpi) + " DPI");
 }
 void ConsoleDeviceView::ShowReportRateLevel(int level) {
-    Note("report-rate level " + std::to_string(level));
+    Detail("report-rate level " + std::to_string(level));
 }
 void ConsoleDeviceView::ShowDpiCount(int count) {
-    Note("DPI stages: " + std::to_string(count));
+    Detail("DPI stages: " + std::to_string(count));
 }
 void ConsoleDeviceView::ShowDpiStage(int index) {
+    if (!verbose_) {
+        if (index != dpiStage_) {
+            dpiStage_ = index;
+            Note("DPI stage " + std::to_string(index + 1));
+        }
+        return;
+    }
     Note("DPI stage " + std::to_string(index + 1) + " (index " + std::to_string(index) + ")");
 }
 void ConsoleDeviceView::ShowReceiverVersion(const std::string& label, const std::string& note) {
-    Note("receiver version: " + label + (note.empty() ? "" : " (" + note + ")"));
+    Detail("receiver version: " + label + (note.empty() ? "" : " (" + note + ")"));
 }
 void ConsoleDeviceView::ShowFirmwareVersion(int connectionKind, const std::string& label,
                                             const std::string& note) {
-    Note("firmware (" + std::string(connectionKind == 1 ? "receiver" : "device") + "): " + label +
-         (note.empty() ? "" : " (" + note + ")"));
+    Detail("firmware (" + std::string(connectionKind == 1 ? "receiver" : "device") + "): " + label +
+           (note.empty() ? "" : " (" + note + ")"));
 }
 void ConsoleDeviceView::CloseUpgradeProgress() {
-    Note("upgrade window closed");
+    Detail("upgrade window closed");
 }
 
 }  // namespace pointrix::device

@@ -60,7 +60,7 @@ class AppProfileCli : public testing::Test {
         const auto r = Run({"--json", "profile", "list"});
         for (const auto& row : nlohmann::json::parse(r.out, nullptr, false)) {
             if (row["active"] == true) {
-                return row["index"];
+                return row["profile"];
             }
         }
         return 0;
@@ -88,7 +88,7 @@ TEST_F(AppProfileCli, RulesAreAddedListedChangedAndRemoved) {
     EXPECT_EQ(r.out, "1\n");
     r = Run({"--json", "app-profile", "add", "StarHauler.exe", "3", "--class", "steam_app_4410"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(nlohmann::json::parse(r.out)["id"], 2);
+    EXPECT_EQ(nlohmann::json::parse(r.out)["rule"], 2);
     Ok({"app-profile", "add", "", "4", "--class", "orbit"});
     Ok({"app-profile", "enable", "2", "off"});
     Ok({"app-profile", "remove", "3"});
@@ -100,7 +100,7 @@ TEST_F(AppProfileCli, RulesAreAddedListedChangedAndRemoved) {
     const auto rules = Rules();
     EXPECT_EQ(rules["switching"], true);
     ASSERT_EQ(rules["rules"].size(), 2u);
-    EXPECT_EQ(rules["rules"][1], (nlohmann::json{{"id", 2},
+    EXPECT_EQ(rules["rules"][1], (nlohmann::json{{"rule", 2},
                                                  {"program", "StarHauler.exe"},
                                                  {"class", "steam_app_4410"},
                                                  {"profile", 3},

@@ -69,7 +69,7 @@ TEST_F(CatalogCommands, JsonCatalog) {
     ASSERT_TRUE(j.is_array());
     ASSERT_EQ(j.size(), 4u);
     EXPECT_EQ(j[2]["device_attr"], "talon_wireless");
-    EXPECT_EQ(j[2]["mode"], 1);
+    EXPECT_EQ(j[2]["mode"], "receiver");
     EXPECT_EQ(j[2]["vid"], "1209");
     EXPECT_EQ(j[2]["pid"], "0003");
     EXPECT_EQ(j[3]["device_type"], 101);

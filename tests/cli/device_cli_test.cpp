@@ -107,7 +107,7 @@ TEST_F(DeviceCli, DevicesListsEverySimulatedInterface) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const auto rows = nlohmann::json::parse(json.out);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0]["model"], 201);
+    EXPECT_EQ(rows[0]["device_type"], 201);
     EXPECT_EQ(rows[0]["mode"], "cable");
 }
 

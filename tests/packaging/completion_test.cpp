@@ -37,11 +37,13 @@ std::vector<std::string> CompleteList(const std::string& line, const fs::path& c
     const auto run = RunProcess(bash, {"-c", script, "bash", line});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
+    // One offer a line: a file name may hold spaces.
     std::vector<std::string> words;
     std::istringstream in(run.out);
-    std::string word;
-    while (in >> word) {
-        words.push_back(word);
+    for (std::string word; std::getline(in, word);) {
+        if (!word.empty()) {
+            words.push_back(word);
+        }
     }
     return words;
 }
@@ -154,6 +156,12 @@ TEST(BashCompletion, CompletesCommandsSubCommandsAndOptions) {
         {"pointrixctl profile list --js", {"--json"}},
         {"pointrixctl --lang ", {"1033", "2052"}},
         {"pointrixctl info ", {}},
+        {"pointrixctl rate ", {"125", "250", "500", "1000", "2000", "4000", "8000", "reset"}},
+        {"pointrixctl power ", {"sleep", "wake", "lightoff", "response"}},
+        {"pointrixctl power sleep 1", {"10s", "1m", "10m"}},
+        {"pointrixctl power wake off lightoff ", {"on", "off"}},
+        {"pointrixctl sensor liftoff ", {"1", "2"}},
+        {"pointrixctl sensor ripple-control ", {"on", "off"}},
     };
     for (const auto& [line, expected] : cases) {
         SCOPED_TRACE(line);
@@ -175,6 +183,15 @@ TEST(BashCompletion, OffersFilesWhereACommandTakesOne) {
     EXPECT_EQ(Complete("pointrixctl profile import wo", dir.path()),
               (std::set<std::string>{"work.xml"}));
     EXPECT_EQ(Complete("pointrixctl --config-dir f", dir.path()), (std::set<std::string>{"fwdir"}));
+    // A name with spaces is one offer, which readline quotes as a file name.
+    ASSERT_TRUE(WriteFile(dir / "my profile.xml", "x"));
+    EXPECT_EQ(Complete("pointrixctl profile import my", dir.path()),
+              (std::set<std::string>{"my profile.xml"}));
+    const auto registered =
+        RunProcess(FindTool("bash"),
+                   {"-c", "source '" + (kPackaging / "bash-completion/pointrixctl").string() +
+                              "' && complete -p pointrixctl"});
+    EXPECT_NE(registered.out.find("-o filenames"), std::string::npos) << registered.out;
 }
 
 // With the real tool, options and models come from the tool itself.

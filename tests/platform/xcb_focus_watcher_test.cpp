@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,15 +23,28 @@ namespace fs = std::filesystem;
 // `argv0`) with its class hint.
 struct TestWindow {
     TestWindow(const XSession& x, const fs::path& program, const std::string& argv0,
-               const std::string& instance, const std::string& cls)
-        : process(program, {argv0, instance, cls}, {x.DisplayEnv()}) {
+               const std::string& instance, const std::string& cls,
+               std::vector<std::string> machine = {})
+        : process(program, WithMachine({argv0, instance, cls}, std::move(machine)),
+                  {x.DisplayEnv()}) {
         if (const auto line = process.ReadLine(10s)) {
             id = static_cast<std::uint32_t>(std::stoul(*line));
         }
     }
+    static std::vector<std::string> WithMachine(std::vector<std::string> argv,
+                                                std::vector<std::string> machine) {
+        argv.insert(argv.end(), machine.begin(), machine.end());
+        return argv;
+    }
     TestProgram process;
     std::uint32_t id = 0;
 };
+
+std::string ThisHost() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
 
 // The changes the watcher reports until the window manager has made
 // `window` the active one and the watcher has said so.
@@ -101,6 +116,37 @@ TEST_F(FocusWatching, EachChangeOfTheActiveWindowNamesItsProgramAndClass) {
     EXPECT_EQ(changes.back().window, racer.id);
     for (std::size_t i = 0; i + 1 < changes.size(); ++i) {
         EXPECT_EQ(changes[i].window, 0u) << i;
+    }
+}
+
+TEST_F(FocusWatching, AWindowOfAnotherMachineIsKnownByItsClassAlone) {
+    // Its process id belongs to that machine: the local process that happens
+    // to have the number (here the window's own, a "nebula-racer") is not it.
+    const struct {
+        std::string machine;
+        bool local;
+    } cases[] = {
+        {"render-farm.example.org", false},
+        {ThisHost(), true},
+        {ThisHost() + ".example.org", true},
+    };
+    XcbFocusWatcher watcher(x_.display());
+    std::string why;
+    ASSERT_TRUE(watcher.Start(&why)) << why;
+    // All open at once: a window gone may leave its id to the next one.
+    std::vector<std::unique_ptr<TestWindow>> windows;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.machine);
+        windows.push_back(std::make_unique<TestWindow>(
+            x_, racer_, "nebula-racer", "nebula", "Nebula", std::vector<std::string>{c.machine}));
+        const TestWindow& w = *windows.back();
+        ASSERT_NE(w.id, 0u) << w.process.ErrorOutput();
+        ASSERT_TRUE(x_.Activate(w.id));
+        const auto changes = ChangesUntil(watcher, w.id);
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back(),
+                  (FocusedWindow{w.id, c.local ? w.process.pid() : 0, c.local ? "nebula-racer" : "",
+                                 "nebula", "Nebula"}));
     }
 }
 

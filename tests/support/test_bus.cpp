@@ -16,6 +16,23 @@ std::optional<std::string> ReadValue(sd_bus_message* m) {
     if (sd_bus_message_peek_type(m, &type, &contents) <= 0) {
         return std::nullopt;
     }
+    if (type == SD_BUS_TYPE_STRUCT) {
+        if (sd_bus_message_enter_container(m, type, contents) < 0) {
+            return std::nullopt;
+        }
+        std::string text = "(";
+        bool first = true;
+        while (sd_bus_message_at_end(m, false) == 0) {
+            const std::optional<std::string> item = ReadValue(m);
+            if (!item) {
+                break;
+            }
+            text += (first ? "" : "|") + *item;
+            first = false;
+        }
+        sd_bus_message_exit_container(m);
+        return text + ")";
+    }
     if (type == SD_BUS_TYPE_VARIANT || type == SD_BUS_TYPE_ARRAY) {
         if (sd_bus_message_enter_container(m, type, contents) < 0) {
             return std::nullopt;
@@ -150,6 +167,13 @@ std::optional<std::string> BusClient::Property(const std::string& service, const
 BusCallResult BusClient::Call(const std::string& service, const std::string& path,
                               const std::string& interface, const std::string& member,
                               const std::vector<std::uint32_t>& args) {
+    return Call(service, path, interface, member,
+                std::vector<BusArgument>(args.begin(), args.end()));
+}
+
+BusCallResult BusClient::Call(const std::string& service, const std::string& path,
+                              const std::string& interface, const std::string& member,
+                              const std::vector<BusArgument>& args) {
     BusCallResult result;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
@@ -159,14 +183,29 @@ BusCallResult BusClient::Call(const std::string& service, const std::string& pat
         result.errorName = "cannot make the call";
         return result;
     }
-    for (const std::uint32_t a : args) {
-        sd_bus_message_append_basic(call, SD_BUS_TYPE_UINT32, &a);
+    for (const BusArgument& a : args) {
+        if (const auto* u = std::get_if<std::uint32_t>(&a)) {
+            sd_bus_message_append_basic(call, SD_BUS_TYPE_UINT32, u);
+        } else if (const auto* b = std::get_if<bool>(&a)) {
+            const int value = *b ? 1 : 0;
+            sd_bus_message_append_basic(call, SD_BUS_TYPE_BOOLEAN, &value);
+        } else {
+            sd_bus_message_append_basic(call, SD_BUS_TYPE_STRING, std::get<std::string>(a).c_str());
+        }
     }
     // Long enough for a worker task on a loaded machine.
     result.ok = sd_bus_call(bus_, call, 30'000'000, &error, &reply) >= 0;
     if (!result.ok) {
         result.errorName = error.name != nullptr ? error.name : "";
         result.errorMessage = error.message != nullptr ? error.message : "";
+    } else {
+        while (sd_bus_message_at_end(reply, true) == 0) {
+            const std::optional<std::string> value = ReadValue(reply);
+            if (!value) {
+                break;
+            }
+            result.reply += (result.reply.empty() ? "" : " ") + *value;
+        }
     }
     sd_bus_error_free(&error);
     sd_bus_message_unref(reply);
@@ -229,7 +268,15 @@ int BusClient::OnSignal(sd_bus_message* m, void* self, sd_bus_error*) {
         }
         client->changes_.push_back(std::move(change));
     } else if (member != nullptr) {
-        client->signals_.push_back(std::string(member) + " " + ReadValue(m).value_or(""));
+        std::string text = member;
+        while (sd_bus_message_at_end(m, true) == 0) {
+            const std::optional<std::string> value = ReadValue(m);
+            if (!value) {
+                break;
+            }
+            text += " " + *value;
+        }
+        client->signals_.push_back(text);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "support/child_process.h"
@@ -39,10 +40,15 @@ struct BusCallResult {
     bool ok = false;
     std::string errorName;
     std::string errorMessage;
+    std::string reply;  // the reply's values as text, as Property gives them, space-separated
 };
 
+// One argument of a call: D-Bus u, b or s.
+using BusArgument = std::variant<std::uint32_t, bool, std::string>;
+
 // One PropertiesChanged signal: the object, and each changed property with
-// its value as text (numbers in decimal, arrays as "a,b,c").
+// its value as text (numbers in decimal, arrays as "a,b,c", structures as
+// "(a|b|c)").
 struct PropertyChange {
     std::string path;
     std::vector<std::pair<std::string, std::string>> values;
@@ -66,6 +72,9 @@ class BusClient {
     BusCallResult Call(const std::string& service, const std::string& path,
                        const std::string& interface, const std::string& member,
                        const std::vector<std::uint32_t>& args = {});
+    BusCallResult Call(const std::string& service, const std::string& path,
+                       const std::string& interface, const std::string& member,
+                       const std::vector<BusArgument>& args);
     std::optional<std::string> Introspect(const std::string& service, const std::string& path);
 
     // From now on every PropertiesChanged below `pathNamespace` and every
@@ -74,7 +83,7 @@ class BusClient {
     // Dispatches what has arrived, waiting at most `ms` for something.
     void Process(int ms);
     const std::vector<PropertyChange>& Changes() const { return changes_; }
-    // Signals of the watched interface: "Member path-argument".
+    // Signals of the watched interface: "Member" and each argument, space-separated.
     const std::vector<std::string>& Signals() const { return signals_; }
 
   private:

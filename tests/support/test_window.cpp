@@ -1,6 +1,7 @@
 // Opens one window with the class hint of its arguments ("<instance>
-// <class>"), says its id on stdout once mapped and stays until it is
-// stopped or its display ends.
+// <class> [<client machine>]"), says its id on stdout once mapped and stays
+// until it is stopped or its display ends. The window names its process;
+// with a third argument it also names that machine as its own (WM_CLIENT_MACHINE).
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
                             &pid);
     }
     std::free(atom);
+    if (argc > 3) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLIENT_MACHINE,
+                            XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(std::strlen(argv[3])),
+                            argv[3]);
+    }
     xcb_map_window(c, window);
     xcb_flush(c);
     bool announced = false;

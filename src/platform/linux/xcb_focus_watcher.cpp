@@ -1,9 +1,14 @@
 #include "xcb_focus_watcher.h"
 
+#include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "process_program.h"
 
@@ -31,6 +36,32 @@ std::optional<std::uint32_t> ReadWindowProperty(xcb_connection_t* c, xcb_window_
     return value;
 }
 
+std::string ThisHost() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (gethostname(name, sizeof name - 1) != 0) {
+        return {};
+    }
+    return name;
+}
+
+// Host names in either form, "box" or "box.example.org", letter case aside.
+bool SameHost(std::string_view a, std::string_view b) {
+    auto lower = [](std::string_view s) {
+        std::string out(s);
+        std::transform(out.begin(), out.end(), out.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        return out;
+    };
+    const std::string x = lower(a);
+    const std::string y = lower(b);
+    if (x.empty() || y.empty()) {
+        return false;
+    }
+    const std::string& shorter = x.size() <= y.size() ? x : y;
+    const std::string& longer = x.size() <= y.size() ? y : x;
+    return longer == shorter || (longer.starts_with(shorter) && longer[shorter.size()] == '.');
+}
+
 }  // namespace
 
 struct XcbFocusWatcher::Connection {
@@ -45,6 +76,7 @@ struct XcbFocusWatcher::Connection {
     xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
     xcb_atom_t supported = XCB_ATOM_NONE;
     xcb_atom_t wmPid = XCB_ATOM_NONE;
+    std::string host;  // this machine's name
 
     xcb_atom_t Atom(const char* name) const {
         const auto cookie =
@@ -113,6 +145,7 @@ bool XcbFocusWatcher::Start(std::string* why) {
     x->supportingWmCheck = x->Atom("_NET_SUPPORTING_WM_CHECK");
     x->supported = x->Atom("_NET_SUPPORTED");
     x->wmPid = x->Atom("_NET_WM_PID");
+    x->host = ThisHost();
     if (x->activeWindow == XCB_ATOM_NONE || !x->ManagerNamesActiveWindow()) {
         return fail("no window manager that names the active window");
     }
@@ -182,9 +215,13 @@ FocusedWindow XcbFocusWatcher::Describe(std::uint32_t window) {
     if (window == 0 || !x_) {
         return out;
     }
-    if (const auto pid = ReadWindowProperty(x_->c, window, x_->wmPid, XCB_ATOM_CARDINAL)) {
-        out.pid = static_cast<int>(*pid);
-        out.program = ProcessProgram(out.pid);
+    // A window of another machine names a process id of that machine: one
+    // here with the same number is some other program.
+    if (!FromOtherMachine(window)) {
+        if (const auto pid = ReadWindowProperty(x_->c, window, x_->wmPid, XCB_ATOM_CARDINAL)) {
+            out.pid = static_cast<int>(*pid);
+            out.program = ProcessProgram(out.pid);
+        }
     }
     const auto cookie =
         xcb_get_property(x_->c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
@@ -201,6 +238,19 @@ FocusedWindow XcbFocusWatcher::Describe(std::uint32_t window) {
         }
     }
     return out;
+}
+
+bool XcbFocusWatcher::FromOtherMachine(std::uint32_t window) {
+    const auto cookie = xcb_get_property(x_->c, 0, window, XCB_ATOM_WM_CLIENT_MACHINE,
+                                         XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(x_->c, cookie, nullptr));
+    if (!reply || reply->format != 8 || xcb_get_property_value_length(reply.get()) <= 0) {
+        return false;  // the window does not say; its process id is taken as it is
+    }
+    const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    std::string machine(text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    machine = machine.substr(0, machine.find('\0'));
+    return !x_->host.empty() && !SameHost(machine, x_->host);
 }
 
 }  // namespace pointrix

@@ -30,6 +30,8 @@ class XcbFocusWatcher : public FocusWatcher {
     struct Connection;
     std::optional<std::uint32_t> ActiveWindow();
     FocusedWindow Describe(std::uint32_t window);
+    // The window names another machine as its client's (WM_CLIENT_MACHINE).
+    bool FromOtherMachine(std::uint32_t window);
 
     std::string display_;
     std::unique_ptr<Connection> x_;

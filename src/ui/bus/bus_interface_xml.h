@@ -8,5 +8,6 @@ namespace pointrix::bus {
 
 QString ManagerInterfaceXml();
 QString DeviceInterfaceXml();
+QString AppProfilesInterfaceXml();
 
 }  // namespace pointrix::bus

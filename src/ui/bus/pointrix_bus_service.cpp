@@ -12,14 +12,18 @@
 #include "app/device_catalog.h"
 #include "app/session_bus_names.h"
 #include "device/task_codes.h"
+#include "features/app_profile_edits.h"
+#include "features/app_profile_rules.h"
 #include "features/dpi_stages.h"
 #include "features/feature_change.h"
 #include "features/performance_options.h"
 #include "features/profile_settings.h"
 #include "localization/lan_text.h"
+#include "platform/settings_store.h"
 #include "platform/trace.h"
 #include "store/profile_list.h"
 #include "store/settings_database.h"
+#include "ui/bus/app_profile_rule_list.h"
 #include "ui/bus/bus_interface_xml.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/main_window/device_main_dlg.h"
@@ -85,6 +89,36 @@ constexpr MethodShape kDeviceMethods[] = {
     {"SwitchProfile", "u"}, {"SetDpiStage", "u"}, {"SetDpiStageValue", "uu"},
     {"SetReportRate", "u"}, {"WriteAll", ""},     {"ReadFromMouse", ""},
 };
+constexpr MethodShape kAppProfileMethods[] = {
+    {"AddRule", "ssu"},
+    {"RemoveRule", "u"},
+    {"EnableRule", "ub"},
+};
+constexpr MethodShape kManagerMethods[] = {
+    {"SetAppProfileSwitching", "b"},
+};
+
+// The reply for a call that is not one of `methods` or has other arguments.
+template <std::size_t N>
+std::optional<QDBusMessage> ShapeRefusal(const QDBusMessage& message, const char* interface,
+                                         const MethodShape (&methods)[N]) {
+    const QString member = message.member();
+    for (const MethodShape& s : methods) {
+        if (member != QLatin1String(s.name)) {
+            continue;
+        }
+        if (message.signature() == QLatin1String(s.signature)) {
+            return std::nullopt;
+        }
+        return message.createErrorReply(
+            QDBusError::InvalidArgs,
+            QStringLiteral("%1 takes (%2), not (%3)")
+                .arg(member, QString::fromLatin1(s.signature), message.signature()));
+    }
+    return message.createErrorReply(
+        QDBusError::UnknownMethod,
+        QStringLiteral("no method %1 in %2").arg(member, QString::fromLatin1(interface)));
+}
 
 }  // namespace
 
@@ -195,10 +229,13 @@ std::unique_ptr<PointrixBusService> PointrixBusService::Start(BusServiceSetup se
     if (!service->tree_.Register()) {
         return fail("the object path " + std::string(kManagerPath) + " is taken");
     }
+    RegisterAppProfileRuleList();
+    PointrixBusService* raw = service.get();
     service->tree_.SetObject(
         QString::fromLatin1(kManagerPath),
         {{QString::fromLatin1(kManagerInterface), ManagerInterfaceXml(),
-          [raw = service.get()] { return raw->ManagerProperties(); }, nullptr}});
+          [raw] { return raw->ManagerProperties(); },
+          [raw](const QDBusMessage& message) { return raw->ManagerCall(message); }}});
     QDBusConnectionInterface* bus = service->connection_.interface();
     if (bus == nullptr || bus->registerService(QString::fromLatin1(kServiceName),
                                                QDBusConnectionInterface::DontQueueService,
@@ -207,6 +244,9 @@ std::unique_ptr<PointrixBusService> PointrixBusService::Start(BusServiceSetup se
         return fail(std::string("the name ") + kServiceName + " is owned by another program");
     }
     service->nameOwned_ = true;
+    service->setup_.window->SetAppProfileHooks(
+        [raw] { raw->AppProfilesChanged(); },
+        [raw](const features::AppProfileSwitcher::Switch& made) { raw->AppProfileSwitched(made); });
     return service;
 }
 
@@ -220,6 +260,7 @@ PointrixBusService::PointrixBusService(BusServiceSetup setup, QDBusConnection co
 }
 
 PointrixBusService::~PointrixBusService() {
+    setup_.window->SetAppProfileHooks({}, {});
     if (feedTarget_ != nullptr) {
         std::lock_guard lock(feedTarget_->mutex);
         feedTarget_->service = nullptr;
@@ -265,7 +306,9 @@ QVariantMap PointrixBusService::ManagerProperties() const {
     }
     return {{QStringLiteral("Devices"), QVariant::fromValue(devices)},
             {QStringLiteral("Version"),
-             QString::fromStdString(setup_.window->Catalog().Software().version)}};
+             QString::fromStdString(setup_.window->Catalog().Software().version)},
+            {QStringLiteral("AppProfileSwitching"),
+             features::AppProfileSwitchingOn(setup_.window->Services().Settings())}};
 }
 
 QVariantMap PointrixBusService::DeviceProperties(int model) const {
@@ -335,11 +378,17 @@ void PointrixBusService::Refresh() {
         present.push_back(path);
         if (!tree_.Has(path)) {
             const int number = model;
-            tree_.SetObject(path, {{QString::fromLatin1(kDeviceInterface), DeviceInterfaceXml(),
-                                    [this, number] { return DeviceProperties(number); },
-                                    [this, number](const QDBusMessage& message) {
-                                        return DeviceCall(number, message);
-                                    }}});
+            tree_.SetObject(path,
+                            {{QString::fromLatin1(kDeviceInterface), DeviceInterfaceXml(),
+                              [this, number] { return DeviceProperties(number); },
+                              [this, number](const QDBusMessage& message) {
+                                  return DeviceCall(number, message);
+                              }},
+                             {QString::fromLatin1(kAppProfilesInterface), AppProfilesInterfaceXml(),
+                              [this, number] { return AppProfileProperties(number); },
+                              [this, number](const QDBusMessage& message) {
+                                  return AppProfileCall(number, message);
+                              }}});
             tree_.EmitSignal(managerPath, manager, QStringLiteral("DeviceAdded"),
                              {QVariant::fromValue(QDBusObjectPath(path))});
         }
@@ -565,6 +614,91 @@ std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBus
         return std::nullopt;
     }
     return message.createErrorReply(QDBusError::UnknownMethod, member);
+}
+
+std::optional<QDBusMessage> PointrixBusService::ManagerCall(const QDBusMessage& message) {
+    if (auto refused = ShapeRefusal(message, kManagerInterface, kManagerMethods)) {
+        return refused;
+    }
+    // SetAppProfileSwitching, the window's own option.
+    const bool on = message.arguments().value(0).toBool();
+    if (!features::SetAppProfileSwitching(setup_.window->Services().Settings(), on)) {
+        return Refusal(message, kErrorStoreFailed, "the settings file did not take the choice");
+    }
+    setup_.window->AppProfilesEdited();
+    AppProfilesChanged();
+    return message.createReply();
+}
+
+QVariantMap PointrixBusService::AppProfileProperties(int model) const {
+    std::vector<store::AppProfileRule> rules;
+    if (ShowsStoreOf(model)) {
+        setup_.window->Services().Database().LoadAppProfileRules(rules);
+    }
+    return {{QStringLiteral("Rules"), QVariant::fromValue(BusRules(rules))}};
+}
+
+std::optional<QDBusMessage> PointrixBusService::AppProfileCall(int model,
+                                                               const QDBusMessage& message) {
+    if (auto refused = ShapeRefusal(message, kAppProfilesInterface, kAppProfileMethods)) {
+        return refused;
+    }
+    if (!ShowsStoreOf(model)) {
+        const DeviceModel* m = ModelOf(model);
+        return Refusal(message, kErrorNotConnected,
+                       "the window shows another mouse; select the " +
+                           (m != nullptr ? m->name : std::string("mouse")) + " there first");
+    }
+    store::SettingsDatabase& db = setup_.window->Services().Database();
+    const QVariantList args = message.arguments();
+    const QString member = message.member();
+    const int id = static_cast<int>(std::min<uint>(args.value(0).toUInt(), 0x7fffffffu));
+    std::optional<QDBusMessage> reply;
+    if (member == QLatin1String("AddRule")) {
+        const int profile = static_cast<int>(std::min<uint>(args.value(2).toUInt(), 0x7fffffffu));
+        const features::AppProfileRuleAdded added =
+            features::AddAppProfileRule(db, args.value(0).toString().toStdString(),
+                                        args.value(1).toString().toStdString(), profile);
+        reply = ChangeRefusal(message, added.change);
+        if (!reply) {
+            reply = message.createReply(QVariant::fromValue(static_cast<uint>(added.id)));
+        }
+    } else {
+        const features::FeatureChange change =
+            member == QLatin1String("RemoveRule")
+                ? features::RemoveAppProfileRule(db, id)
+                : features::EnableAppProfileRule(db, id, args.value(1).toBool());
+        reply = ChangeRefusal(message, change);
+        if (!reply) {
+            reply = message.createReply();
+        }
+    }
+    if (reply->type() != QDBusMessage::ErrorMessage) {
+        setup_.window->AppProfilesEdited();
+        AppProfilesChanged();
+    }
+    return reply;
+}
+
+void PointrixBusService::AppProfilesChanged() {
+    // A listing under way shows half the mice; its end announces everything.
+    if (!presence_.Listing()) {
+        Refresh();
+    }
+}
+
+void PointrixBusService::AppProfileSwitched(const features::AppProfileSwitcher::Switch& made) {
+    const DeviceModel* m = ModelOf(presence_.SelectedModel());
+    if (m == nullptr || !tree_.Has(PathOf(*m))) {
+        return;
+    }
+    auto profile = [](int p) { return static_cast<uint>(p > 0 ? p : 0); };
+    tree_.EmitSignal(PathOf(*m), QString::fromLatin1(kAppProfilesInterface),
+                     QStringLiteral("Switched"),
+                     {QString::fromStdString(made.window.program),
+                      QString::fromStdString(made.window.instanceName),
+                      QString::fromStdString(made.window.className), profile(made.from),
+                      profile(made.to), profile(made.ruleId)});
 }
 
 void PointrixBusService::CheckPendingReplies() {

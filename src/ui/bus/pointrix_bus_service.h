@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "features/app_profile_switcher.h"
 #include "ui/bus/battery_low_alert.h"
 #include "ui/bus/bus_object_tree.h"
 #include "ui/bus/desktop_notifier.h"
@@ -74,6 +75,12 @@ class PointrixBusService final : public QObject {
     struct Reply;
 
     QVariantMap ManagerProperties() const;
+    std::optional<QDBusMessage> ManagerCall(const QDBusMessage& message);
+    QVariantMap AppProfileProperties(int model) const;
+    std::optional<QDBusMessage> AppProfileCall(int model, const QDBusMessage& message);
+    // The window's rules or option changed; each automatic switch.
+    void AppProfilesChanged();
+    void AppProfileSwitched(const features::AppProfileSwitcher::Switch& made);
     QVariantMap DeviceProperties(int model) const;
     std::optional<QDBusMessage> DeviceCall(int model, const QDBusMessage& message);
     // The change the call asked for; an error reply when it was refused.

@@ -1002,6 +1002,10 @@ bool DeviceMainDlg::ProfileChosen(int profile) {
     return true;
 }
 
+void DeviceMainDlg::AppProfilesEdited() {
+    pages_.settings->Reload(activeProfile_);
+}
+
 bool DeviceMainDlg::SwitchProfile(int profile) {
     return selectedOnline_ && ProfileChosen(profile);
 }

@@ -94,6 +94,16 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void SetUpdateFoundHook(std::function<void(int kind)> hook) {
         updateFoundHook_ = std::move(hook);
     }
+    // Told when the rules or the option of automatic switching may have
+    // changed, and on each automatic switch.
+    void SetAppProfileHooks(
+        std::function<void()> changed,
+        std::function<void(const features::AppProfileSwitcher::Switch&)> switched) {
+        appProfilesChangedHook_ = std::move(changed);
+        appProfileSwitchedHook_ = std::move(switched);
+    }
+    // The rules or the option were changed elsewhere: the settings page follows.
+    void AppProfilesEdited();
     // The sensor the worker last reported for the shown mouse, and its rate level.
     int SensorCode() const { return sensorCode_; }
     int ReportRateLevel() const { return rateLevel_; }
@@ -171,6 +181,16 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     }
     std::filesystem::path DescriptionFile() const override;
     bool SwitchProfile(int profile) override;
+    void AppProfilesChanged() override {
+        if (appProfilesChangedHook_) {
+            appProfilesChangedHook_();
+        }
+    }
+    void AppProfileSwitched(const features::AppProfileSwitcher::Switch& made) override {
+        if (appProfileSwitchedHook_) {
+            appProfileSwitchedHook_(made);
+        }
+    }
 
     void CreateFrame();
     void CreateTabs();
@@ -215,6 +235,8 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     std::function<void()> forgetSettingsRead_;
     std::function<void(int)> pendingMacroHook_;
     std::function<void(int)> updateFoundHook_;
+    std::function<void()> appProfilesChangedHook_;
+    std::function<void(const features::AppProfileSwitcher::Switch&)> appProfileSwitchedHook_;
     int sensorCode_ = 0;
     int rateLevel_ = 7;
     std::map<int, std::uint32_t> releases_;  // model -> HID release number

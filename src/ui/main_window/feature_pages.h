@@ -10,6 +10,7 @@
 
 #include "app/device_description.h"
 #include "device/protocol/dpi_codes.h"
+#include "features/app_profile_switcher.h"
 #include "ui/dui/basic_controls.h"
 #include "ui/dui/tab_controls.h"
 
@@ -57,6 +58,12 @@ class MainWindowServices {
     }
     // A page's WantsDialogTimer changed.
     virtual void UpdateDialogTimer() {}
+    // The rules or the option of automatic switching may have changed.
+    virtual void AppProfilesChanged() {}
+    // The profile followed the window in front by itself.
+    virtual void AppProfileSwitched(const features::AppProfileSwitcher::Switch& made) {
+        (void)made;
+    }
 };
 
 class FeaturePage {

@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <tuple>
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
@@ -19,6 +20,7 @@
 #include "device/sim/simulator_backend.h"
 #include "features/performance_options.h"
 #include "support/test_paths.h"
+#include "support/x_session.h"
 #include "ui/bus/window_bus_fixture.h"
 
 namespace pointrix::test {
@@ -332,9 +334,9 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
     r = Ctl({"--json", "read"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto read = nlohmann::json::parse(r.out);
-    EXPECT_EQ(read["dpi_group1_value"], "1600");
-    EXPECT_EQ(read["dpi_index"], "2");
-    EXPECT_EQ(read["report_rate"], std::to_string(features::FindReportRateByHertz(250)->code));
+    EXPECT_EQ(read["dpi_group1_value"], 1600);
+    EXPECT_EQ(read["dpi_index"], 2);
+    EXPECT_EQ(read["report_rate"], features::FindReportRateByHertz(250)->code);
 
     r = Ctl({"profile", "switch", "2"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -363,6 +365,179 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
     EXPECT_EQ(DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
                   DeviceProperty("ActiveProfile"),
               before);
+}
+
+TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
+    ASSERT_TRUE(client_->Watch(kManager, kManagerInterface));
+    StartWindow();
+    auto rules = [&] {
+        return client_->Property(kService, kTalon, kAppProfilesInterface, "Rules")
+            .value_or("<unreadable>");
+    };
+    auto rulesCall = [&](const std::string& member, const std::vector<BusArgument>& args) {
+        return client_->Call(kService, kTalon, kAppProfilesInterface, member, args);
+    };
+    auto switching = [&] {
+        return client_->Property(kService, kManager, kManagerInterface, "AppProfileSwitching")
+            .value_or("<unreadable>");
+    };
+    EXPECT_EQ(rules(), "");
+    EXPECT_EQ(switching(), "true");
+
+    BusCallResult r = rulesCall("AddRule", {std::string("nebula-racer"), std::string(""), 2u});
+    ASSERT_TRUE(r.ok) << r.errorMessage;
+    EXPECT_EQ(r.reply, "1");
+    // pointrixctl hands its changes to the window; its reading keeps to the store.
+    ProcessResult ctl =
+        Ctl({"app-profile", "add", "StarHauler.exe", "3", "--class", "steam_app_4410"});
+    ASSERT_EQ(ctl.exitCode, 0) << ctl.err;
+    EXPECT_EQ(ctl.out, "2\n");
+    EXPECT_EQ(rules(), "(1|nebula-racer||2|true),(2|StarHauler.exe|steam_app_4410|3|true)");
+    ctl = Ctl({"app-profile", "enable", "1", "off"});
+    ASSERT_EQ(ctl.exitCode, 0) << ctl.err;
+    EXPECT_EQ(rules(), "(1|nebula-racer||2|false),(2|StarHauler.exe|steam_app_4410|3|true)");
+    ASSERT_TRUE(rulesCall("EnableRule", {1u, true}).ok);
+    ASSERT_TRUE(rulesCall("RemoveRule", {2u}).ok);
+    EXPECT_EQ(rules(), "(1|nebula-racer||2|true)");
+    const auto listed = nlohmann::json::parse(Ctl({"--json", "app-profile", "list"}).out);
+    ASSERT_EQ(listed["rules"].size(), 1u);
+    EXPECT_EQ(listed["rules"][0]["program"], "nebula-racer");
+    EXPECT_EQ(listed["rules"][0]["enabled"], true);
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        return FindChange(client_->Changes(), "Rules", "(1|nebula-racer||2|true)") >= 0;
+    }));
+
+    // Refused the same way as in the window and on the command line.
+    const std::string invalid = "io.pointrix.Pointrix1.Error.Invalid";
+    const struct {
+        const char* member;
+        std::vector<BusArgument> args;
+        std::string error;
+        std::string says;
+    } cases[] = {
+        {"AddRule", {std::string("nebula-racer"), std::string(""), 3u}, invalid, "already names"},
+        {"AddRule", {std::string("/usr/bin/racer"), std::string(""), 2u}, invalid, "not a program"},
+        {"AddRule", {std::string(""), std::string(""), 2u}, invalid, "not a program"},
+        {"AddRule", {std::string("racer"), std::string("a\nb"), 2u}, invalid, "not a window class"},
+        {"AddRule", {std::string("racer"), std::string(""), 9u}, invalid, "no profile 9"},
+        {"AddRule", {std::string("racer"), std::string(""), 4000000000u}, invalid, "no profile"},
+        {"RemoveRule", {7u}, invalid, "no rule 7"},
+        {"EnableRule", {7u, false}, invalid, "no rule 7"},
+        {"EnableRule", {1u}, "org.freedesktop.DBus.Error.InvalidArgs", "takes (ub)"},
+        {"RenameRule", {1u}, "org.freedesktop.DBus.Error.UnknownMethod", "RenameRule"},
+    };
+    for (const auto& c : cases) {
+        r = rulesCall(c.member, c.args);
+        EXPECT_FALSE(r.ok) << c.member;
+        EXPECT_EQ(r.errorName, c.error) << c.member << ": " << r.errorMessage;
+        EXPECT_NE(r.errorMessage.find(c.says), std::string::npos) << r.errorMessage;
+    }
+    ctl = Ctl({"app-profile", "remove", "7"});
+    EXPECT_EQ(ctl.exitCode, 1);
+    EXPECT_NE(ctl.err.find("no rule 7"), std::string::npos) << ctl.err;
+    ctl = Ctl({"app-profile", "add", "racer", "9"});
+    EXPECT_EQ(ctl.exitCode, 1);
+    EXPECT_NE(ctl.err.find("no profile 9"), std::string::npos) << ctl.err;
+    EXPECT_EQ(rules(), "(1|nebula-racer||2|true)");
+
+    // The global option: the window keeps it and says so.
+    ctl = Ctl({"app-profile", "switching", "off"});
+    ASSERT_EQ(ctl.exitCode, 0) << ctl.err;
+    EXPECT_EQ(ctl.out, "off\n");
+    EXPECT_EQ(switching(), "false");
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        return FindChange(client_->Changes(), "AppProfileSwitching", "false") >= 0;
+    }));
+    ASSERT_TRUE(client_
+                    ->Call(kService, kManager, kManagerInterface, "SetAppProfileSwitching",
+                           std::vector<BusArgument>{true})
+                    .ok);
+    EXPECT_EQ(Ctl({"app-profile", "switching"}).out, "on\n");
+}
+
+// The window on an X server of the test's own with openbox, its simulated
+// mouse online, and windows of the test's own with their own WM_CLASS.
+class WindowFollowsFocus : public WindowOnBus {
+  protected:
+    void SetUp() override {
+        WindowOnBus::SetUp();
+        ASSERT_TRUE(x_.ok()) << x_.error();
+        display_ = x_.display();
+    }
+    std::uint32_t OpenWindow(const std::filesystem::path& program, const std::string& argv0,
+                             const std::string& instance, const std::string& cls) {
+        windows_.push_back(
+            std::make_unique<TestProgram>(program, std::vector<std::string>{argv0, instance, cls},
+                                          std::vector<std::string>{x_.DisplayEnv()}));
+        const auto line = windows_.back()->ReadLine(std::chrono::seconds(10));
+        return line ? static_cast<std::uint32_t>(std::stoul(*line)) : 0;
+    }
+    void Focus(std::uint32_t window) {
+        ASSERT_TRUE(x_.Activate(window));
+        ASSERT_TRUE(x_.WaitActive(window, std::chrono::seconds(10)));
+    }
+
+    XSession x_{true};
+    std::vector<std::unique_ptr<TestProgram>> windows_;
+};
+
+TEST_F(WindowFollowsFocus, ARuledProgramInFrontSwitchesTheWindowsProfileAndTheMouseFollows) {
+    const auto stateFile = tmp_ / "mouse.state";
+    const int sensor = SensorOfTalon();
+    // Each profile its own report rate and second stage, so the mouse shows which it got.
+    for (const auto& [profile, rate, dpi] :
+         {std::tuple{"2", "4", "2400"}, std::tuple{"1", "1", "1600"}}) {
+        ASSERT_EQ(Ctl({"profile", "switch", profile}).exitCode, 0);
+        ASSERT_EQ(Ctl({"set", "report_rate", rate}).exitCode, 0);
+        ASSERT_EQ(Ctl({"dpi", "set", "2", dpi}).exitCode, 0);
+    }
+    ASSERT_EQ(Ctl({"app-profile", "add", "nebula-racer", "2"}).exitCode, 0);
+    const auto racerProgram = tmp_ / "nebula-racer";
+    std::filesystem::copy_file(TestWindowProgram(), racerProgram);
+    std::filesystem::permissions(racerProgram, std::filesystem::perms::owner_all);
+    const auto racer = OpenWindow(racerProgram, "nebula-racer", "nebula", "Nebula");
+    const auto notes = OpenWindow(TestWindowProgram(), "pointrix_test_window", "notes", "Notes");
+    ASSERT_TRUE(racer != 0 && notes != 0);
+    Focus(notes);
+
+    ASSERT_TRUE(client_->Watch(kTalon, kAppProfilesInterface));
+    StartWindow({"--sim-state", stateFile.string()});
+    ASSERT_EQ(DeviceProperty("ActiveProfile"), "1");
+    auto mouse = [&] {
+        const device::MouseMemory memory = MouseInStateFile(stateFile);
+        const auto stages =
+            device::DecodeDpiStages(AsReply(memory.blocks[device::kCmdWriteDpiStages]), sensor);
+        const std::uint8_t rate = memory.blocks[device::kCmdWriteReportRate][0];
+        return std::to_string(rate) + "/" +
+               (stages && stages->dpi[1] ? std::to_string(*stages->dpi[1]) : "?");
+    };
+
+    Focus(racer);
+    ASSERT_TRUE(WaitFor(*client_, [&] { return !client_->Signals().empty(); })) << WindowLog();
+    EXPECT_EQ(client_->Signals()[0], "Switched nebula-racer nebula Nebula 1 2 1");
+    ASSERT_TRUE(WaitFor(
+        *client_, [&] { return DeviceProperty("ActiveProfile") == "2" && mouse() == "4/2400"; }))
+        << mouse() << "\n"
+        << WindowLog();
+    EXPECT_EQ(nlohmann::json::parse(Ctl({"--json", "profile", "list"}).out)[1]["active"], true);
+
+    // A window no rule names: the profile from before comes back, and reaches
+    // the mouse (as the window holds it: its start read the mouse into it).
+    Focus(notes);
+    ASSERT_TRUE(WaitFor(*client_, [&] { return client_->Signals().size() >= 2; })) << WindowLog();
+    EXPECT_EQ(client_->Signals()[1], "Switched pointrix_test_window notes Notes 2 1 0");
+    auto stored = [&] {
+        const auto rate = nlohmann::json::parse(Ctl({"--json", "rate"}).out);
+        const auto dpi = nlohmann::json::parse(Ctl({"--json", "dpi", "show"}).out);
+        return std::to_string(rate["report_rate"].get<int>()) + "/" +
+               std::to_string(dpi["stages"][1]["dpi"].get<int>());
+    };
+    ASSERT_TRUE(WaitFor(*client_, [&] { return DeviceProperty("ActiveProfile") == "1"; }));
+    ASSERT_NE(stored(), "4/2400");
+    ASSERT_TRUE(WaitFor(*client_, [&] { return mouse() == stored(); }))
+        << mouse() << " " << stored() << "\n"
+        << WindowLog();
+    EXPECT_EQ(client_->Signals().size(), 2u);
 }
 
 TEST_F(WindowOnBus, AWindowWithoutTheBusStillMakesPointrixctlRefuse) {
@@ -406,7 +581,8 @@ TEST_F(WindowOnBus, IntrospectionMatchesTheShippedFiles) {
     StartWindow();
     for (const auto& [path, file] :
          {std::pair<std::string, std::string>{kManager, "io.pointrix.Pointrix1.Manager.xml"},
-          std::pair<std::string, std::string>{kTalon, "io.pointrix.Pointrix1.Device.xml"}}) {
+          std::pair<std::string, std::string>{kTalon, "io.pointrix.Pointrix1.Device.xml"},
+          std::pair<std::string, std::string>{kTalon, "io.pointrix.Pointrix1.AppProfiles.xml"}}) {
         pugi::xml_document shipped;
         ASSERT_TRUE(shipped.load_file((ProductDataDir() / "dbus" / file).c_str())) << file;
         const pugi::xml_node expected = shipped.child("node").child("interface");

@@ -24,13 +24,18 @@ void WindowOnBus::TearDown() {
 }
 
 std::vector<std::string> WindowOnBus::Environment() const {
-    return {bus_->Environment(),
-            "XDG_CONFIG_HOME=" + (tmp_ / "config").string(),
-            "XDG_DATA_HOME=" + (tmp_ / "data").string(),
-            "XDG_RUNTIME_DIR=" + (tmp_ / "runtime").string(),
-            "HOME=" + (tmp_ / "home").string(),
-            "QT_QPA_PLATFORM=offscreen",
-            "LANG=C.UTF-8"};
+    std::vector<std::string> env{
+        bus_->Environment(),
+        "XDG_CONFIG_HOME=" + (tmp_ / "config").string(),
+        "XDG_DATA_HOME=" + (tmp_ / "data").string(),
+        "XDG_RUNTIME_DIR=" + (tmp_ / "runtime").string(),
+        "HOME=" + (tmp_ / "home").string(),
+        display_.empty() ? "QT_QPA_PLATFORM=offscreen" : "QT_QPA_PLATFORM=xcb",
+        "LANG=C.UTF-8"};
+    if (!display_.empty()) {
+        env.push_back("DISPLAY=" + display_);
+    }
+    return env;
 }
 
 void WindowOnBus::StartWindow(const std::vector<std::string>& extra) {

@@ -20,6 +20,7 @@ inline constexpr const char* kService = "io.pointrix.Pointrix1";
 inline constexpr const char* kManager = "/io/pointrix/Pointrix1";
 inline constexpr const char* kManagerInterface = "io.pointrix.Pointrix1.Manager";
 inline constexpr const char* kDeviceInterface = "io.pointrix.Pointrix1.Device";
+inline constexpr const char* kAppProfilesInterface = "io.pointrix.Pointrix1.AppProfiles";
 inline constexpr const char* kTalon = "/io/pointrix/Pointrix1/device/talon_wireless";
 
 class WindowOnBus : public ::testing::Test {
@@ -40,6 +41,8 @@ class WindowOnBus : public ::testing::Test {
     std::string WindowLog() const;
 
     TempDir tmp_;
+    // An X display the window is shown on; empty: the offscreen platform.
+    std::string display_;
     std::unique_ptr<PrivateBus> bus_;
     std::unique_ptr<BusClient> client_;
     std::unique_ptr<ChildProcess> window_;

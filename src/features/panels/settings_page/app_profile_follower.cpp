@@ -64,6 +64,7 @@ void AppProfileFollower::Update() {
     const bool wanted = Wanted();
     if (wanted && !EnsureStarted()) {
         following_ = false;
+        window_.AppProfilesChanged();
         return;
     }
     if (!wanted) {
@@ -71,6 +72,7 @@ void AppProfileFollower::Update() {
         switcher_.Reset();
     }
     following_ = wanted;
+    window_.AppProfilesChanged();
 }
 
 void AppProfileFollower::ModelChanged() {
@@ -95,8 +97,12 @@ void AppProfileFollower::Readable() {
 }
 
 void AppProfileFollower::Tick() {
-    if (following_ && switcher_.Due()) {
-        switcher_.RunDue(features::AppProfileSwitcher::Clock::now());
+    if (!following_ || !switcher_.Due()) {
+        return;
+    }
+    if (const auto made = switcher_.RunDue(features::AppProfileSwitcher::Clock::now());
+        made && made->done) {
+        window_.AppProfileSwitched(*made);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "features/app_profile_edits.h"
 #include "features/app_profile_rules.h"
 #include "features/panels/settings_page/app_profile_follower.h"
 #include "localization/lan_text.h"
@@ -198,31 +199,21 @@ std::string AppProfilesDlg::StatusText() const {
 }
 
 bool AppProfilesDlg::Add(const std::string& program, const std::string& windowClass) {
-    std::vector<store::AppProfileRule> rules;
-    db_.LoadAppProfileRules(rules);
-    for (const auto& r : rules) {
-        if (r.program == program && r.windowClass == windowClass) {
-            Fill(r.id);
-            ShowStatus(GetLanText(773));
-            return false;
+    const features::AppProfileRuleAdded added =
+        features::AddAppProfileRule(db_, program, windowClass, ChosenProfile());
+    if (!added.change.Accepted()) {
+        if (added.id != 0) {
+            Fill(added.id);  // the rule that names it already
         }
-    }
-    const int id = db_.AddAppProfileRule({0, program, windowClass, ChosenProfile(), true});
-    if (id == 0) {
-        ShowStatus(GetLanText(771));
+        ShowStatus(GetLanText(added.change.messageText != 0 ? added.change.messageText : 771));
         return false;
     }
-    Fill(id);
+    Fill(added.id);
     return true;
 }
 
 bool AppProfilesDlg::AddByName(const std::string& name) {
-    const auto program = features::CleanProgramName(name);
-    if (!program) {
-        ShowStatus(GetLanText(774));
-        return false;
-    }
-    if (!Add(*program, {})) {
+    if (!Add(name, {})) {
         return false;
     }
     if (auto* e = Get<DUI::MEdit>(kName)) {
@@ -291,20 +282,20 @@ int AppProfilesDlg::OnMessage(int id, int event, std::intptr_t) {
             return 1;
         case kProfile:
             if (const int rule = SelectedRule(); rule != 0) {
-                db_.SetAppProfileRuleProfile(rule, ChosenProfile());
+                features::SetAppProfileRuleProfile(db_, rule, ChosenProfile());
                 Fill(rule);
             }
             return 1;
         case kEnabled:
             if (const int rule = SelectedRule(); rule != 0) {
                 const auto* c = Get<DUI::CCheckButton>(kEnabled);
-                db_.SetAppProfileRuleEnabled(rule, c != nullptr && c->GetCheck());
+                features::EnableAppProfileRule(db_, rule, c != nullptr && c->GetCheck());
                 Fill(rule);
             }
             return 1;
         case kDelete:
             if (const int rule = SelectedRule(); rule != 0) {
-                db_.RemoveAppProfileRule(rule);
+                features::RemoveAppProfileRule(db_, rule);
                 Fill(0);
             }
             return 1;
