@@ -54,9 +54,14 @@ const std::vector<LayoutCase>& Cases() {
          "", "", ""},
         {"a push button too narrow",
          [](RecordingWindow& w) {
-             w.CreateControl("MButton", 16, {10, 10, 60, 40}, "Restore");
+             w.CreateControl("MButton", 16, {10, 10, 60, 40}, "Restore factory settings");
          },
-         "MButton_16", "cut short", "Restore"},
+         "MButton_16", "cut short", "Restore factory settings"},
+        {"a short push button text",
+         [](RecordingWindow& w) {
+             w.CreateControl("MButton", 26, {10, 10, 64, 40}, "Restore");
+         },
+         "", "", ""},
         {"two buttons over each other",
          [](RecordingWindow& w) {
              w.CreateControl("MButton", 17, {10, 10, 200, 40}, "One");
