@@ -99,7 +99,7 @@ void CheckCombo(const QComboBox* combo, std::vector<LayoutProblem>& out) {
 
 // A control reaching past its parent is cut there.
 void CheckInsideParent(const QWidget* w, std::vector<LayoutProblem>& out) {
-    const QWidget* parent = w->parentWidget();
+    const QWidget* parent = w != nullptr ? w->parentWidget() : nullptr;
     if (parent == nullptr || !MustStandClear(w)) {
         return;
     }
@@ -146,7 +146,7 @@ std::vector<LayoutProblem> CheckLayout(MWindow& window) {
     (void)top->grab();
     std::vector<const QWidget*> parents{top};
     for (const QWidget* w : top->findChildren<QWidget*>()) {
-        if (w->isWindow() || !w->isVisibleTo(top)) {
+        if (w == nullptr || w->isWindow() || !w->isVisibleTo(top)) {
             continue;
         }
         parents.push_back(w);
