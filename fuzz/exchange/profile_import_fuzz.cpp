@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::OpenFreshStore(db);
     const std::filesystem::path store = db.path();
     const bool lighting = size % 2 == 1;
-    const std::string allBefore = fuzz::AllRows(store);
-    const std::string outsideBefore = OutsideTarget(store);
+    // Every run starts from the same fixture, so its rows are read once.
+    static const std::string allBefore = fuzz::AllRows(store);
+    static const std::string outsideBefore = OutsideTarget(store);
 
     const std::filesystem::path file = fuzz::WriteInput("Imported.xml", data, size);
     const auto result = exchange::ImportProfileFile(db, kTarget, lighting, file);

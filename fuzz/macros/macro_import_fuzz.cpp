@@ -71,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path input = fuzz::WriteInput("macro.xml", data, size);
 
     fuzz::OpenFreshStore(db);
-    std::string all = fuzz::AllRows(db.path());
-    std::string outside = OutsideNewMacros(db.path());
+    // Both imports start from the same fixture, so its rows are read once.
+    static const std::string all = fuzz::AllRows(db.path());
+    static const std::string outside = OutsideNewMacros(db.path());
     const MacroImportResult single = macros::ImportSingleMacroFile(db, input);
     CheckImport(db, single, all, outside);
     Check(single.status != MacroImportStatus::kPartlyImported, "a single macro partly imported");
@@ -96,8 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     fuzz::OpenFreshStore(db);
-    all = fuzz::AllRows(db.path());
-    outside = OutsideNewMacros(db.path());
     const MacroImportResult collection = macros::ImportMacroCollectionFile(db, input);
     CheckImport(db, collection, all, outside);
     return 0;

@@ -2,12 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "fuzz_support.h"
-#include "macros/store_snapshot.h"
 #include "platform/file_read.h"
 #include "store/profile_list.h"
 
@@ -101,7 +102,20 @@ struct PristineStore {
     sqlite3* memory = nullptr;
     sqlite3* writer = nullptr;
     fs::path file;
+    // The writer's data version right after the last restore; it changes when another
+    // connection commits.
+    long long restoredVersion = -1;
 };
+
+long long DataVersion(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    Check(sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &statement, nullptr) == SQLITE_OK &&
+              sqlite3_step(statement) == SQLITE_ROW,
+          "cannot read the store's data version");
+    const long long version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+}
 
 PristineStore& Pristine() {
     static PristineStore pristine = [] {
@@ -129,6 +143,7 @@ void KeepInMemory(PristineStore& p) {
     Check(copy != nullptr && sqlite3_backup_step(copy, -1) == SQLITE_DONE,
           "cannot keep the fixture in memory");
     sqlite3_backup_finish(copy);
+    p.restoredVersion = DataVersion(p.writer);
 }
 
 }  // namespace
@@ -144,6 +159,13 @@ void OpenFreshStore(SettingsDatabase& db) {
             return;
         }
     }
+    // Nothing committed since the last restore (most inputs are refused): the file is the
+    // fixture still. A restore is not free: it changes the schema cookie, so every connection
+    // reads the schema and prepares its statements again.
+    const long long version = DataVersion(pristine.writer);
+    if (version == pristine.restoredVersion) {
+        return;
+    }
     // Page by page back to the fixture, in one transaction, while the store stays open: the
     // store's connection sees the change through the file's change counter.
     sqlite3_backup* restore = sqlite3_backup_init(pristine.writer, "main", pristine.memory, "main");
@@ -151,33 +173,130 @@ void OpenFreshStore(SettingsDatabase& db) {
     const int stepped = sqlite3_backup_step(restore, -1);
     sqlite3_backup_finish(restore);
     Check(stepped == SQLITE_DONE, "the fixture store could not be restored");
+    pristine.restoredVersion = DataVersion(pristine.writer);
 }
 
-std::string QueryRows(const fs::path& file, const std::vector<std::string>& queries) {
-    sqlite3* raw = nullptr;
-    std::string rows;
-    Check(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK,
-          "cannot read the store");
-    for (const std::string& sql : queries) {
-        sqlite3_stmt* st = nullptr;
-        Check(sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) == SQLITE_OK, "bad query");
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const unsigned char* text = sqlite3_column_text(st, c);
+namespace {
+
+// One read-only connection to a store for the checks, each statement prepared once: a fresh
+// connection per check reads the whole schema again, which cost more than the import itself.
+class RowReader {
+  public:
+    explicit RowReader(const fs::path& file) : file_(file) {
+        Check(sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK,
+              "cannot read the store");
+        sqlite3_busy_timeout(db_, 1000);
+    }
+    ~RowReader() {
+        for (auto& [sql, statement] : statements_) {
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db_);
+    }
+    RowReader(const RowReader&) = delete;
+    RowReader& operator=(const RowReader&) = delete;
+
+    const fs::path& file() const { return file_; }
+
+    std::string Rows(const std::vector<std::string>& queries) {
+        std::string rows;
+        Begin();
+        for (const std::string& sql : queries) {
+            AppendRows(sql, rows);
+            rows += "--\n";
+        }
+        End();
+        return rows;
+    }
+
+    // The file's rows change only through a commit, and a commit by any connection changes
+    // this connection's data version: while it stays, the rows read last time still hold.
+    std::string AllRows() {
+        const long long version = DataVersion(db_);
+        if (version == allRowsVersion_) {
+            return allRows_;
+        }
+        std::string names;
+        Begin();
+        AppendRows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", names);
+        std::string all;
+        std::size_t start = 0;
+        for (std::size_t end = names.find('\n'); end != std::string::npos;
+             start = end + 1, end = names.find('\n', start)) {
+            // Each line is "<name>|".
+            const std::string table = names.substr(start, end - start - 1);
+            all += "[" + table + "]\n";
+            AppendRows("SELECT * FROM \"" + table + "\" ORDER BY rowid", all);
+        }
+        End();
+        allRows_ = all;
+        allRowsVersion_ = version;
+        return all;
+    }
+
+  private:
+    // Between Begin and End the reads share one read lock: a lock per statement costs
+    // more than reading its rows.
+    void Begin() {
+        Check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK,
+              "cannot begin a read");
+    }
+    void End() {
+        Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK,
+              "cannot end a read");
+    }
+
+    // Every column of every row, '|' after each, a line per row. The statement is reset
+    // afterwards, so no read lock outlives the transaction.
+    void AppendRows(const std::string& sql, std::string& rows) {
+        sqlite3_stmt* statement = Statement(sql);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const unsigned char* text = sqlite3_column_text(statement, c);
                 rows += text != nullptr ? reinterpret_cast<const char*>(text) : "<null>";
                 rows += '|';
             }
             rows += '\n';
         }
-        sqlite3_finalize(st);
-        rows += "--\n";
+        sqlite3_reset(statement);
+        Check(rc == SQLITE_DONE, "cannot read the store's rows");
     }
-    sqlite3_close(raw);
-    return rows;
+
+    sqlite3_stmt* Statement(const std::string& sql) {
+        sqlite3_stmt*& statement = statements_[sql];
+        if (statement == nullptr) {
+            Check(sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement,
+                                     nullptr) == SQLITE_OK,
+                  "bad query");
+        }
+        return statement;
+    }
+
+    fs::path file_;
+    sqlite3* db_ = nullptr;
+    std::map<std::string, sqlite3_stmt*> statements_;
+    std::string allRows_;
+    long long allRowsVersion_ = -1;
+};
+
+RowReader& ReaderFor(const fs::path& file) {
+    static std::unique_ptr<RowReader> reader;
+    if (reader == nullptr || reader->file() != file) {
+        reader.reset();
+        reader = std::make_unique<RowReader>(file);
+    }
+    return *reader;
+}
+
+}  // namespace
+
+std::string QueryRows(const fs::path& file, const std::vector<std::string>& queries) {
+    return ReaderFor(file).Rows(queries);
 }
 
 std::string AllRows(const fs::path& file) {
-    return test::StoreSnapshot(file);
+    return ReaderFor(file).AllRows();
 }
 
 }  // namespace pointrix::fuzz

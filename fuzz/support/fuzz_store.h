@@ -20,7 +20,7 @@ inline constexpr const char* kRefusedText = "refuse";
 void OpenFreshStore(store::SettingsDatabase& db);
 
 // The rows the queries give, as text (every column, '|' after each, a line per row), read
-// through one connection.
+// through one connection kept open for the process, each query prepared once.
 std::string QueryRows(const std::filesystem::path& file, const std::vector<std::string>& queries);
 
 // Every row of every table.

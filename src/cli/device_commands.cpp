@@ -397,7 +397,8 @@ void RunReset(CliContext& ctx) {
             ok = s.db.DeleteButtonAssignments(profile) && ok;
         }
         if (s.description) {
-            store::ApplyFactoryValues(s.db, s.profile, FactoryResetValues(*s.description));
+            ok = store::ApplyFactoryValues(s.db, s.profile, FactoryResetValues(*s.description)) &&
+                 ok;
         }
         return ok;
     });

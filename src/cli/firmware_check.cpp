@@ -8,6 +8,13 @@ std::string LocalFirmwareVersion(DeviceSession& s) {
     return device::CurrentFirmwareVersion(s.devices);
 }
 
+std::string FetchProblem(int httpResult, const std::string& url) {
+    if (httpResult == update::kHttpUnreachable) {
+        return "cannot reach the server (" + url + ")";
+    }
+    return "cannot read " + url;
+}
+
 FirmwareCheck CheckModelFirmware(DeviceSession& s, const std::string& firmwareServer,
                                  update::HttpTransfer& transfer) {
     FirmwareCheck result;
@@ -20,7 +27,7 @@ FirmwareCheck CheckModelFirmware(DeviceSession& s, const std::string& firmwareSe
     result.check = update::CheckFirmwareVersion(result.url, result.local, transfer);
     const std::string versionUrl = update::FirmwareVersionUrl(result.url);
     if (result.check.httpResult != update::kHttpComplete) {
-        result.problem = "cannot read " + versionUrl;
+        result.problem = FetchProblem(result.check.httpResult, versionUrl);
     } else if (result.check.remoteVersion.empty()) {
         result.problem =
             "the firmware server's version text is not a usable version: " + versionUrl;

@@ -16,6 +16,10 @@ struct FirmwareCheck {
     std::string problem;  // why there is no comparison, for the user; empty when there is one
 };
 
+// Why a version text could not be fetched from url: "cannot reach the server (<url>)" when
+// nothing answered there, else "cannot read <url>".
+std::string FetchProblem(int httpResult, const std::string& url);
+
 // The local firmware version text: a receiver's own version ("%X%02X" of its two bytes), else
 // the release number of the connection in use ("%X"). Empty without a current device.
 std::string LocalFirmwareVersion(DeviceSession& s);

@@ -56,7 +56,8 @@ std::optional<update::VersionCheck> Check(CliContext& ctx, const UpdateSetup& se
         update::CheckSoftwareVersion(setup.upgradeUrl, setup.localVersion, transfer);
     if (check.outcome == CheckOutcome::EndedQuietly) {
         if (check.httpResult != update::kHttpComplete) {
-            FailUpdate(ctx, "cannot read " + update::SoftwareVersionUrl(setup.upgradeUrl));
+            FailUpdate(
+                ctx, FetchProblem(check.httpResult, update::SoftwareVersionUrl(setup.upgradeUrl)));
         } else {
             FailUpdate(ctx, "the server's version text is not a usable version: " +
                                 update::SoftwareVersionUrl(setup.upgradeUrl));

@@ -94,8 +94,7 @@ bool EnsureLightRows(store::SettingsDatabase& db, int profile, const std::array<
         }
         // A description that leaves mode 1 out has no active mode until one
         // is chosen; the page then shows nothing, as it should.
-        db.SetActiveLight(profile, 1);
-        return true;
+        return db.SetActiveLight(profile, 1);
     });
 }
 

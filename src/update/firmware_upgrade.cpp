@@ -120,6 +120,11 @@ std::string FirmwareResultText(const FirmwareUpgradeResult& result, const std::s
         case FirmwareFailure::kArchiveRefused:
             text += std::string(": ") + update::ZipFailureText(result.zipFailure);
             break;
+        case FirmwareFailure::kDownloadFailed:
+            if (result.httpResult == update::kHttpUnreachable) {
+                text += ": cannot reach the server";
+            }
+            break;
         case FirmwareFailure::kReleaseMismatch:
             if (result.imageRelease) {
                 text += " (it holds " + release(*result.imageRelease) + ", not " + version + ")";

@@ -14,6 +14,9 @@ inline constexpr int kHttpComplete = 1;
 inline constexpr int kHttpStopped = -2;  // the running flag was cleared
 inline constexpr int kHttpFailed = -1;   // URL, read, reply or file failure
 inline constexpr int kHttpNoHandle = 0;  // no client handle could be made
+// The server's name does not resolve, or nothing answers at its address (refused, no
+// route, no connection within the connect timeout); a proxy counts as the server.
+inline constexpr int kHttpUnreachable = -3;
 
 // The state one transfer shares with other threads.
 class HttpTransfer {

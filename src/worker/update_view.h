@@ -16,6 +16,8 @@ class UpdateView {
     virtual void ShowSoftwareCheckFailed(const std::string& label) = 0;
     // The version page's firmware status label (246) and check button (248).
     virtual void ShowFirmwareStatus(const std::string& label, bool checkEnabled) = 0;
+    // The firmware check reached no server: the label says so, the button stays.
+    virtual void ShowFirmwareCheckFailed(const std::string& label) = 0;
     // The installer download ended without starting an installer: the
     // download window closes and the numbered text tells why.
     virtual void EndDownload(int textNumber) = 0;

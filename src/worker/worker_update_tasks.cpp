@@ -49,7 +49,9 @@ class WorkerUpdateTasks final : public device::UpdateTasks {
             case CheckOutcome::EndedQuietly:
                 UpdateTrace("software check ended without an answer (" +
                             std::to_string(check.httpResult) + ")");
-                View().ShowSoftwareCheckFailed(GetLanText(kTextCheckFailed));
+                View().ShowSoftwareCheckFailed(GetLanText(check.httpResult == kHttpUnreachable
+                                                              ? kTextServerUnreachable
+                                                              : kTextCheckFailed));
                 return;
             case CheckOutcome::Newer:
                 View().ShowSoftwareStatus(GetLanText(582) + ": v" + check.remoteVersion, true);
@@ -67,7 +69,11 @@ class WorkerUpdateTasks final : public device::UpdateTasks {
         links_.center->ApplyFirmwareCheck(check);
         switch (check.outcome) {
             case CheckOutcome::EndedQuietly:
-                UpdateTrace("firmware check ended without a comparison");
+                UpdateTrace("firmware check ended without a comparison (" +
+                            std::to_string(check.httpResult) + ")");
+                if (check.httpResult == kHttpUnreachable) {
+                    View().ShowFirmwareCheckFailed(GetLanText(kTextServerUnreachable));
+                }
                 return;
             case CheckOutcome::Newer:
                 View().ShowFirmwareStatus(FirmwareLabel(GetLanText(582), check.remoteVersion),

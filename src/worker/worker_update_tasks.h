@@ -23,6 +23,8 @@ inline constexpr int kTextInstallerRefused = 598;
 inline constexpr int kTextInstallerNotStarted = 599;
 // The software check's status when the server gave no usable answer.
 inline constexpr int kTextCheckFailed = 584;
+// Either check's status when nothing answered at the server's address.
+inline constexpr int kTextServerUnreachable = 585;
 
 struct UpdateTaskSetup {
     std::string localVersion;            // config.xml's software version

@@ -402,4 +402,25 @@ void TestHttpServer::Handle(int fd) {
     }
 }
 
+ClosedLocalPort::ClosedLocalPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        port_ = ntohs(addr.sin_port);
+    }
+}
+
+ClosedLocalPort::~ClosedLocalPort() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::string ClosedLocalPort::Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
 }  // namespace pointrix::test

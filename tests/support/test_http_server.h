@@ -84,4 +84,22 @@ class TestHttpServer {
     std::thread acceptor_;
 };
 
+// A port on 127.0.0.1 where a connection is refused: bound but never listening, so that
+// nothing else can take it while the object lives.
+class ClosedLocalPort {
+  public:
+    ClosedLocalPort();
+    ~ClosedLocalPort();
+    ClosedLocalPort(const ClosedLocalPort&) = delete;
+    ClosedLocalPort& operator=(const ClosedLocalPort&) = delete;
+
+    int Port() const { return port_; }
+    // "http://127.0.0.1:<port>" followed by path.
+    std::string Url(const std::string& path) const;
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
 }  // namespace pointrix::test

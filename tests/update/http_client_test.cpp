@@ -12,6 +12,7 @@
 namespace pointrix::update {
 namespace {
 
+using test::ClosedLocalPort;
 using test::TestHttpServer;
 using test::TestReply;
 
@@ -115,7 +116,6 @@ TEST_F(HttpTest, GetTextFailures) {
         server_.Url("/loop"),
         "file:///etc/hostname",
         "ftp://127.0.0.1:" + std::to_string(server_.Port()) + "/version",
-        "http://127.0.0.1:1/version",  // nobody listens
         "not a url",
     };
     for (const auto& url : cases) {
@@ -123,6 +123,24 @@ TEST_F(HttpTest, GetTextFailures) {
         EXPECT_EQ(HttpGetText(transfer_, url, text, options_), kHttpFailed) << url;
         EXPECT_EQ(text, "") << url;
     }
+}
+
+TEST_F(HttpTest, AnAddressWhereNothingAnswersIsUnreachable) {
+    const ClosedLocalPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    std::string text = "old";
+    EXPECT_EQ(HttpGetText(transfer_, closed.Url("/version"), text, options_), kHttpUnreachable);
+    EXPECT_EQ(text, "");
+    const test::TempDir dir;
+    const std::filesystem::path file = dir / "body.bin";
+    EXPECT_EQ(HttpDownloadFile(transfer_, closed.Url("/a.zip"), file, {}, options_),
+              kHttpUnreachable);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // Through a proxy nobody answers at, whatever the address behind it.
+    HttpOptions proxied = options_;
+    proxied.useSystemProxy = true;
+    EXPECT_EQ(HttpGetText(transfer_, "https://pointrix.example/update/version", text, proxied),
+              kHttpUnreachable);
 }
 
 TEST_F(HttpTest, ADroppedConnectionAfterTheWholeBodyStillCounts) {

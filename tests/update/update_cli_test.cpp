@@ -116,9 +116,30 @@ TEST_F(UpdateCliTest, CheckFailuresExitWithOneLine) {
     EXPECT_NE(noLocal.err.find("no software version"), std::string::npos) << noLocal.err;
 
     WriteConfig(server_.Url("/upd/"));
-    const auto unreachable = Ctl({"update", "check", "--server", "http://127.0.0.1:1/"});
-    EXPECT_EQ(unreachable.exitCode, 1);
-    EXPECT_NE(unreachable.err.find("cannot read"), std::string::npos) << unreachable.err;
+    ServeVersion("");
+    const auto empty = Ctl({"update", "check"});
+    EXPECT_NE(empty.err.find("not a usable version"), std::string::npos) << empty.err;
+    const auto missing = Ctl({"update", "check", "--server", server_.Url("/none/")});
+    EXPECT_NE(missing.err.find("cannot read " + server_.Url("/none/version")), std::string::npos)
+        << missing.err;
+}
+
+// A closed port, and the shipped addresses, which the tests' proxy never lets out.
+TEST_F(UpdateCliTest, AServerNobodyAnswersAtCannotBeReached) {
+    const ClosedLocalPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    const std::string shipped = "https://pointrix.example/update/";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {closed.Url("/upd/version"), {"update", "check", "--server", closed.Url("/upd/")}},
+        {shipped + "version", {"update", "check", "--server", shipped}},
+        {closed.Url("/upd/version"), {"update", "download", "--server", closed.Url("/upd/")}},
+    };
+    for (const auto& [url, args] : cases) {
+        SCOPED_TRACE(args[1] + " " + url);
+        const auto r = Ctl(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "pointrixctl: update: cannot reach the server (" + url + ")\n");
+    }
 }
 
 TEST_F(UpdateCliTest, DownloadKeepsAVerifiedInstallerAndRunsItOnlyWhenAsked) {

@@ -50,6 +50,7 @@ class Statuses : public update::UpdateView {
   public:
     void ShowSoftwareStatus(const std::string& label, bool) override { Add(label); }
     void ShowSoftwareCheckFailed(const std::string& label) override { Add(label); }
+    void ShowFirmwareCheckFailed(const std::string&) override {}
     void ShowFirmwareStatus(const std::string&, bool) override {}
     void EndDownload(int) override {}
     void ShowUpgradeProgress(int, const std::string&) override {}

@@ -38,6 +38,22 @@ constexpr int kStartDeviceType = 101;
 
 constexpr const char* kInterfaceFont = "Open Sans Semibold";
 
+// The kinds of calls a page not yet built keeps (the latest of each).
+enum PageCall : int {
+    kCallDevice,
+    kCallReload,
+    kCallSensor,
+    kCallRateLevel,
+    kCallDpiCount,
+    kCallReportRate,
+    kCallFirmware,
+    kCallReceiver,
+};
+
+// The tab pages of the deferred pages, in the order of DeviceMainDlg::Deferred.
+constexpr std::array kDeferredPageIds = {kIdButtonPage, kIdDpiPage, kIdMacroPage, kIdLightPage,
+                                         kIdVersionPage};
+
 // The events a routed control acts on: a click only, or any.
 enum class Events { kClick, kAny };
 
@@ -147,6 +163,9 @@ DeviceMainDlg::DeviceMainDlg(MainWindowSetup setup, FeaturePages pages)
     if (mousePanel_ == nullptr) {
         mousePanel_ = &noMousePanel_;
     }
+    for (std::size_t i = 0; i < kDeferredPageIds.size(); ++i) {
+        deferred_.emplace_back([this, i] { BuildPage(static_cast<Deferred>(i)); });
+    }
     if (settings_ == nullptr) {
         static SettingsStore unsaved;
         settings_ = &unsaved;
@@ -174,25 +193,7 @@ void DeviceMainDlg::InitUI() {
     CreateFrame();
     CreateTabs();
     CreateHomePage();
-    auto page = [this](int id) { return Get<DUI::MTabLayout>(id); };
-    if (auto* p = page(kIdButtonPage)) {
-        pages_.buttons->Create(*p, *this);
-        if (auto* area = p->Create<DUI::CArea>("CArea", kIdButtonArea, {})) {
-            pages_.buttons->CreateEntryArea(*area);
-        }
-    }
-    if (auto* p = page(kIdDpiPage)) {
-        pages_.dpi->Create(*p, *this);
-    }
-    if (auto* p = page(kIdLightPage)) {
-        pages_.lighting->Create(*p, *this);
-    }
-    if (auto* p = page(kIdMacroPage)) {
-        pages_.macros->Create(*p, *this);
-    }
-    if (auto* p = page(kIdVersionPage)) {
-        pages_.version->Create(*p, *this);
-    }
+    // The feature pages wait for their first show (BuildShownPage).
     CreateSettingsPage();
     // Before a device is chosen only the device list shows.
     if (auto* tabs = Get<DUI::MTabCtrl>(kIdTabBar)) {
@@ -201,6 +202,58 @@ void DeviceMainDlg::InitUI() {
     ShowTabBar(false);
     ShowDeviceFrame(false);
     RefreshTexts();
+}
+
+FeaturePage& DeviceMainDlg::PageOf(Deferred page) const {
+    switch (page) {
+        case Deferred::kButtons:
+            return *pages_.buttons;
+        case Deferred::kDpi:
+            return *pages_.dpi;
+        case Deferred::kMacros:
+            return *pages_.macros;
+        case Deferred::kLighting:
+            return *pages_.lighting;
+        case Deferred::kVersion:
+            break;
+    }
+    return *pages_.version;
+}
+
+void DeviceMainDlg::BuildPage(Deferred which) {
+    auto* layout = Get<DUI::MTabLayout>(kDeferredPageIds[static_cast<std::size_t>(which)]);
+    if (layout == nullptr) {
+        return;
+    }
+    FeaturePage& page = PageOf(which);
+    page.Create(*layout, *this);
+    if (which == Deferred::kButtons) {
+        if (auto* area = layout->Create<DUI::CArea>("CArea", kIdButtonArea, {})) {
+            pages_.buttons->CreateEntryArea(*area);
+        }
+    }
+    if (!client_.IsEmpty()) {
+        page.Layout({200, 80, client_.Width() - 20, client_.Height() - 50}, scale_);
+        PlaceButtonArea();
+    }
+    page.RefreshTexts();
+}
+
+void DeviceMainDlg::BuildShownPage(int pageId) {
+    for (std::size_t i = 0; i < kDeferredPageIds.size(); ++i) {
+        if (kDeferredPageIds[i] == pageId) {
+            deferred_[i].EnsureBuilt();
+        }
+    }
+}
+
+bool DeviceMainDlg::PageBuilt(int page) const {
+    for (std::size_t i = 0; i < kDeferredPageIds.size(); ++i) {
+        if (kDeferredPageIds[i] == page) {
+            return deferred_[i].Built();
+        }
+    }
+    return page == kIdHomePage || page == kIdSettingsPage;
 }
 
 void DeviceMainDlg::CreateFrame() {
@@ -384,14 +437,15 @@ void DeviceMainDlg::UISize(const DUI::Rect& client) {
         return;
     }
     scale_ = h / kDesignHeight;
+    client_ = {0, 0, w, h};
     LayoutFrame(w, h);
     LayoutSettingsPage();
     const DUI::Rect featurePage{200, 80, w - 20, h - 50};
-    pages_.buttons->Layout(featurePage, scale_);
-    pages_.dpi->Layout(featurePage, scale_);
-    pages_.macros->Layout(featurePage, scale_);
-    pages_.lighting->Layout(featurePage, scale_);
-    pages_.version->Layout(featurePage, scale_);
+    for (std::size_t i = 0; i < deferred_.size(); ++i) {
+        if (deferred_[i].Built()) {
+            PageOf(static_cast<Deferred>(i)).Layout(featurePage, scale_);
+        }
+    }
     pages_.settings->Layout({1, 50, w - 1, h - 40}, scale_);
 }
 
@@ -453,10 +507,15 @@ void DeviceMainDlg::LayoutFrame(int w, int h) {
     Place(kIdNoDevicePicture, noDevice);
     Place(kIdNoDeviceText, noDevice);
 
+    PlaceButtonArea();
+}
+
+void DeviceMainDlg::PlaceButtonArea() {
     // The buttons page's entry area, in page 50's pixels (it starts at 200, 80).
-    const int areaLeft = 230 + static_cast<int>(250 * s);
-    const int areaTop = 80 + static_cast<int>(50 * s);
-    Place(kIdButtonArea, {areaLeft - 200, areaTop - 80, areaLeft + 600 - 200, h - 50 - 80});
+    const int areaLeft = 230 + static_cast<int>(250 * scale_);
+    const int areaTop = 80 + static_cast<int>(50 * scale_);
+    Place(kIdButtonArea,
+          {areaLeft - 200, areaTop - 80, areaLeft + 600 - 200, client_.Height() - 50 - 80});
 }
 
 void DeviceMainDlg::LayoutSettingsPage() {
@@ -540,9 +599,12 @@ void DeviceMainDlg::RefreshTexts() {
             }
         }
     }
-    for (FeaturePage* page : AllPages()) {
-        page->RefreshTexts();
+    for (std::size_t i = 0; i < deferred_.size(); ++i) {
+        if (deferred_[i].Built()) {
+            PageOf(static_cast<Deferred>(i)).RefreshTexts();
+        }
     }
+    pages_.settings->RefreshTexts();
 }
 
 void DeviceMainDlg::ShowVersionLine() {
@@ -832,6 +894,11 @@ void DeviceMainDlg::TabSwitch(int index) {
         ShowTabBar(false);
         ShowDeviceFrame(false);
     }
+    for (const TabEntry& t : kTabs) {
+        if (t.itemId == itemId) {
+            BuildShownPage(t.page);
+        }
+    }
     lastItemId_ = itemId;
 }
 
@@ -980,8 +1047,7 @@ bool DeviceMainDlg::ChooseProfile(int profile) {
     if (profile <= 0 || !db_->IsOpen() || !db_->GetProfileName(profile, name)) {
         return false;
     }
-    ProfileChosen(profile);
-    return true;
+    return ProfileChosen(profile);
 }
 
 bool DeviceMainDlg::ProfileChosen(int profile) {
@@ -989,8 +1055,10 @@ bool DeviceMainDlg::ProfileChosen(int profile) {
     if (profile <= 0 || !db_->GetProfileName(profile, name)) {
         return false;  // not a profile of this model's store
     }
+    if (!db_->SetActiveProfile(profile)) {
+        return false;  // the store keeps the previous one; so does the window
+    }
     activeProfile_ = profile;
-    db_->SetActiveProfile(profile);
     ShowProfileCaption();
     // A write still waiting sends the profile active when it runs: switches
     // in a row never queue a second one.
@@ -1034,6 +1102,8 @@ std::intptr_t DeviceMainDlg::OnWindowMessage(unsigned message, std::uintptr_t wP
             if (updateFoundHook_) {
                 updateFoundHook_(static_cast<int>(wParam));
             }
+            // The offer is a dialog of the version page's, shown on any page.
+            Slot(Deferred::kVersion).EnsureBuilt();
             pages_.version->OfferUpdate(static_cast<int>(wParam));
             return 1;
         case gui::kWmProfileNotify:
@@ -1187,9 +1257,12 @@ void DeviceMainDlg::ShowCurrentDevice(int model, const CurrentDevice& device) {
         picture->SetImage(image);
     }
     DispatchResize();
-    for (FeaturePage* page : AllPages()) {
-        page->DeviceChanged(device_);
+    for (std::size_t i = 0; i < deferred_.size(); ++i) {
+        FeaturePage* shown = &PageOf(static_cast<Deferred>(i));
+        // The latest device when the page is built, not this one.
+        deferred_[i].Call(kCallDevice, [this, shown] { shown->DeviceChanged(device_); });
     }
+    pages_.settings->DeviceChanged(device_);
 }
 
 void DeviceMainDlg::ShowLightingTab(bool shown) {
@@ -1229,19 +1302,30 @@ void DeviceMainDlg::ShowPage(PageKind page, int profile) {
             pages_.settings->Reload(activeProfile_);
             break;
         case PageKind::kButtons:
-            pages_.buttons->Reload(profile);
+            Slot(Deferred::kButtons).Call(kCallReload, [this, profile] {
+                pages_.buttons->Reload(profile);
+            });
             break;
         case PageKind::kMacros:
-            pages_.macros->Reload(profile);
+            // A macro's events are read when its page is first shown, not at start.
+            Slot(Deferred::kMacros).Call(kCallReload, [this, profile] {
+                pages_.macros->Reload(profile);
+            });
             break;
         case PageKind::kReportRate:
-            pages_.dpi->ShowReportRate(profile);
+            Slot(Deferred::kDpi).Call(kCallReportRate, [this, profile] {
+                pages_.dpi->ShowReportRate(profile);
+            });
             break;
         case PageKind::kLighting:
-            pages_.lighting->Reload(profile);
+            Slot(Deferred::kLighting).Call(kCallReload, [this, profile] {
+                pages_.lighting->Reload(profile);
+            });
             break;
         case PageKind::kDpi:
-            pages_.dpi->Reload(profile);
+            Slot(Deferred::kDpi).Call(kCallReload, [this, profile] {
+                pages_.dpi->Reload(profile);
+            });
             break;
     }
 }
@@ -1257,29 +1341,40 @@ void DeviceMainDlg::ShowProfileName(int profile, const std::string& name) {
 
 void DeviceMainDlg::ShowSensor(int sensorCode, const SensorLimits& limits) {
     sensorCode_ = sensorCode;
-    pages_.dpi->ShowSensor(sensorCode, limits);
+    Slot(Deferred::kDpi).Call(kCallSensor, [this, sensorCode, limits] {
+        pages_.dpi->ShowSensor(sensorCode, limits);
+    });
 }
 
 void DeviceMainDlg::ShowReportRateLevel(int level) {
     rateLevel_ = level;
-    pages_.dpi->ShowReportRateLevel(level);
+    Slot(Deferred::kDpi).Call(kCallRateLevel, [this, level] {
+        pages_.dpi->ShowReportRateLevel(level);
+    });
 }
 
 void DeviceMainDlg::ShowDpiCount(int count) {
-    pages_.dpi->ShowDpiCount(count);
+    Slot(Deferred::kDpi).Call(kCallDpiCount, [this, count] { pages_.dpi->ShowDpiCount(count); });
 }
 
 void DeviceMainDlg::ShowDpiStage(int index) {
+    // A stage change shows its DPI notice on any page, from the page's stages.
+    Slot(Deferred::kDpi).EnsureBuilt();
     pages_.dpi->ShowDpiStage(index);
 }
 
 void DeviceMainDlg::ShowReceiverVersion(const std::string& label, const std::string& note) {
-    pages_.version->ShowReceiverVersion(label, note);
+    Slot(Deferred::kVersion).Call(kCallReceiver, [this, label, note] {
+        pages_.version->ShowReceiverVersion(label, note);
+    });
 }
 
 void DeviceMainDlg::ShowFirmwareVersion(int connectionKind, const std::string& label,
                                         const std::string& note) {
-    pages_.version->ShowFirmwareVersion(connectionKind, label, note);
+    // Each firmware line replaces the last and clears the receiver's.
+    Slot(Deferred::kVersion).Call(kCallFirmware, [this, connectionKind, label, note] {
+        pages_.version->ShowFirmwareVersion(connectionKind, label, note);
+    });
 }
 
 void DeviceMainDlg::CloseUpgradeProgress() {

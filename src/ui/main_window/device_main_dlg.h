@@ -16,6 +16,7 @@
 #include "app/device_description.h"
 #include "platform/mouse_settings_launcher.h"
 #include "platform/url_opener.h"
+#include "ui/main_window/deferred_page.h"
 #include "ui/main_window/feature_pages.h"
 #include "ui/shell/main_window_shell.h"
 
@@ -83,6 +84,9 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     // Opens a page by its id (49-56), as the tab bar or the settings button
     // would; false for any other id.
     bool OpenPage(int page);
+    // Whether a feature page's controls exist: they are made when the page
+    // is first shown (the settings page's at start, for its rules follower).
+    bool PageBuilt(int page) const;
 
     // --- For the session-bus service (UI thread) ---
     // What the pages use: store, worker queue, the shown device.
@@ -202,6 +206,13 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void Place(int id, const DUI::Rect& windowRect);
 
     std::vector<FeaturePage*> AllPages() const;
+    // The pages built on first show, in the order of the tab bar.
+    enum class Deferred { kButtons, kDpi, kMacros, kLighting, kVersion };
+    DeferredPage& Slot(Deferred page) { return deferred_[static_cast<std::size_t>(page)]; }
+    FeaturePage& PageOf(Deferred page) const;
+    void BuildPage(Deferred page);
+    void BuildShownPage(int pageId);
+    void PlaceButtonArea();
     int RoutePageEvent(int id, int event, std::intptr_t param);
     void TabSwitch(int index);
     void SelectDevice(int code);
@@ -222,6 +233,8 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
 
     MainWindowSetup setup_;
     FeaturePages pages_;
+    std::vector<DeferredPage> deferred_;
+    DUI::Rect client_;  // the last laid-out client area; empty before the first
     SettingsStore* settings_;
     store::SettingsDatabase* db_;
     std::unique_ptr<UrlOpener> ownUrls_;

@@ -73,6 +73,13 @@ void WindowUpdateView::ShowFirmwareStatus(const std::string& label, bool checkEn
     });
 }
 
+void WindowUpdateView::ShowFirmwareCheckFailed(const std::string& label) {
+    Post([=](DeviceMainDlg& w) {
+        ShowStatus(w, kIdVersionPage, kIdFirmwareStatus, kIdFirmwareCheckButton, label,
+                   std::nullopt);
+    });
+}
+
 void WindowUpdateView::EndDownload(int textNumber) {
     Post([=](DeviceMainDlg& w) {
         if (auto* dlg = w.DownloadWindow(); dlg != nullptr && dlg->IsCreated()) {

@@ -22,6 +22,7 @@ class WindowUpdateView final : public update::UpdateView {
 
     void ShowSoftwareStatus(const std::string& label, bool checkEnabled) override;
     void ShowSoftwareCheckFailed(const std::string& label) override;
+    void ShowFirmwareCheckFailed(const std::string& label) override;
     void ShowFirmwareStatus(const std::string& label, bool checkEnabled) override;
     void EndDownload(int textNumber) override;
     void ShowUpgradeProgress(int percent, const std::string& label) override;

@@ -225,6 +225,23 @@ CurlList RequestHeaders() {
     return list;
 }
 
+// A failure before any connection was made: the name did not resolve or nobody answered.
+bool NeverConnected(CURL* curl, CURLcode rc) {
+    switch (rc) {
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            return true;
+        case CURLE_OPERATION_TIMEDOUT: {
+            curl_off_t connected = 0;
+            return curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected) == CURLE_OK &&
+                   connected == 0;
+        }
+        default:
+            return false;
+    }
+}
+
 // Runs the request; the handle is made by the caller so that "no handle" stays its own code.
 int Perform(CURL* curl, const std::string& url, Session& session, const HttpOptions& options) {
     session.curl = curl;
@@ -235,6 +252,9 @@ int Perform(CURL* curl, const std::string& url, Session& session, const HttpOpti
     const CURLcode rc = curl_easy_perform(curl);
     if (session.stopped || (rc == CURLE_ABORTED_BY_CALLBACK && !session.transfer.Running())) {
         return kHttpStopped;
+    }
+    if (NeverConnected(curl, rc)) {
+        return kHttpUnreachable;
     }
     // A peer that drops the connection (or, over TLS, closes without its close notice) right
     // after the whole announced body has still delivered all of it.

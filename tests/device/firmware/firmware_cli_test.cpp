@@ -128,6 +128,14 @@ TEST_F(FirmwareCli, UpdateCheckShowsBothFirmwareVersions) {
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("firmware newer:  unknown"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("cannot read"), std::string::npos) << text.out;
+    const ClosedLocalPort closed;
+    const auto unreachable = Ctl({"update", "check", "--server", server_.Url("/sw/"),
+                                  "--firmware-server", closed.Url("/fw")});
+    EXPECT_EQ(unreachable.exitCode, 0) << unreachable.err;
+    EXPECT_NE(
+        unreachable.out.find("cannot reach the server (" + closed.Url("/fw/mouse/version") + ")"),
+        std::string::npos)
+        << unreachable.out;
 }
 
 TEST_F(FirmwareCli, AReceiverComparesItsOwnVersion) {
@@ -162,6 +170,7 @@ TEST_F(FirmwareCli, FailuresExitOneWithOneLine) {
     const fs::path noImage = tmp_ / "firmware-120.zip";
     ASSERT_TRUE(WriteTestZip(noImage, {{"readme.txt", "nothing here"}}));
     const fs::path unnamed = MakeArchive("120", 0x0120, "latest.zip");
+    const ClosedLocalPort closed;
     const Case cases[] = {
         {"no archive and no --download", {"firmware", "upgrade"}, "either"},
         {"both", {"firmware", "upgrade", noImage.string(), "--download"}, "either"},
@@ -173,6 +182,9 @@ TEST_F(FirmwareCli, FailuresExitOneWithOneLine) {
         {"server gone",
          {"firmware", "upgrade", "--download", "--firmware-server", server_.Url("/absent")},
          "cannot read"},
+        {"nobody at the server's address",
+         {"firmware", "upgrade", "--download", "--firmware-server", closed.Url("/fw")},
+         "cannot reach the server"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -539,6 +539,8 @@ TEST_F(MainWindowTest, LanguageSwitchRefreshesEveryPageWithoutRestart) {
     TestWindow& w = Make();
     PlugWired(w, kVireo);
     w.ShowProfileName(1, "Profile 1");
+    // A page built later takes the language current then.
+    ASSERT_TRUE(w.OpenPage(ui::kIdButtonPage));
     auto* combo = window_->Get<DUI::MComboBox>(ui::kIdLanguage);
     ASSERT_NE(combo, nullptr);
     ASSERT_EQ(combo->GetItemCount(), 2);
@@ -765,21 +767,34 @@ TEST_F(MainWindowTest, PageEventsAndMessagesReachTheirPages) {
     pages.macros = std::move(macros);
     pages.version = std::move(version);
     TestWindow& w = Make(std::move(pages));
+    // A page is built when first shown; the latest of what it was told
+    // before reaches it then, and no store is read for a page not shown.
+    EXPECT_EQ(m->services, nullptr);
+    EXPECT_FALSE(w.PageBuilt(ui::kIdMacroPage));
+    EXPECT_TRUE(w.PageBuilt(ui::kIdSettingsPage));
+    w.ShowPage(DeviceMainDlg::PageKind::kMacros, 3);
+    w.ShowPage(DeviceMainDlg::PageKind::kMacros, 2);
+    w.ShowFirmwareVersion(0, "Mouse Firmware: V1.04", "");
+    w.ShowFirmwareVersion(0, "Mouse Firmware: V1.05", "");
+    EXPECT_TRUE(m->reloads.empty());
+    ASSERT_TRUE(w.OpenPage(ui::kIdMacroPage));
+    EXPECT_TRUE(w.PageBuilt(ui::kIdMacroPage));
     ASSERT_NE(m->services, nullptr);
     EXPECT_EQ(&m->services->Window(), static_cast<DUI::MWindow*>(&w));
     EXPECT_DOUBLE_EQ(m->scale, 1.0);
     EXPECT_EQ(m->refreshes, 1) << "texts set once at creation";
+    EXPECT_EQ(m->reloads, (std::vector<int>{2}));
+    EXPECT_TRUE(v->firmware.empty()) << "the version page is not shown yet";
 
     EXPECT_EQ(w.DispatchControlEvent(156, 5, 3), 1) << "the macro list: any event";
     EXPECT_EQ(w.DispatchControlEvent(157, DUI::kEventClick, 0), 1);
     EXPECT_EQ(w.DispatchControlEvent(157, 30, 0), 0) << "a click-only control";
     EXPECT_EQ(m->controls, (std::vector<std::pair<int, int>>{{156, 5}, {157, 2}}));
-    w.DispatchControlEvent(248, DUI::kEventClick, 0);
-    EXPECT_EQ(v->controls, (std::vector<int>{248}));
 
     w.PostMessage(gui::kWmMacroListMenu, 0, 397);
     w.PostMessage(gui::kWmInsertEventMenu, 0, 410);
     w.PostMessage(gui::kWmRecordListMenu, 0, 415);
+    // An offer is the version page's dialog: it is built for it.
     w.PostMessage(gui::kWmUpdateAvailable, 2, 1);
     ASSERT_TRUE(SpinUntil([&] { return !v->offers.empty(); }));
     EXPECT_EQ(m->menus,
@@ -787,11 +802,14 @@ TEST_F(MainWindowTest, PageEventsAndMessagesReachTheirPages) {
                                                                {gui::kWmInsertEventMenu, 410},
                                                                {gui::kWmRecordListMenu, 415}}));
     EXPECT_EQ(v->offers, (std::vector<int>{2}));
-
-    w.ShowPage(DeviceMainDlg::PageKind::kMacros, 2);
-    EXPECT_EQ(m->reloads, (std::vector<int>{2}));
-    w.ShowFirmwareVersion(0, "Mouse Firmware: V1.05", "");
     EXPECT_EQ(v->firmware, (std::vector<std::string>{"0 Mouse Firmware: V1.05"}));
+    w.DispatchControlEvent(248, DUI::kEventClick, 0);
+    EXPECT_EQ(v->controls, (std::vector<int>{248}));
+
+    w.ShowPage(DeviceMainDlg::PageKind::kMacros, 4);
+    EXPECT_EQ(m->reloads, (std::vector<int>{2, 4})) << "a built page is told at once";
+    w.ShowFirmwareVersion(1, "Mouse Firmware: V1.06", "");
+    EXPECT_EQ(v->firmware.back(), "1 Mouse Firmware: V1.06");
     w.PostMessage(gui::kWmRefreshTexts, 0, 0);
     ASSERT_TRUE(SpinUntil([&] { return m->refreshes == 2; }));
 }

@@ -459,9 +459,12 @@ TEST(ButtonPageWithAMouse, AChoiceReachesTheSimulatedMouse) {
     window.SetWorker(std::move(session));
     ASSERT_TRUE(window.CreateMain());
     window.ShowWindow(true);
+    SpinUntil([&] { return window.SelectedOnline() && db.IsOpen(); }, 5000);
+    // The page is built when first shown, with what the worker told it before.
+    window.SelectPageTab(1);
     auto* list = window.Get<DUI::MouseKeyCtrl>(ButtonPanel::kIdList);
-    SpinUntil([&] { return list->GetItemCount() == 9 && window.SelectedOnline() && db.IsOpen(); },
-              5000);
+    ASSERT_NE(list, nullptr);
+    SpinUntil([&] { return list->GetItemCount() == 9; }, 5000);
     ASSERT_EQ(list->GetItemCount(), 9) << "the worker loaded the Vireo";
     ASSERT_TRUE(window.SelectedOnline());
     auto mouse = s->Simulator()->Mice().front();

@@ -65,14 +65,13 @@ TEST(DpiPageWorkerTest, StageReportsShowThePopUpAndADragReachesTheMouse) {
     ASSERT_NE(sessionView->Simulator(), nullptr);
     auto mouse = sessionView->Simulator()->Mice().front();
 
+    // The worker reads the mouse; the page, built when first shown, shows its stages.
+    ASSERT_TRUE(WaitFor([&] { return window.SelectedOnline(); }));
+    window.SelectPageTab(2);
     auto* stages = window.Get<DUI::DPIControl>(id::kStages);
     ASSERT_NE(stages, nullptr);
-    // The worker reads the mouse and the page shows its stages.
-    ASSERT_TRUE(WaitFor([&] {
-        return window.SelectedOnline() && stages->GetItemCount() == 6 &&
-               stages->GetDPIValue(0) == 400;
-    }));
-    window.SelectPageTab(2);
+    ASSERT_TRUE(
+        WaitFor([&] { return stages->GetItemCount() == 6 && stages->GetDPIValue(0) == 400; }));
     auto* tip = dynamic_cast<ui::DPIMsgDlg*>(window.DpiPopup());
     ASSERT_NE(tip, nullptr);
     EXPECT_FALSE(tip->IsWindowVisible());

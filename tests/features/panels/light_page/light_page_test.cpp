@@ -117,6 +117,7 @@ class LightPageTest : public ::testing::Test {
         if (device.lighting) {
             reloader->ReloadLighting(kProfile, device);
             window_->ShowPage(DeviceMainDlg::PageKind::kLighting, kProfile);
+            window_->SelectPageTab(4);
         }
         Drain();
     }
@@ -368,6 +369,7 @@ TEST_F(LightPageTest, AModelWithoutModeOneShowsNothingUntilAModeIsChosen) {
     w.ShowCurrentDevice(kVireo, device);
     ASSERT_TRUE(features::EnsureLightRows(db_, kProfile, device.lightModes));
     w.ShowPage(DeviceMainDlg::PageKind::kLighting, kProfile);
+    w.SelectPageTab(4);
     EXPECT_EQ(Modes()->GetItemCount(), 2);
     EXPECT_EQ(Modes()->GetCurSel(), -1);
     EXPECT_EQ(panel_->CurrentMode(), -1);
@@ -443,8 +445,12 @@ TEST(LightPageWorkerTest, ChangesReachTheSimulatedMouseAndTheResetReadsItBack) {
     w.Realize();
     w.ShowWindow(true);
     auto mouse = s->Simulator()->Mice().front();
+    ASSERT_TRUE(SpinUntil([&] { return w.SelectedOnline(); }, 8000));
+    // The page is built when first shown, with what the worker told it before.
+    w.SelectPageTab(4);
     auto* combo = w.Get<DUI::MComboBox>(ui::kIdLightMode);
-    ASSERT_TRUE(SpinUntil([&] { return w.SelectedOnline() && combo->GetItemCount() == 6; }, 8000));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(SpinUntil([&] { return combo->GetItemCount() == 6; }, 8000));
     auto lightBlock = [&] { return mouse->Memory().blocks[0x05]; };
     // The worker reads the mouse's settings once it is connected; after that the page is the
     // user's.

@@ -111,6 +111,7 @@ TEST_F(SettingsPageTest, StartsAsTheStoredOptionsSay) {
     EXPECT_TRUE(Check(ui::kIdCloseExits)->GetCheck()) << "no exit_mode: the close button ends";
     EXPECT_FALSE(Check(ui::kIdCloseHides)->GetCheck());
     EXPECT_EQ(Check(ui::kIdAutorun)->GetTitle(), "Start with the system");
+    window_->OpenPage(ui::kIdDpiPage);
     EXPECT_EQ(window_->FindControl(ui::kIdMousePanel)->GetTitle(), "Open");
     EXPECT_EQ(window_->FindControl(ui::kIdLanguage)->GetClassName(), "MComboBox")
         << "the language selector stays";
@@ -224,6 +225,7 @@ TEST_F(SettingsPageTest, TheMouseSettingsButtonStartsTheFirstToolFound) {
     ASSERT_EQ(::chmod(tool.c_str(), 0755), 0);
     DesktopMouseSettingsLauncher launcher(bin.path().string(), DefaultMouseSettingsTools());
     Make(&launcher);
+    window_->OpenPage(ui::kIdDpiPage);
     window_->FindControl(ui::kIdMousePanel)->Notify(DUI::kEventClick, 0);
     SpinUntil([&] { return fs::exists(marker); });
     EXPECT_TRUE(fs::exists(marker)) << "started without waiting for it";

@@ -91,6 +91,7 @@ TEST(MacroPageWithButtonPage, ANewMacroIsBoundThroughTheButtonPanelOnce) {
     window->ShowPage(ui::DeviceMainDlg::PageKind::kMacros, 1);
     window->Get<DUI::CDeviceList>(ui::kIdDeviceList)->UserClick(0);
     Spin(50);
+    ASSERT_TRUE(window->OpenPage(ui::kIdMacroPage));
 
     window->FindControl(kNewMacro)->Notify(DUI::kEventClick, 0);
     const int id = macroPage->SelectedMacro();

@@ -93,6 +93,8 @@ class MacroPageTest : public ::testing::Test {
         ASSERT_TRUE(window_->CreateMain());
         window_->Realize();
         window_->ShowWindow(true);
+        // Its controls are made when it is first shown.
+        ASSERT_TRUE(window_->OpenPage(ui::kIdMacroPage));
         ASSERT_TRUE(SpinUntil([&] { return window_->Tasks().size() >= 2; }));
         window_->ClearTasks();
     }

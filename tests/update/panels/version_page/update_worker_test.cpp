@@ -29,6 +29,7 @@
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/dui.h"
 #include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/main_window_ids.h"
 #include "ui/main_window/window_device_session.h"
 #include "update/firmware_files.h"
 #include "update/panels/version_page/version_page.h"
@@ -184,6 +185,8 @@ class UpdateWorkerTest : public ::testing::Test {
         ASSERT_TRUE(window_->CreateMain());
         window_->Realize();
         window_->ShowWindow(true);
+        // The page the tests read is built when first shown.
+        window_->OpenPage(ui::kIdVersionPage);
     }
     fs::path Temp() const { return data_ / "temp"; }
 

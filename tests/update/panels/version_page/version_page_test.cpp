@@ -16,6 +16,7 @@
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/dui.h"
 #include "ui/main_window/device_main_dlg.h"
+#include "ui/main_window/main_window_ids.h"
 #include "update/panels/version_page/version_page.h"
 #include "update/panels/version_page/version_page_ids.h"
 #include "version_page_fixture.h"
@@ -60,6 +61,8 @@ class VersionPageTest : public ::testing::Test {
         ASSERT_TRUE(window_->CreateMain());
         window_->Realize();
         window_->ShowWindow(true);
+        // Its controls are made when it is first shown.
+        ASSERT_TRUE(window_->OpenPage(ui::kIdVersionPage));
         window_->ClearTasks();
     }
     void TearDown() override {

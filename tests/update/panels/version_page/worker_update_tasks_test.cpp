@@ -54,11 +54,15 @@ class RecordingUpdateView : public update::UpdateView {
     void ShowFirmwareStatus(const std::string& label, bool enabled) override {
         firmware.emplace_back(label, enabled);
     }
+    void ShowFirmwareCheckFailed(const std::string& label) override {
+        firmwareFailed.push_back(label);
+    }
     void EndDownload(int textNumber) override { endings.push_back(textNumber); }
     void ShowUpgradeProgress(int, const std::string&) override {}
     std::vector<std::pair<std::string, bool>> software;
     std::vector<std::string> failed;
     std::vector<std::pair<std::string, bool>> firmware;
+    std::vector<std::string> firmwareFailed;
     std::vector<int> endings;
 };
 
@@ -156,6 +160,31 @@ TEST_F(WorkerUpdateTasksTest, TheFirmwareCheckComparesWithTheLocalText) {
     tasks_->CheckFirmware(server_.Url("/fw"), "");
     EXPECT_EQ(view_->firmware.size(), 1U);
     EXPECT_EQ(center_->State().remoteFirmwareVersion, "108");
+}
+
+TEST_F(WorkerUpdateTasksTest, BothChecksSayWhenNothingAnswersAtTheServersAddress) {
+    const test::ClosedLocalPort closed;
+    ASSERT_NE(closed.Port(), 0);
+    update::UpdateTaskSetup setup;
+    setup.localVersion = "1.0.0";
+    setup.upgradeUrl = closed.Url("/sw/");
+    setup.http.useSystemProxy = false;
+    const auto tasks = update::MakeWorkerUpdateTasks(setup, {center_, view_, window_},
+                                                     [](const fs::path&) { return false; });
+    tasks->CheckSoftware();
+    EXPECT_EQ(view_->failed, std::vector<std::string>{GetLanText(585)});
+    tasks->CheckFirmware(closed.Url("/fw"), "105");
+    EXPECT_EQ(view_->firmwareFailed, std::vector<std::string>{GetLanText(585)});
+    EXPECT_TRUE(view_->software.empty());
+    EXPECT_TRUE(view_->firmware.empty());
+    EXPECT_TRUE(window_->messages.empty());
+
+    // A server that answers, but not with a version, is the other failure; the firmware line
+    // stays as it was then.
+    tasks_->CheckSoftware();
+    EXPECT_EQ(view_->failed.back(), GetLanText(584));
+    tasks_->CheckFirmware(server_.Url("/fw"), "105");
+    EXPECT_EQ(view_->firmwareFailed.size(), 1U);
 }
 
 TEST_F(WorkerUpdateTasksTest, AVerifiedInstallerIsStartedAfterTheProgressAndThenTheProgramEnds) {
