@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ struct Variant {
     int lcid;
     int scale;
 };
+
+void PrintTo(const Variant& v, std::ostream* os) {
+    *os << "language " << v.lcid << " at " << v.scale << "x";
+}
 
 class LayoutFitTest : public ::testing::TestWithParam<Variant> {};
 
