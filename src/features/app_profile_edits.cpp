@@ -57,6 +57,14 @@ FeatureChange RuleWrite(const store::SettingsDatabase& db, int id, bool written)
                     kTextStoreFailed);
 }
 
+// "'<text>'", appended piece by piece: "'" + std::string(text) prepends to a temporary, which
+// trips GCC 12's false -Wrestrict in an optimised build.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    quoted.append(text).append("'");
+    return quoted;
+}
+
 }  // namespace
 
 AppProfileRuleAdded AddAppProfileRule(store::SettingsDatabase& db, std::string_view program,
@@ -66,8 +74,8 @@ AppProfileRuleAdded AddAppProfileRule(store::SettingsDatabase& db, std::string_v
     if (!program.empty() || windowClass.empty()) {
         const auto name = CleanProgramName(program);
         if (!name) {
-            return {Refused("'" + std::string(program) +
-                                "' is not a program name (the file name alone, no folder, one "
+            return {Refused(Quoted(program) +
+                                " is not a program name (the file name alone, no folder, one "
                                 "line)",
                             kTextNotAName)};
         }
@@ -76,9 +84,8 @@ AppProfileRuleAdded AddAppProfileRule(store::SettingsDatabase& db, std::string_v
     if (!windowClass.empty()) {
         const auto name = CleanProgramName(windowClass);
         if (!name) {
-            return {Refused(
-                "'" + std::string(windowClass) + "' is not a window class (one line, no slashes)",
-                kTextNotAName)};
+            return {Refused(Quoted(windowClass) + " is not a window class (one line, no slashes)",
+                            kTextNotAName)};
         }
         rule.windowClass = *name;
     }

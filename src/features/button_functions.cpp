@@ -326,7 +326,8 @@ FeatureChange ResetButton(store::SettingsDatabase& db, int profile, int buttonCo
     row.profile = profile;
     row.key_code = buttonCode;
     row.macro_type = kMouseAction;
-    db.SaveButtonAssignment(row);
+    // A removal gives no id: whether the row went is read back below.
+    static_cast<void>(db.SaveButtonAssignment(row));
     store::ButtonAssignment left;
     if (db.GetButtonAssignment(profile, buttonCode, left)) {
         FeatureChange failed = FeatureChange::StoreFailed("the button row could not be removed");

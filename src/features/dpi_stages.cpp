@@ -238,13 +238,10 @@ FeatureChange SetDpiStageCount(store::SettingsDatabase& db, int profile, int cou
         return FeatureChange::Invalid("the stage count is 1-6");
     }
     const int index = db.GetConfigInt(profile, "dpi_index");
-    bool ok = true;
-    db.RunInTransaction([&] {
-        ok = db.SetConfigInt(profile, "dpi_count", count);
-        if (ok && index >= count) {
-            ok = db.SetConfigInt(profile, "dpi_index", count - 1);
-        }
-        return ok;
+    // Kept only when the transaction was: a store that is busy or closed runs none of it.
+    const bool ok = db.RunInTransaction([&] {
+        return db.SetConfigInt(profile, "dpi_count", count) &&
+               (index < count || db.SetConfigInt(profile, "dpi_index", count - 1));
     });
     return StoreResult(ok, kTaskWriteDpiStages);
 }

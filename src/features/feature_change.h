@@ -29,7 +29,7 @@ enum class ChangeStatus {
 
 // What a change did, and what the caller queues. The GUI and the command
 // line both go through these, so the store ends up the same either way.
-struct FeatureChange {
+struct [[nodiscard]] FeatureChange {
     ChangeStatus status = ChangeStatus::kStored;
     int task = kTaskNone;  // queue this task; kTaskNone: nothing to send
     std::string error;     // why, for kRefused / kInvalid / kStoreFailed

@@ -488,8 +488,9 @@ void WorkerTasks::DpiFactoryReset() {
 void WorkerTasks::DeviceFactoryReset() {
     RestoreDeviceDefaults(*d_.devices);
     ReloadProfilePage();
+    bool stored = true;
     for (int profile = 1; profile <= kProfilesWithButtonRows; ++profile) {
-        d_.db->DeleteButtonAssignments(profile);
+        stored = d_.db->DeleteButtonAssignments(profile) && stored;
     }
     if (current_.lighting) {
         ReloadPage(Page::kLighting);
@@ -498,7 +499,11 @@ void WorkerTasks::DeviceFactoryReset() {
     ReloadPage(Page::kMacros);
     const int profile = Profile();
     if (description_ && profile > 0) {
-        store::ApplyFactoryValues(*d_.db, profile, FactoryResetValues(*description_));
+        stored =
+            store::ApplyFactoryValues(*d_.db, profile, FactoryResetValues(*description_)) && stored;
+    }
+    if (!stored) {
+        WorkerTrace("worker: task 20: the settings store kept part of its old settings");
     }
     ReloadPage(Page::kReportRate);
     if (current_.lighting) {
@@ -588,12 +593,17 @@ void WorkerTasks::HandleDpiStage(const DpiStageReport& report) {
         return;
     }
     auto& db = *d_.db;
+    // The page shows what the mouse uses even when the store did not take it.
     if (report.count != db.GetConfigInt(profile, "dpi_count", 0)) {
-        db.SetConfigInt(profile, "dpi_count", report.count);
+        if (!db.SetConfigInt(profile, "dpi_count", report.count)) {
+            WorkerTrace("worker: the settings store did not take the DPI stage count");
+        }
         d_.view->ShowDpiCount(report.count);
     }
     if (report.index != db.GetConfigInt(profile, "dpi_index", 0)) {
-        db.SetConfigInt(profile, "dpi_index", report.index);
+        if (!db.SetConfigInt(profile, "dpi_index", report.index)) {
+            WorkerTrace("worker: the settings store did not take the DPI stage");
+        }
         d_.view->ShowDpiStage(report.index);
     }
 }

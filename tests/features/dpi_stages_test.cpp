@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../store/raw_db.h"
 #include "device/protocol/frames.h"
 #include "features/device_values.h"
 #include "features/dpi_stages.h"
@@ -137,6 +138,19 @@ TEST_F(DpiStages, LoweringTheCountMovesTheCurrentStage) {
         EXPECT_EQ(SetDpiStageCount(db_, kProfile, bad).status, ChangeStatus::kInvalid);
     }
     EXPECT_EQ(Key("dpi_count"), "3");
+}
+
+// Another program keeps the file's write lock past the busy timeout: the
+// transaction never starts, so nothing may be reported as stored.
+TEST_F(DpiStages, ACountTheStoreCouldNotTakeIsAFailure) {
+    const std::string before = Key("dpi_count");
+    test::RawDb other(store::SettingsDatabase::DatabasePath(dir_.path(), "fixture_mouse"));
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
+    const FeatureChange change = SetDpiStageCount(db_, kProfile, before == "3" ? 4 : 3);
+    EXPECT_EQ(change.status, ChangeStatus::kStoreFailed);
+    EXPECT_FALSE(change.Accepted());
+    ASSERT_TRUE(other.Exec("ROLLBACK"));
+    EXPECT_EQ(Key("dpi_count"), before);
 }
 
 TEST_F(DpiStages, ChoosingTheCurrentStageWritesNothing) {

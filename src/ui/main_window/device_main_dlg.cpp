@@ -1046,8 +1046,7 @@ bool DeviceMainDlg::ChooseProfile(int profile) {
     if (profile <= 0 || !db_->IsOpen() || !db_->GetProfileName(profile, name)) {
         return false;
     }
-    ProfileChosen(profile);
-    return true;
+    return ProfileChosen(profile);
 }
 
 bool DeviceMainDlg::ProfileChosen(int profile) {
@@ -1055,8 +1054,10 @@ bool DeviceMainDlg::ProfileChosen(int profile) {
     if (profile <= 0 || !db_->GetProfileName(profile, name)) {
         return false;  // not a profile of this model's store
     }
+    if (!db_->SetActiveProfile(profile)) {
+        return false;  // the store keeps the previous one; so does the window
+    }
     activeProfile_ = profile;
-    db_->SetActiveProfile(profile);
     ShowProfileCaption();
     // A write still waiting sends the profile active when it runs: switches
     // in a row never queue a second one.

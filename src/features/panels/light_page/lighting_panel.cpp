@@ -355,7 +355,7 @@ void LightingPanel::RefreshLightPanel() {
         ShowNoMode();
         return;
     }
-    ShowLightMode();
+    static_cast<void>(ShowLightMode());  // a store failure is traced there
 }
 
 void LightingPanel::ShowNoMode() {
