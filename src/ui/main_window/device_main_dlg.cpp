@@ -28,11 +28,7 @@ namespace pointrix::ui {
 
 namespace {
 
-using device::kTaskArrivalRefresh;
-using device::kTaskDeviceFactoryReset;
-using device::kTaskReload;
-using device::kTaskSoftwareCheck;
-using device::kTaskWriteAll;
+using device::Task;
 
 constexpr int kStartDeviceType = 101;
 
@@ -692,7 +688,7 @@ bool DeviceMainDlg::TrayPresent() const {
 
 // ---------------------------------------------------------------- services
 
-void DeviceMainDlg::PushTask(int task) {
+void DeviceMainDlg::PushTask(device::Task task) {
     if (Worker() != nullptr) {
         Worker()->PushTask(task);
     }
@@ -848,7 +844,7 @@ int DeviceMainDlg::OnMessage(int id, int event, std::intptr_t param) {
             OpenMousePanel();
             return 1;
         case kIdSoftwareCheck:
-            PushTask(kTaskSoftwareCheck);
+            PushTask(Task::kSoftwareCheck);
             return 1;
         case kIdSettingsBack:
             BackFromSettings();
@@ -939,11 +935,11 @@ void DeviceMainDlg::SelectDevice(int code) {
         // The worker alone talks to the mice: it switches on its next refresh.
         selectedCode_ = code;
         settings_->WriteDeviceType(code);
-        PushTask(kTaskArrivalRefresh);
+        PushTask(Task::kArrivalRefresh);
     }
     if (linkKind == kModeReceiver) {
         SetStateText(52, GetLanText(52));
-        PushTask(kTaskReload);
+        PushTask(Task::kReload);
     } else {
         SetStateText(51, GetLanText(51));
     }
@@ -1062,9 +1058,9 @@ bool DeviceMainDlg::ProfileChosen(int profile) {
     // A write still waiting sends the profile active when it runs: switches
     // in a row never queue a second one.
     if (Worker() != nullptr) {
-        Worker()->PushTaskUnlessWaiting(kTaskWriteAll);
+        Worker()->PushTaskUnlessWaiting(Task::kWriteAll);
         // The pages show the new profile once the worker has reloaded them.
-        Worker()->PushTaskUnlessWaiting(kTaskReload);
+        Worker()->PushTaskUnlessWaiting(Task::kReload);
     }
     return true;
 }
@@ -1088,7 +1084,7 @@ void DeviceMainDlg::RestoreFactorySettings() {
     if (forgetSettingsRead_) {
         forgetSettingsRead_();
     }
-    PushTask(kTaskDeviceFactoryReset);
+    PushTask(Task::kDeviceFactoryReset);
     RequestSavingNotice();
 }
 

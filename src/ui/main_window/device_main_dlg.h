@@ -14,6 +14,7 @@
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
+#include "device/task_codes.h"
 #include "platform/mouse_settings_launcher.h"
 #include "platform/url_opener.h"
 #include "ui/main_window/deferred_page.h"
@@ -170,7 +171,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
   private:
     // MainWindowServices
     DUI::MWindow& Window() override { return *this; }
-    void PushTask(int task) override;
+    void PushTask(device::Task task) override;
     void RequestSavingNotice() override;
     bool DeviceOnline() const override { return selectedOnline_; }
     const CurrentDevice& Device() const override { return device_; }

@@ -266,7 +266,7 @@ void DpiPerformancePage::SelectReportRate() {
 void DpiPerformancePage::ResetReportRate() {
     const int profile = Profile();
     features::FeatureChange change =
-        features::FeatureChange::Stored(features::kTaskWriteReportRate);
+        features::FeatureChange::Stored(device::Task::kWriteReportRate);
     // Without a readable description only the write is asked for.
     if (const std::filesystem::path file = window_->DescriptionFile(); !file.empty()) {
         if (const auto description = ReadDeviceDescription(file)) {
