@@ -454,7 +454,7 @@ void DeviceMainDlg::LayoutFrame(int w, int h) {
     Place(kIdMinimise, {w - 82, 10, w - 52, 40});
     Place(kIdSettings, {w - 114, 10, w - 84, 40});
     Place(kIdTitle, {w / 2 - 130, 10, w / 2 + 130, 40});
-    Place(kIdLinkState, {25, 11, 125, 38});
+    Place(kIdLinkState, {25, 11, 165, 38});
     Place(kIdBattery, {w - 130, 50, w - 35, 80});
     Place(kIdVersion, {25, h - 38, 225, h - 12});
     // Centred, 800 wide where the bottom strip has room; never under the
@@ -525,13 +525,14 @@ void DeviceMainDlg::LayoutSettingsPage() {
     place(kIdSettingsTitle, 262, 71, 762, 111);
     place(kIdLanguageLabel, 100, 150, 390, 182);
     place(kIdLanguage, 400, 150, 640, 182);
-    place(kIdSoftwareVersion, 100, 386, 390, 418);
-    place(kIdSoftwareStatus, 400, 386, 1200, 418);
-    place(kIdSoftwareCheck, 400, 430, 560, 462);
-    place(kIdSettingsRestore, 580, 430, 740, 462);
-    place(kIdWebsiteLink, 100, 554, 330, 586);
-    place(kIdFeedbackLink, 340, 554, 570, 586);
-    place(kIdQaLink, 580, 554, 810, 586);
+    // Below the option groups (which end at y 416).
+    place(kIdSoftwareVersion, 100, 426, 390, 458);
+    place(kIdSoftwareStatus, 400, 426, 1200, 458);
+    place(kIdSoftwareCheck, 400, 470, 560, 502);
+    place(kIdSettingsRestore, 580, 470, 740, 502);
+    place(kIdWebsiteLink, 100, 594, 330, 626);
+    place(kIdFeedbackLink, 340, 594, 570, 626);
+    place(kIdQaLink, 580, 594, 810, 626);
 }
 
 // ---------------------------------------------------------------- texts
