@@ -21,7 +21,7 @@ FeatureChange WithText(FeatureChange change, int text) {
 }
 
 FeatureChange Refused(std::string why, int text) {
-    return WithText({ChangeStatus::kRefused, kTaskNone, std::move(why), 0, 0}, text);
+    return WithText({ChangeStatus::kRefused, Task::kNone, std::move(why), 0, 0}, text);
 }
 
 bool HasProfile(const store::SettingsDatabase& db, int profile) {
@@ -47,7 +47,7 @@ FeatureChange NoRule(int id) {
 // The write of an existing rule.
 FeatureChange RuleWrite(const store::SettingsDatabase& db, int id, bool written) {
     if (written) {
-        return FeatureChange::Stored(kTaskNone);
+        return FeatureChange::Stored(Task::kNone);
     }
     if (!HasRule(db, id)) {
         return NoRule(id);
@@ -109,7 +109,7 @@ AppProfileRuleAdded AddAppProfileRule(store::SettingsDatabase& db, std::string_v
         return {WithText(FeatureChange::StoreFailed("the store did not take the rule"),
                          kTextStoreFailed)};
     }
-    return {FeatureChange::Stored(kTaskNone), id};
+    return {FeatureChange::Stored(Task::kNone), id};
 }
 
 FeatureChange RemoveAppProfileRule(store::SettingsDatabase& db, int id) {

@@ -27,7 +27,7 @@ int StageCount(const store::SettingsDatabase& db, int profile) {
     return std::clamp(db.GetConfigInt(profile, "dpi_count"), kMinDpiStages, kMaxDpiStages);
 }
 
-FeatureChange StoreResult(bool ok, int task) {
+FeatureChange StoreResult(bool ok, device::Task task) {
     return ok ? FeatureChange::Stored(task)
               : FeatureChange::StoreFailed("the settings store did not take the value");
 }
@@ -243,7 +243,7 @@ FeatureChange SetDpiStageCount(store::SettingsDatabase& db, int profile, int cou
         return db.SetConfigInt(profile, "dpi_count", count) &&
                (index < count || db.SetConfigInt(profile, "dpi_index", count - 1));
     });
-    return StoreResult(ok, kTaskWriteDpiStages);
+    return StoreResult(ok, Task::kWriteDpiStages);
 }
 
 FeatureChange SelectDpiStage(store::SettingsDatabase& db, int profile, int stage,
@@ -255,7 +255,7 @@ FeatureChange SelectDpiStage(store::SettingsDatabase& db, int profile, int stage
     if (!db.SetConfigInt(profile, "dpi_index", stage)) {
         return FeatureChange::StoreFailed("the settings store did not take the value");
     }
-    return FeatureChange::Stored(stage != currentStage ? kTaskWriteDpiStages : kTaskNone);
+    return FeatureChange::Stored(stage != currentStage ? Task::kWriteDpiStages : Task::kNone);
 }
 
 FeatureChange EditDpiStageValue(store::SettingsDatabase& db, int profile, int stage,
@@ -268,7 +268,7 @@ FeatureChange EditDpiStageValue(store::SettingsDatabase& db, int profile, int st
     if (storedValue != nullptr) {
         *storedValue = value;
     }
-    return StoreResult(db.SetConfigInt(profile, DpiValueKey(stage), value), kTaskWriteDpiStages);
+    return StoreResult(db.SetConfigInt(profile, DpiValueKey(stage), value), Task::kWriteDpiStages);
 }
 
 FeatureChange SlideDpiStage(store::SettingsDatabase& db, int profile, int stage, int position,
@@ -282,7 +282,7 @@ FeatureChange SlideDpiStage(store::SettingsDatabase& db, int profile, int stage,
         *storedValue = value;
     }
     return StoreResult(db.SetConfigInt(profile, DpiValueKey(stage), value),
-                       released ? kTaskWriteDpiStages : kTaskNone);
+                       released ? Task::kWriteDpiStages : Task::kNone);
 }
 
 FeatureChange SetDpiStageColour(store::SettingsDatabase& db, int profile, int stage, int colour) {
@@ -293,7 +293,8 @@ FeatureChange SetDpiStageColour(store::SettingsDatabase& db, int profile, int st
     if (colour < 0 || colour > 0xFFFFFF) {
         return FeatureChange::Invalid("a colour has three bytes");
     }
-    return StoreResult(db.SetConfigInt(profile, DpiColourKey(stage), colour), kTaskWriteDpiColours);
+    return StoreResult(db.SetConfigInt(profile, DpiColourKey(stage), colour),
+                       Task::kWriteDpiColours);
 }
 
 bool ReloadDpiDefaults(store::SettingsDatabase& db, int profile, const DeviceDescription& d) {

@@ -28,7 +28,7 @@ FeatureChange NoRow(int mode) {
 }
 
 FeatureChange StoreResult(bool ok) {
-    return ok ? FeatureChange::Stored(kTaskWriteLighting)
+    return ok ? FeatureChange::Stored(Task::kWriteLighting)
               : FeatureChange::StoreFailed("the settings store did not take the lighting row");
 }
 

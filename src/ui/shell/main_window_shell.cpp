@@ -80,8 +80,8 @@ void MainWindowShell::OnInitDialog() {
     StoreDeviceType();
     LoadCatalog();
     if (worker_ != nullptr) {
-        worker_->PushTask(device::kTaskStartupRefresh);
-        worker_->PushTask(device::kTaskSoftwareCheck);
+        worker_->PushTask(device::Task::kStartupRefresh);
+        worker_->PushTask(device::Task::kSoftwareCheck);
         worker_->Start();
     }
     UpdateDialogTimer();
