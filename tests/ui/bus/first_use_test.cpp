@@ -89,15 +89,21 @@ class FirstUse : public WindowOnBus {
     // The window's store in its own fresh data folder, once it holds what the
     // CLI's does (or the time is up), read again after the window has ended.
     StoreContent FromWindow(const StoreContent& expected, const std::vector<std::string>& extra) {
-        StartWindow(extra);
-        const fs::path store = WindowDataFolder();
-        WaitFor(*client_, [&] { return ReadStore(store) == expected; });
+        // Not StartWindow: a mouse that is away may never show as online.
+        std::vector<std::string> args = {"--product-dir", ProductDataDir().string(), "--simulate",
+                                         "talon_wireless:receiver"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        window_ = std::make_unique<ChildProcess>((BinDir() / "pointrix").string(), args,
+                                                 Environment(), tmp_ / "window.log");
+        EXPECT_TRUE(window_->Started());
+        WaitFor(*client_, [&] { return ReadStore(WindowStore()) == expected; });
         window_->Stop();
         window_.reset();
-        return ReadStore(store);
+        return ReadStore(WindowStore());
     }
 
-    fs::path WindowDataFolder() const {
+    // Under the window's own data folder, wherever XDG_DATA_HOME puts it.
+    fs::path WindowStore() const {
         std::error_code ec;
         for (const auto& entry : fs::recursive_directory_iterator(tmp_ / "data", ec)) {
             if (entry.path().filename() == "db") {
