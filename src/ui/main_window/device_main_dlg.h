@@ -20,6 +20,7 @@
 #include "ui/main_window/deferred_page.h"
 #include "ui/main_window/feature_pages.h"
 #include "ui/shell/main_window_shell.h"
+#include "worker/device_view.h"
 
 namespace pointrix {
 class SettingsStore;
@@ -68,7 +69,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void ClosePopups();
     void HideDpiPopup();
     void ShowCurrentDevice(int model, const CurrentDevice& device);
-    enum class PageKind { kProfile, kButtons, kMacros, kReportRate, kLighting, kDpi };
+    using PageKind = device::Page;
     void ShowPage(PageKind page, int profile);
     void ShowProfileName(int profile, const std::string& name);
     void ShowSensor(int sensorCode, const SensorLimits& limits);
