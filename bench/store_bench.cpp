@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,6 +39,14 @@ struct Folder {
     fs::path path;
 };
 
+// A bench without its store would measure nothing.
+void Require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "bench: %s could not be prepared\n", what);
+        std::abort();
+    }
+}
+
 Folder& BenchFolder() {
     static Folder folder;
     return folder;
@@ -48,9 +57,10 @@ Folder& BenchFolder() {
 SettingsDatabase& Store() {
     static SettingsDatabase db;
     static const bool ready = [] {
-        db.OpenForDevice(BenchFolder().path, "bench_store");
-        pointrix::store::InitializeProfileList(db, pointrix::store::DefaultProfileNames("Profile"),
-                                               {});
+        Require(db.OpenForDevice(BenchFolder().path, "bench_store") &&
+                    pointrix::store::InitializeProfileList(
+                        db, pointrix::store::DefaultProfileNames("Profile"), {}) > 0,
+                "bench_store");
         return true;
     }();
     (void)ready;
@@ -62,9 +72,10 @@ class BareConnection {
     BareConnection() {
         {
             SettingsDatabase maker;
-            maker.OpenForDevice(BenchFolder().path, "bench_raw");
-            pointrix::store::InitializeProfileList(
-                maker, pointrix::store::DefaultProfileNames("Profile"), {});
+            Require(maker.OpenForDevice(BenchFolder().path, "bench_raw") &&
+                        pointrix::store::InitializeProfileList(
+                            maker, pointrix::store::DefaultProfileNames("Profile"), {}) > 0,
+                    "bench_raw");
         }
         const fs::path file = SettingsDatabase::DatabasePath(BenchFolder().path, "bench_raw");
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -201,7 +212,10 @@ void BM_Macro1000SaveLoad_Store(benchmark::State& state) {
     const auto events = MacroSteps(id);
     std::vector<MacroEvent> loaded;
     for (auto _ : state) {
-        db.ReplaceMacroEvents(id, events);
+        if (!db.ReplaceMacroEvents(id, events)) {
+            state.SkipWithError("store refused the events");
+            break;
+        }
         benchmark::DoNotOptimize(db.LoadMacroEvents(id, loaded));
     }
     if (loaded.size() != kMacroEvents) {

@@ -81,13 +81,26 @@ find_program(POINTRIX_GZIP gzip)
 set(_pointrix_compressed "")
 configure_file(${POINTRIX_PACKAGING_DIR}/debian/changelog.in
                ${POINTRIX_PACKAGING_BUILD_DIR}/changelog @ONLY)
+# pointrixctl's manual is printed by the tool from its own command table.
+set(POINTRIX_CTL_MANUAL ${POINTRIX_PACKAGING_BUILD_DIR}/man/pointrixctl.1)
+add_custom_command(
+    OUTPUT ${POINTRIX_CTL_MANUAL}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${POINTRIX_PACKAGING_BUILD_DIR}/man
+    COMMAND sh -c "\"$1\" --manual-page \"$2\" > \"$3.tmp\" && mv \"$3.tmp\" \"$3\"" sh
+            $<TARGET_FILE:pointrixctl> ${POINTRIX_PACKAGING_DIR}/man/pointrixctl.1.in
+            ${POINTRIX_CTL_MANUAL}
+    DEPENDS pointrixctl ${POINTRIX_PACKAGING_DIR}/man/pointrixctl.1.in
+    COMMENT "Printing pointrixctl's manual from its command table"
+    VERBATIM)
 set(_pointrix_manuals pointrixctl.1)
+set(_pointrix_manual_pointrixctl.1 ${POINTRIX_CTL_MANUAL})
 if(TARGET pointrix)
     list(APPEND _pointrix_manuals pointrix.1)
+    set(_pointrix_manual_pointrix.1 ${POINTRIX_PACKAGING_DIR}/man/pointrix.1)
 endif()
 if(POINTRIX_GZIP)
     foreach(_pointrix_page ${_pointrix_manuals})
-        set(_pointrix_page_source ${POINTRIX_PACKAGING_DIR}/man/${_pointrix_page})
+        set(_pointrix_page_source ${_pointrix_manual_${_pointrix_page}})
         set(_pointrix_page_target ${POINTRIX_PACKAGING_BUILD_DIR}/man/${_pointrix_page}.gz)
         add_custom_command(
             OUTPUT ${_pointrix_page_target}
@@ -109,7 +122,8 @@ if(POINTRIX_GZIP)
 endif()
 
 add_custom_target(pointrix_packaging_files ALL
-    DEPENDS ${POINTRIX_UDEV_RULES} ${POINTRIX_METAINFO} ${_pointrix_compressed})
+    DEPENDS ${POINTRIX_UDEV_RULES} ${POINTRIX_METAINFO} ${POINTRIX_CTL_MANUAL}
+            ${_pointrix_compressed})
 
 install(FILES ${POINTRIX_UDEV_RULES} DESTINATION ${POINTRIX_UDEV_RULES_DIR})
 if(POINTRIX_GZIP)
@@ -121,7 +135,7 @@ if(POINTRIX_GZIP)
             DESTINATION ${POINTRIX_DOC_DIR})
 else()
     foreach(_pointrix_page ${_pointrix_manuals})
-        install(FILES ${POINTRIX_PACKAGING_DIR}/man/${_pointrix_page}
+        install(FILES ${_pointrix_manual_${_pointrix_page}}
                 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endforeach()
     install(FILES ${POINTRIX_PACKAGING_BUILD_DIR}/changelog DESTINATION ${POINTRIX_DOC_DIR})

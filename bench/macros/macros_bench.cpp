@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -39,6 +40,14 @@ struct Folder {
     fs::path path;
 };
 
+// A bench without its store would measure nothing.
+void Require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "bench: %s could not be prepared\n", what);
+        std::abort();
+    }
+}
+
 Folder& BenchFolder() {
     static Folder folder;
     return folder;
@@ -55,9 +64,9 @@ RecordList ThousandRows() {
 // A store with one macro of 1,000 events.
 struct StoreSetup {
     StoreSetup() {
-        db.OpenForDevice(BenchFolder().path, "bench_store");
+        Require(db.OpenForDevice(BenchFolder().path, "bench_store"), "bench_store");
         macroId = db.CreateMacro("bench");
-        pointrix::macros::SaveEvents(db, macroId, ThousandRows());
+        Require(pointrix::macros::SaveEvents(db, macroId, ThousandRows()), "the bench macro");
     }
     SettingsDatabase db;
     int macroId = 0;
@@ -74,9 +83,9 @@ struct BareSetup {
         int id = 0;
         {
             SettingsDatabase maker;
-            maker.OpenForDevice(BenchFolder().path, "bench_bare");
+            Require(maker.OpenForDevice(BenchFolder().path, "bench_bare"), "bench_bare");
             id = maker.CreateMacro("bench");
-            pointrix::macros::SaveEvents(maker, id, ThousandRows());
+            Require(pointrix::macros::SaveEvents(maker, id, ThousandRows()), "the bare macro");
         }
         macroId = id;
         const fs::path file = SettingsDatabase::DatabasePath(BenchFolder().path, "bench_bare");
@@ -156,7 +165,7 @@ void BM_InsertAndSave1000_Store(benchmark::State& state) {
         pointrix::macros::InsertFromMenu(list, pointrix::macros::kInsertPause, 12345);
         benchmark::DoNotOptimize(pointrix::macros::SaveEvents(s.db, s.macroId, list));
         list.Remove(kEvents / 2);
-        pointrix::macros::SaveEvents(s.db, s.macroId, list);
+        benchmark::DoNotOptimize(pointrix::macros::SaveEvents(s.db, s.macroId, list));
     }
 }
 

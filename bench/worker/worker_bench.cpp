@@ -82,7 +82,7 @@ struct Rig {
         deps.settings = SettingsStore(folder / "config");
         deps.view = view;
         worker = std::make_unique<device::DeviceWorker>(deps);
-        worker->PushTask(device::kTaskStartupRefresh);
+        worker->PushTask(device::Task::kStartupRefresh);
         worker->Start();
         while (worker->TasksFinished() < 1) {
             std::this_thread::sleep_for(5ms);
@@ -160,7 +160,7 @@ void MeasureTask9Latency(benchmark::State& state, int gapMs) {
                 std::this_thread::sleep_for(std::chrono::microseconds(gap(random)));
             }
             const auto start = Clock::now();
-            rig.worker->PushTask(device::kTaskWriteDpiStages);
+            rig.worker->PushTask(device::Task::kWriteDpiStages);
             while (DpiFrames(*mouse) == 0) {
                 std::this_thread::sleep_for(20us);
             }

@@ -332,21 +332,22 @@ void RunWatch(CliContext& ctx, double seconds) {
     Note("following the window in front for the " + s.model->name + " until Ctrl+C" +
          (seconds > 0 ? " or " + std::to_string(static_cast<int>(seconds)) + " s" : ""));
     const auto start = Clock::now();
-    const std::optional<Clock::time_point> end =
-        seconds > 0 ? std::optional(start + std::chrono::duration_cast<Clock::duration>(
-                                                std::chrono::duration<double>(seconds)))
-                    : std::nullopt;
+    // The latest time point stands for "no end" (an optional here trips GCC 12's false
+    // -Wmaybe-uninitialized in an optimised build).
+    const Clock::time_point end = seconds > 0 ? start + std::chrono::duration_cast<Clock::duration>(
+                                                            std::chrono::duration<double>(seconds))
+                                              : Clock::time_point::max();
     bool interrupted = false;
     bool lost = false;
     while (!interrupted && !lost) {
         const auto now = Clock::now();
-        if (end && now >= *end) {
+        if (now >= end) {
             break;
         }
         if (const auto done = switcher.RunDue(now)) {
             PrintSwitch(ctx, s.db, *done, sendResult);
         }
-        auto wakeAt = end.value_or(Clock::time_point::max());
+        auto wakeAt = end;
         if (const auto due = switcher.Due()) {
             wakeAt = std::min(wakeAt, *due);
         }

@@ -16,6 +16,7 @@
 #include "device/hidapi_backend.h"
 #include "device/protocol/command_codes.h"
 #include "device/sim/simulator_backend.h"
+#include "exit_codes.h"
 #include "feature_session.h"
 #include "features/profile_settings.h"
 #include "gui_guard.h"
@@ -35,8 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using device::HidDeviceInfo;
-
-constexpr int kExitNoDevice = 3;
 
 void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -397,7 +396,8 @@ void RunReset(CliContext& ctx) {
             ok = s.db.DeleteButtonAssignments(profile) && ok;
         }
         if (s.description) {
-            store::ApplyFactoryValues(s.db, s.profile, FactoryResetValues(*s.description));
+            ok = store::ApplyFactoryValues(s.db, s.profile, FactoryResetValues(*s.description)) &&
+                 ok;
         }
         return ok;
     });

@@ -87,9 +87,9 @@ void AddApply(CLI::App* command, const std::shared_ptr<ChangeOptions>& options) 
 using ChangeStep = std::function<FeatureChange()>;
 
 bool RunChanges(CliContext& ctx, FeatureSession& s, bool apply, ApplyDevice* device,
-                const std::vector<ChangeStep>& steps, std::vector<int> extraTasks = {},
+                const std::vector<ChangeStep>& steps, std::vector<device::Task> extraTasks = {},
                 features::MacroHandOver* handOver = nullptr) {
-    std::vector<int> tasks;
+    std::vector<device::Task> tasks;
     std::string error;
     s.storeError.clear();
     const bool stored = s.db.RunInTransaction([&] {
@@ -102,7 +102,7 @@ bool RunChanges(CliContext& ctx, FeatureSession& s, bool apply, ApplyDevice* dev
                             : change.error;
                 return false;
             }
-            if (change.task != features::kTaskNone) {
+            if (change.task != device::Task::kNone) {
                 tasks.push_back(change.task);
             }
         }
@@ -116,8 +116,8 @@ bool RunChanges(CliContext& ctx, FeatureSession& s, bool apply, ApplyDevice* dev
     if (!apply) {
         return true;
     }
-    std::set<int> sent;
-    for (const int task : tasks) {
+    std::set<device::Task> sent;
+    for (const device::Task task : tasks) {
         if (!sent.insert(task).second) {
             continue;
         }
@@ -127,7 +127,7 @@ bool RunChanges(CliContext& ctx, FeatureSession& s, bool apply, ApplyDevice* dev
             Fail(ctx, "stored, but the mouse did not confirm the change");
             return false;
         }
-        if (task == features::kTaskWriteButtons) {
+        if (task == device::Task::kWriteButtons) {
             std::vector<device::OversizedMacroButton> leftOut;
             device::LoadButtonRows(s.db, s.profile, &leftOut);
             if (!leftOut.empty()) {
@@ -434,10 +434,10 @@ void RunDpiReset(CliContext& ctx, bool apply) {
     }
     const ChangeStep step = [&] {
         return features::ReloadDpiDefaults(s.db, s.profile, *s.description)
-                   ? FeatureChange::Stored(features::kTaskWriteDpiStages)
+                   ? FeatureChange::Stored(device::Task::kWriteDpiStages)
                    : FeatureChange::StoreFailed("the settings store did not take the stages");
     };
-    if (!RunChanges(ctx, s, apply, &device, {step}, {features::kTaskWriteDpiColours})) {
+    if (!RunChanges(ctx, s, apply, &device, {step}, {device::Task::kWriteDpiColours})) {
         return;
     }
     RunDpiShow(ctx, SensorFor(device, apply, 0));
@@ -507,7 +507,7 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     const ChangeStep step = [&] {
         if (item == nullptr) {
             return s.description ? features::ResetReportRate(s.db, s.profile, *s.description)
-                                 : FeatureChange::Stored(features::kTaskWriteReportRate);
+                                 : FeatureChange::Stored(device::Task::kWriteReportRate);
         }
         return features::SetReportRate(s.db, s.profile, item->code, level);
     };

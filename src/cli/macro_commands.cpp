@@ -108,11 +108,14 @@ void RunNew(CliContext& ctx, const std::optional<std::string>& name) {
         id = s.db.CreateMacro(*name);
     } else {
         // The macro page's New: the default name counts the macros there are.
-        s.db.RunInTransaction([&] {
+        const bool kept = s.db.RunInTransaction([&] {
             std::vector<Macro> macros;
             id = macros::NewMacro(s.db, GetLanText(351), s.db.LoadMacros(macros));
             return id > 0;
         });
+        if (!kept) {
+            id = 0;  // its row went with the transaction that did not commit
+        }
     }
     if (id <= 0) {
         Fail(ctx, "the settings store refused the macro: " + s.lastTrace);

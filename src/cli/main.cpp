@@ -1,48 +1,35 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <sstream>
+#include <string_view>
 
-#include "commands.h"
-#include "feature_session.h"
+#include "command_line.h"
+#include "exit_codes.h"
+#include "manual_page.h"
 
 namespace {
 
 int Run(int argc, char** argv) {
     using pointrix::cli::CliContext;
     CliContext ctx;
-    CLI::App app{"pointrixctl: configure Pointrix mice from the command line"};
-    app.set_version_flag("--version", std::string("pointrixctl ") + POINTRIX_VERSION);
-    app.require_subcommand(1);
-    app.fallthrough();  // global options also after the command
-    app.add_option("--product-dir", ctx.productDir, "Folder with config.xml, device/, language/");
-    app.add_option("--data-dir", ctx.dataDir, "Folder for databases and downloads");
-    app.add_option("--config-dir", ctx.configDir, "Folder for settings.ini");
-    app.add_option("--lang", ctx.lang, "Language identifier (1033, 2052, ...)");
-    app.add_option("--model", ctx.model, "Model to work on: device_attr or device_type");
-    app.add_flag("--json", ctx.json, "Print tables as JSON");
-    app.add_option("--simulate", ctx.simulate,
-                   "Use the built-in simulated mouse <device_attr|dev_id>[:cable|:receiver] "
-                   "instead of real devices (repeatable)")
-        ->allow_extra_args(false);
-    app.add_option("--sim-state", ctx.simState,
-                   "File that keeps the simulated mouse's memory between runs");
-    app.add_flag("--trace", ctx.trace, "Write every report sent or read to stderr");
-    pointrix::cli::RegisterCatalogCommands(app, ctx);
-    pointrix::cli::RegisterTextCommands(app, ctx);
-    pointrix::cli::RegisterDeviceCommands(app, ctx);
-    // Usage errors are one line, like every other failure.
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return std::string("pointrixctl: ") + e.what() + " (see --help)\n";
-    });
-    pointrix::cli::RegisterUpdateCommands(app, ctx);
-    pointrix::cli::RegisterStoreCommands(app, ctx);
-    pointrix::cli::RegisterMacroCommands(app, ctx);
-    pointrix::cli::RegisterExchangeCommands(app, ctx);
-    pointrix::cli::RegisterMonitorCommands(app, ctx);
-    pointrix::cli::RegisterFirmwareCommands(app, ctx);
-    pointrix::cli::RegisterFeatureCommands(app, ctx);
-    pointrix::cli::RegisterAppProfileCommands(app, ctx);
+    CLI::App app;
+    pointrix::cli::BuildCommandLine(app, ctx, POINTRIX_VERSION);
+    // A build step, not a command: the manual printed from this very table.
+    if (argc == 3 && std::string_view(argv[1]) == "--manual-page") {
+        std::ifstream frame(argv[2], std::ios::binary);
+        std::ostringstream text;
+        text << frame.rdbuf();
+        if (!frame) {
+            std::cerr << "pointrixctl: cannot read the manual's frame " << argv[2] << "\n";
+            return pointrix::cli::kExitFailure;
+        }
+        std::cout << pointrix::cli::ManualPage(app, text.str());
+        std::cout.flush();
+        return std::cout ? 0 : pointrix::cli::kExitFailure;
+    }
     int code = 0;
     try {
         app.parse(argc, argv);
@@ -51,9 +38,9 @@ int Run(int argc, char** argv) {
         if (e.get_exit_code() != 0 && app.get_subcommands().empty() && !app.remaining().empty()) {
             std::cerr << "pointrixctl: unknown command '" << app.remaining().front()
                       << "' (see --help)\n";
-            return 2;
+            return pointrix::cli::kExitUsage;
         }
-        code = app.exit(e) == 0 ? 0 : 2;
+        code = app.exit(e) == 0 ? 0 : pointrix::cli::kExitUsage;
     }
     // Output that did not reach its file (a full disk, a closed pipe) is a
     // failure, even when the command itself worked.
@@ -61,7 +48,7 @@ int Run(int argc, char** argv) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout) {
         const int error = errno;
         std::cerr << "pointrixctl: cannot write the output: " << std::strerror(error) << "\n";
-        return 1;
+        return pointrix::cli::kExitFailure;
     }
     return code;
 }

@@ -44,8 +44,8 @@ std::string OutcomeText(const device::HotplugEvent& event,
         std::string(event.action == device::HotplugEvent::Action::kArrival ? "arrival "
                                                                            : "removal ") +
         event.name + " (" + event.path + "): ";
-    if (outcome.queuedTask != 0) {
-        text += "task " + std::to_string(outcome.queuedTask) + " queued";
+    if (outcome.queuedTask != device::Task::kNone) {
+        text += "task " + std::to_string(device::TaskNumber(outcome.queuedTask)) + " queued";
     } else {
         text += "nothing queued, " + outcome.why;
     }
@@ -141,8 +141,8 @@ void RunMonitor(CliContext& ctx, double seconds, const std::string& scriptFile, 
     }
 
     SignalPipe signals;
-    worker.PushTask(device::kTaskStartupRefresh);
-    worker.PushTask(device::kTaskSoftwareCheck);
+    worker.PushTask(device::Task::kStartupRefresh);
+    worker.PushTask(device::Task::kSoftwareCheck);
     if (!worker.Start()) {
         Fail(ctx, "the device worker cannot be started");
         return;

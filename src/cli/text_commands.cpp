@@ -6,6 +6,7 @@
 
 #include "cli_support.h"
 #include "commands.h"
+#include "exit_codes.h"
 #include "localization/lan_text.h"
 #include "localization/language_file.h"
 #include "platform/number_text.h"
@@ -17,7 +18,7 @@ namespace {
 void RunText(CliContext& ctx, const std::string& numberText) {
     int32_t number = 0;
     if (!ParseStrictInt(numberText, number)) {
-        Fail(ctx, "not a text number: '" + numberText + "'", 2);
+        Fail(ctx, "not a text number: '" + numberText + "'", kExitUsage);
         return;
     }
     const CliProduct product = OpenProduct(ctx);

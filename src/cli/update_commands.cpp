@@ -17,6 +17,7 @@
 #include "cli/cli_device_session.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "exit_codes.h"
 #include "firmware_check.h"
 #include "transfer_console.h"
 #include "update/installer_launcher.h"
@@ -175,7 +176,7 @@ void RunDownload(CliContext& ctx, const UpdateOptions& options) {
     const std::string url = update::InstallerArchiveUrl(setup->upgradeUrl, check->remoteVersion);
     const std::string name = update::InstallerFileName(check->remoteVersion);
     if (interrupted || result.httpResult == update::kHttpStopped) {
-        FailUpdate(ctx, "download stopped", 130);
+        FailUpdate(ctx, "download stopped", kExitInterrupted);
         return;
     }
     if (!result.archiveDownloaded) {

@@ -1,26 +1,35 @@
-// The numbers other threads queue for the device worker.
+// What other threads queue for the device worker. The numbers are part of
+// the window messages and the traces, so they never change.
 #pragma once
 
 namespace pointrix::device {
 
-inline constexpr int kTaskStartupRefresh = 1;
-inline constexpr int kTaskArrivalRefresh = 2;
-inline constexpr int kTaskRemovalRefresh = 3;
-inline constexpr int kTaskReload = 4;
-inline constexpr int kTaskWriteAll = 5;
-inline constexpr int kTaskWriteButtons = 6;
-inline constexpr int kTaskWriteLighting = 8;
-inline constexpr int kTaskWriteDpiStages = 9;
-inline constexpr int kTaskWriteDpiColours = 10;
-inline constexpr int kTaskWriteReportRate = 11;
-inline constexpr int kTaskWriteSensorOptions = 12;
-inline constexpr int kTaskWritePowerOptions = 13;
-inline constexpr int kTaskReadLighting = 17;
-inline constexpr int kTaskDpiFactoryReset = 18;
-inline constexpr int kTaskDeviceFactoryReset = 20;
-inline constexpr int kTaskSoftwareCheck = 23;
-inline constexpr int kTaskFirmwareCheck = 24;
-inline constexpr int kTaskInstallerDownload = 26;
-inline constexpr int kTaskFirmwareUpgrade = 27;
+enum class Task : int {
+    kNone = 0,  // nothing to queue
+    kStartupRefresh = 1,
+    kArrivalRefresh = 2,
+    kRemovalRefresh = 3,
+    kReload = 4,
+    kWriteAll = 5,
+    kWriteButtons = 6,
+    kWriteLighting = 8,
+    kWriteDpiStages = 9,
+    kWriteDpiColours = 10,
+    kWriteReportRate = 11,
+    kWriteSensorOptions = 12,
+    kWritePowerOptions = 13,
+    kReadLighting = 17,
+    kDpiFactoryReset = 18,
+    kDeviceFactoryReset = 20,
+    kSoftwareCheck = 23,
+    kFirmwareCheck = 24,
+    kInstallerDownload = 26,
+    kFirmwareUpgrade = 27,
+};
+
+// The task's number in traces and window messages.
+constexpr int TaskNumber(Task task) {
+    return static_cast<int>(task);
+}
 
 }  // namespace pointrix::device

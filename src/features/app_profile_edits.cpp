@@ -21,7 +21,7 @@ FeatureChange WithText(FeatureChange change, int text) {
 }
 
 FeatureChange Refused(std::string why, int text) {
-    return WithText({ChangeStatus::kRefused, kTaskNone, std::move(why), 0, 0}, text);
+    return WithText({ChangeStatus::kRefused, Task::kNone, std::move(why), 0, 0}, text);
 }
 
 bool HasProfile(const store::SettingsDatabase& db, int profile) {
@@ -47,7 +47,7 @@ FeatureChange NoRule(int id) {
 // The write of an existing rule.
 FeatureChange RuleWrite(const store::SettingsDatabase& db, int id, bool written) {
     if (written) {
-        return FeatureChange::Stored(kTaskNone);
+        return FeatureChange::Stored(Task::kNone);
     }
     if (!HasRule(db, id)) {
         return NoRule(id);
@@ -55,6 +55,14 @@ FeatureChange RuleWrite(const store::SettingsDatabase& db, int id, bool written)
     return WithText(FeatureChange::StoreFailed("the store did not take the change of rule " +
                                                std::to_string(id)),
                     kTextStoreFailed);
+}
+
+// "'<text>'", appended piece by piece: "'" + std::string(text) prepends to a temporary, which
+// trips GCC 12's false -Wrestrict in an optimised build.
+std::string Quoted(std::string_view text) {
+    std::string quoted = "'";
+    quoted.append(text).append("'");
+    return quoted;
 }
 
 }  // namespace
@@ -66,8 +74,8 @@ AppProfileRuleAdded AddAppProfileRule(store::SettingsDatabase& db, std::string_v
     if (!program.empty() || windowClass.empty()) {
         const auto name = CleanProgramName(program);
         if (!name) {
-            return {Refused("'" + std::string(program) +
-                                "' is not a program name (the file name alone, no folder, one "
+            return {Refused(Quoted(program) +
+                                " is not a program name (the file name alone, no folder, one "
                                 "line)",
                             kTextNotAName)};
         }
@@ -76,9 +84,8 @@ AppProfileRuleAdded AddAppProfileRule(store::SettingsDatabase& db, std::string_v
     if (!windowClass.empty()) {
         const auto name = CleanProgramName(windowClass);
         if (!name) {
-            return {Refused(
-                "'" + std::string(windowClass) + "' is not a window class (one line, no slashes)",
-                kTextNotAName)};
+            return {Refused(Quoted(windowClass) + " is not a window class (one line, no slashes)",
+                            kTextNotAName)};
         }
         rule.windowClass = *name;
     }
@@ -102,7 +109,7 @@ AppProfileRuleAdded AddAppProfileRule(store::SettingsDatabase& db, std::string_v
         return {WithText(FeatureChange::StoreFailed("the store did not take the rule"),
                          kTextStoreFailed)};
     }
-    return {FeatureChange::Stored(kTaskNone), id};
+    return {FeatureChange::Stored(Task::kNone), id};
 }
 
 FeatureChange RemoveAppProfileRule(store::SettingsDatabase& db, int id) {

@@ -285,7 +285,7 @@ std::string AssignmentDescription(const store::SettingsDatabase& db, const Butto
 FeatureChange AssignButtonFunction(store::SettingsDatabase& db, int profile, int buttonCode,
                                    const ButtonFunction& function, MacroHandOver* handOver) {
     if (buttonCode == kProtectedButtonCode) {
-        FeatureChange refused{ChangeStatus::kRefused, kTaskNone,
+        FeatureChange refused{ChangeStatus::kRefused, Task::kNone,
                               "button code 0 always keeps its function", 177, 175};
         return refused;
     }
@@ -296,7 +296,7 @@ FeatureChange AssignButtonFunction(store::SettingsDatabase& db, int profile, int
         return FeatureChange::Invalid(*error);
     }
     if (function.type == kKeyCombination && function.value == 0 && function.value2 == 0) {
-        return {ChangeStatus::kNothingStored, kTaskNone, {}, 0, 0};
+        return {ChangeStatus::kNothingStored, Task::kNone, {}, 0, 0};
     }
     store::ButtonAssignment row;
     row.profile = profile;
@@ -313,7 +313,7 @@ FeatureChange AssignButtonFunction(store::SettingsDatabase& db, int profile, int
     }
     // The write goes out even when the store took no row: the mouse then
     // gets the table as the store holds it.
-    FeatureChange change = FeatureChange::Stored(kTaskWriteButtons);
+    FeatureChange change = FeatureChange::Stored(Task::kWriteButtons);
     if (id <= 0) {
         change.status = ChangeStatus::kStoreFailed;
         change.error = "the settings store did not take the button row";
@@ -326,23 +326,24 @@ FeatureChange ResetButton(store::SettingsDatabase& db, int profile, int buttonCo
     row.profile = profile;
     row.key_code = buttonCode;
     row.macro_type = kMouseAction;
-    db.SaveButtonAssignment(row);
+    // A removal gives no id: whether the row went is read back below.
+    static_cast<void>(db.SaveButtonAssignment(row));
     store::ButtonAssignment left;
     if (db.GetButtonAssignment(profile, buttonCode, left)) {
         FeatureChange failed = FeatureChange::StoreFailed("the button row could not be removed");
-        failed.task = kTaskWriteButtons;
+        failed.task = Task::kWriteButtons;
         return failed;
     }
-    return {ChangeStatus::kNothingStored, kTaskWriteButtons, {}, 0, 0};
+    return {ChangeStatus::kNothingStored, Task::kWriteButtons, {}, 0, 0};
 }
 
 FeatureChange ResetAllButtons(store::SettingsDatabase& db, int profile) {
     if (!db.DeleteButtonAssignments(profile)) {
         FeatureChange failed = FeatureChange::StoreFailed("the button rows could not be removed");
-        failed.task = kTaskWriteButtons;
+        failed.task = Task::kWriteButtons;
         return failed;
     }
-    return {ChangeStatus::kNothingStored, kTaskWriteButtons, {}, 0, 0};
+    return {ChangeStatus::kNothingStored, Task::kWriteButtons, {}, 0, 0};
 }
 
 NumericEntry ClampNumericEntry(std::string_view text, int low, int high) {

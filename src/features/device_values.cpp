@@ -17,10 +17,11 @@ std::optional<device::PendingMacro> TakePendingMacro(const store::SettingsDataba
     return device::LoadButtonMacro(db, profile, taken.buttonCode);
 }
 
-bool RunWriteTask(int task, device::DeviceManager& devices, const store::SettingsDatabase& db,
-                  int profile, const device::SensorContext& sensor, MacroHandOver* handOver) {
+bool RunWriteTask(device::Task task, device::DeviceManager& devices,
+                  const store::SettingsDatabase& db, int profile,
+                  const device::SensorContext& sensor, MacroHandOver* handOver) {
     switch (task) {
-        case kTaskWriteButtons: {
+        case Task::kWriteButtons: {
             std::optional<device::PendingMacro> pending;
             if (handOver != nullptr) {
                 pending = TakePendingMacro(db, profile, *handOver);
@@ -28,17 +29,17 @@ bool RunWriteTask(int task, device::DeviceManager& devices, const store::Setting
             const auto rows = device::LoadButtonRows(db, profile);
             return device::WriteButtonMap(devices, rows, pending);
         }
-        case kTaskWriteLighting:
+        case Task::kWriteLighting:
             return device::WriteLighting(devices, device::LoadActiveLighting(db, profile));
-        case kTaskWriteDpiStages:
+        case Task::kWriteDpiStages:
             return device::WriteDpiStages(devices, device::LoadDpiStages(db, profile), sensor);
-        case kTaskWriteDpiColours:
+        case Task::kWriteDpiColours:
             return device::WriteDpiColours(devices, device::LoadDpiColours(db, profile));
-        case kTaskWriteReportRate:
+        case Task::kWriteReportRate:
             return device::WriteReportRate(devices, device::LoadReportRate(db, profile));
-        case kTaskWriteSensor:
+        case Task::kWriteSensorOptions:
             return device::WriteSensorOptions(devices, device::LoadSensorOptions(db, profile));
-        case kTaskWritePower:
+        case Task::kWritePowerOptions:
             return device::WritePowerOptions(devices, device::LoadPowerOptions(db, profile));
         default:
             return false;

@@ -27,7 +27,7 @@ int StageCount(const store::SettingsDatabase& db, int profile) {
     return std::clamp(db.GetConfigInt(profile, "dpi_count"), kMinDpiStages, kMaxDpiStages);
 }
 
-FeatureChange StoreResult(bool ok, int task) {
+FeatureChange StoreResult(bool ok, device::Task task) {
     return ok ? FeatureChange::Stored(task)
               : FeatureChange::StoreFailed("the settings store did not take the value");
 }
@@ -238,15 +238,12 @@ FeatureChange SetDpiStageCount(store::SettingsDatabase& db, int profile, int cou
         return FeatureChange::Invalid("the stage count is 1-6");
     }
     const int index = db.GetConfigInt(profile, "dpi_index");
-    bool ok = true;
-    db.RunInTransaction([&] {
-        ok = db.SetConfigInt(profile, "dpi_count", count);
-        if (ok && index >= count) {
-            ok = db.SetConfigInt(profile, "dpi_index", count - 1);
-        }
-        return ok;
+    // Kept only when the transaction was: a store that is busy or closed runs none of it.
+    const bool ok = db.RunInTransaction([&] {
+        return db.SetConfigInt(profile, "dpi_count", count) &&
+               (index < count || db.SetConfigInt(profile, "dpi_index", count - 1));
     });
-    return StoreResult(ok, kTaskWriteDpiStages);
+    return StoreResult(ok, Task::kWriteDpiStages);
 }
 
 FeatureChange SelectDpiStage(store::SettingsDatabase& db, int profile, int stage,
@@ -258,7 +255,7 @@ FeatureChange SelectDpiStage(store::SettingsDatabase& db, int profile, int stage
     if (!db.SetConfigInt(profile, "dpi_index", stage)) {
         return FeatureChange::StoreFailed("the settings store did not take the value");
     }
-    return FeatureChange::Stored(stage != currentStage ? kTaskWriteDpiStages : kTaskNone);
+    return FeatureChange::Stored(stage != currentStage ? Task::kWriteDpiStages : Task::kNone);
 }
 
 FeatureChange EditDpiStageValue(store::SettingsDatabase& db, int profile, int stage,
@@ -271,7 +268,7 @@ FeatureChange EditDpiStageValue(store::SettingsDatabase& db, int profile, int st
     if (storedValue != nullptr) {
         *storedValue = value;
     }
-    return StoreResult(db.SetConfigInt(profile, DpiValueKey(stage), value), kTaskWriteDpiStages);
+    return StoreResult(db.SetConfigInt(profile, DpiValueKey(stage), value), Task::kWriteDpiStages);
 }
 
 FeatureChange SlideDpiStage(store::SettingsDatabase& db, int profile, int stage, int position,
@@ -285,7 +282,7 @@ FeatureChange SlideDpiStage(store::SettingsDatabase& db, int profile, int stage,
         *storedValue = value;
     }
     return StoreResult(db.SetConfigInt(profile, DpiValueKey(stage), value),
-                       released ? kTaskWriteDpiStages : kTaskNone);
+                       released ? Task::kWriteDpiStages : Task::kNone);
 }
 
 FeatureChange SetDpiStageColour(store::SettingsDatabase& db, int profile, int stage, int colour) {
@@ -296,7 +293,8 @@ FeatureChange SetDpiStageColour(store::SettingsDatabase& db, int profile, int st
     if (colour < 0 || colour > 0xFFFFFF) {
         return FeatureChange::Invalid("a colour has three bytes");
     }
-    return StoreResult(db.SetConfigInt(profile, DpiColourKey(stage), colour), kTaskWriteDpiColours);
+    return StoreResult(db.SetConfigInt(profile, DpiColourKey(stage), colour),
+                       Task::kWriteDpiColours);
 }
 
 bool ReloadDpiDefaults(store::SettingsDatabase& db, int profile, const DeviceDescription& d) {

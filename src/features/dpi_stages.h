@@ -77,7 +77,7 @@ FeatureChange SetDpiStageColour(store::SettingsDatabase& db, int profile, int st
 // description (index, count twice, values and colours), all or nothing.
 // The worker then sends stages and colours.
 inline FeatureChange ResetDpiStages() {
-    return FeatureChange::Stored(kTaskDpiReset);
+    return FeatureChange::Stored(Task::kDpiFactoryReset);
 }
 bool ReloadDpiDefaults(store::SettingsDatabase& db, int profile, const DeviceDescription& d);
 

@@ -28,7 +28,7 @@ FeatureChange NoRow(int mode) {
 }
 
 FeatureChange StoreResult(bool ok) {
-    return ok ? FeatureChange::Stored(kTaskWriteLighting)
+    return ok ? FeatureChange::Stored(Task::kWriteLighting)
               : FeatureChange::StoreFailed("the settings store did not take the lighting row");
 }
 
@@ -94,8 +94,7 @@ bool EnsureLightRows(store::SettingsDatabase& db, int profile, const std::array<
         }
         // A description that leaves mode 1 out has no active mode until one
         // is chosen; the page then shows nothing, as it should.
-        db.SetActiveLight(profile, 1);
-        return true;
+        return db.SetActiveLight(profile, 1);
     });
 }
 
@@ -181,9 +180,14 @@ FeatureChange ChangeLightMode(store::SettingsDatabase& db, int profile, int mode
         }
         const int lastSlot = slots ? store::kLightColourSlots : 1;
         if (slot < 1 || slot > lastSlot) {
-            return FeatureChange::Invalid("lighting mode " + std::to_string(mode) +
-                                          " has colour 1" +
-                                          (lastSlot > 1 ? "-" + std::to_string(lastSlot) : ""));
+            // Appended, not "-" + std::to_string(...): prepending to a temporary string trips
+            // GCC 12's false -Wrestrict in an optimised build.
+            std::string colours = "colour 1";
+            if (lastSlot > 1) {
+                colours.append("-").append(std::to_string(lastSlot));
+            }
+            return FeatureChange::Invalid("lighting mode " + std::to_string(mode) + " has " +
+                                          colours);
         }
         if (colour < 0 || colour > 0xFFFFFF) {
             return FeatureChange::Invalid("a colour has three bytes");

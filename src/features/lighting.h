@@ -75,7 +75,7 @@ FeatureChange ChangeLightMode(store::SettingsDatabase& db, int profile, int mode
 // The reset button asks the mouse for its lighting (task 17); colours in
 // the store are kept.
 inline FeatureChange ResetLighting() {
-    return FeatureChange::Stored(kTaskReadLighting);
+    return FeatureChange::Stored(Task::kReadLighting);
 }
 // The lighting the mouse reported back: that mode active, its brightness and
 // speed stored into its row.

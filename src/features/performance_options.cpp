@@ -38,7 +38,7 @@ constexpr std::array kSleepItems = std::to_array<SleepItem>({
     {30, 537, 180},
 });
 
-FeatureChange StoreResult(bool ok, int task) {
+FeatureChange StoreResult(bool ok, device::Task task) {
     return ok ? FeatureChange::Stored(task)
               : FeatureChange::StoreFailed("the settings store did not take the value");
 }
@@ -87,7 +87,7 @@ FeatureChange SetReportRate(store::SettingsDatabase& db, int profile, int code, 
         return db.SetConfigInt(profile, "report_rate", code) &&
                db.SetConfigInt(profile, "report_rate_wireless", code);
     });
-    return StoreResult(ok, kTaskWriteReportRate);
+    return StoreResult(ok, Task::kWriteReportRate);
 }
 
 FeatureChange ResetReportRate(store::SettingsDatabase& db, int profile,
@@ -101,14 +101,15 @@ FeatureChange ResetReportRate(store::SettingsDatabase& db, int profile,
         }
         return true;
     });
-    return StoreResult(ok, kTaskWriteReportRate);
+    return StoreResult(ok, Task::kWriteReportRate);
 }
 
 FeatureChange SetLiftOffHeight(store::SettingsDatabase& db, int profile, int height) {
     if (height != kLiftOffLow && height != kLiftOffHigh) {
         return FeatureChange::Invalid("the lift-off distance is 1 or 2 (mm)");
     }
-    return StoreResult(db.SetConfigInt(profile, "liftoff_height", height), kTaskWriteSensor);
+    return StoreResult(db.SetConfigInt(profile, "liftoff_height", height),
+                       Task::kWriteSensorOptions);
 }
 
 int ShownLiftOffHeight(const store::SettingsDatabase& db, int profile) {
@@ -135,7 +136,7 @@ FeatureChange SetSensorSwitches(store::SettingsDatabase& db, int profile, bool a
     const int flag = (angleSnapping ? kSensorAngleSnapping : 0) +
                      (rippleControl ? kSensorRippleControl : 0) +
                      (motionSync ? kSensorMotionSync : 0);
-    return StoreResult(db.SetConfigInt(profile, "sensor_flag", flag), kTaskWriteSensor);
+    return StoreResult(db.SetConfigInt(profile, "sensor_flag", flag), Task::kWriteSensorOptions);
 }
 
 FeatureChange SetSensorSwitch(store::SettingsDatabase& db, int profile, int bit, bool on) {
@@ -159,14 +160,15 @@ ResponseEntry ClampResponseTime(std::string_view text) {
 FeatureChange StoreResponseTimeText(store::SettingsDatabase& db, int profile, std::string_view text,
                                     bool write) {
     return StoreResult(db.SetConfigValue(profile, "button_respondtime", text),
-                       write ? kTaskWritePower : kTaskNone);
+                       write ? Task::kWritePowerOptions : Task::kNone);
 }
 
 FeatureChange SetResponseTime(store::SettingsDatabase& db, int profile, int value) {
     if (value < 0 || value > kResponseTimeMax) {
         return FeatureChange::Invalid("the button response time is 0-20");
     }
-    return StoreResult(db.SetConfigInt(profile, "button_respondtime", value), kTaskWritePower);
+    return StoreResult(db.SetConfigInt(profile, "button_respondtime", value),
+                       Task::kWritePowerOptions);
 }
 
 std::span<const SleepItem> SleepItems() {
@@ -190,15 +192,17 @@ FeatureChange SetSleepTime(store::SettingsDatabase& db, int profile, int code) {
     if (FindSleepItem(code) == nullptr) {
         return FeatureChange::Invalid("no sleep time with code " + std::to_string(code));
     }
-    return StoreResult(db.SetConfigInt(profile, "sleep_light", code), kTaskWritePower);
+    return StoreResult(db.SetConfigInt(profile, "sleep_light", code), Task::kWritePowerOptions);
 }
 
 FeatureChange SetWakeOnMove(store::SettingsDatabase& db, int profile, bool on) {
-    return StoreResult(db.SetConfigInt(profile, "move_wakeup", on ? 1 : 0), kTaskWritePower);
+    return StoreResult(db.SetConfigInt(profile, "move_wakeup", on ? 1 : 0),
+                       Task::kWritePowerOptions);
 }
 
 FeatureChange SetLightOffOnMove(store::SettingsDatabase& db, int profile, bool on) {
-    return StoreResult(db.SetConfigInt(profile, "move_closelight", on ? 1 : 0), kTaskWritePower);
+    return StoreResult(db.SetConfigInt(profile, "move_closelight", on ? 1 : 0),
+                       Task::kWritePowerOptions);
 }
 
 PerformanceOptions ReadPerformanceOptions(const store::SettingsDatabase& db, int profile) {

@@ -11,12 +11,12 @@ namespace pointrix::macros {
 
 // A new macro with the defaults, named after the list's size; 0 when the
 // store refused it. Any number of macros may carry the same name.
-int NewMacro(store::SettingsDatabase& db, std::string_view customWord, int macrosInList,
-             std::string* name = nullptr);
+[[nodiscard]] int NewMacro(store::SettingsDatabase& db, std::string_view customWord,
+                           int macrosInList, std::string* name = nullptr);
 
 // The macro's stored events replaced by the list's rows (record_index = row
 // position) in one transaction.
-bool SaveEvents(store::SettingsDatabase& db, int macroId, const RecordList& list);
+[[nodiscard]] bool SaveEvents(store::SettingsDatabase& db, int macroId, const RecordList& list);
 bool LoadEvents(const store::SettingsDatabase& db, int macroId, RecordList& list);
 
 // What the editor and pointrixctl say of a macro with more entries (key and
@@ -52,7 +52,7 @@ MacroSettingsForm FormOfMacro(const store::Macro& macro);
 // "10" and "1"; the numbers are limited as the fields limit them.
 void ApplyForm(MacroSettingsForm& form, int deviceCode, store::Macro& macro);
 // Reads the macro, applies the form and stores every field with the stored name.
-bool SaveSettings(store::SettingsDatabase& db, int macroId, MacroSettingsForm& form,
-                  int deviceCode);
+[[nodiscard]] bool SaveSettings(store::SettingsDatabase& db, int macroId, MacroSettingsForm& form,
+                                int deviceCode);
 
 }  // namespace pointrix::macros

@@ -7,12 +7,12 @@
 namespace pointrix {
 
 // Writes every byte, going on after interruptions; false on the first failure.
-bool WriteAll(int fd, std::string_view bytes);
+[[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
 
 // Puts `bytes` under `target`: written and flushed to a new file beside it
 // first, then renamed over it, so the chosen name holds either its old content
 // or the whole new one, never a torn file. False (and no temp file left
 // behind) when any step fails.
-bool ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes);
+[[nodiscard]] bool ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes);
 
 }  // namespace pointrix

@@ -33,9 +33,14 @@ int SettingsDatabase::SaveButtonAssignment(const ButtonAssignment& a) {
     // leave the button without its old function.
     TransactionGroup group(*this);
     SQLiteStatement statement;
-    Execute(statement,
-            "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
-            {a.profile, a.fn_layer, a.key_code});
+    if (!Execute(statement,
+                 "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+                 {a.profile, a.fn_layer, a.key_code})) {
+        // The old row stays; a new one beside it would give the button two functions.
+        statement.Finalize();
+        group.Finish(false);
+        return 0;
+    }
     int id = 0;
     if (a.macro_value != 0 || a.macro_value2 != 0) {
         id = InsertedId(

@@ -54,18 +54,20 @@ bool SettingsDatabase::SetConfigInt(int profile, std::string_view key, int value
     return SetConfigValue(profile, key, ConfigIntToText(value));
 }
 
-void SettingsDatabase::WriteDefaultConfig(int profile) {
+bool SettingsDatabase::WriteDefaultConfig(int profile) {
     std::lock_guard hold(lock_);
-    // One commit for the forty rows; a row whose insert fails is left out as
-    // before, but a crash half-way leaves no half-filled profile.
+    // One commit for the forty rows; a row whose insert fails is left out,
+    // but a crash half-way leaves no half-filled profile.
     TransactionGroup group(*this);
     SQLiteStatement statement;
+    bool all = true;
     for (const auto& entry : ConfigKeys()) {
-        Execute(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);",
-                {profile, entry.key, entry.default_value});
+        all = Execute(statement, "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);",
+                      {profile, entry.key, entry.default_value}) &&
+              all;
     }
     statement.Finalize();
-    group.Finish(true);
+    return group.Finish(true) && all;
 }
 
 }  // namespace pointrix::store

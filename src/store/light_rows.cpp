@@ -81,12 +81,13 @@ bool SettingsDatabase::SetActiveLight(int profile, int mode) {
     std::lock_guard hold(lock_);
     TransactionGroup group(*this);
     SQLiteStatement statement;
-    Execute(statement, "UPDATE t_light_data SET status = ? WHERE profile = ?", {0, profile});
     const bool ok =
+        Execute(statement, "UPDATE t_light_data SET status = ? WHERE profile = ?", {0, profile}) &&
         Execute(statement, "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?",
                 {1, profile, mode});
     statement.Finalize();
-    return group.Finish(true) && ok;
+    // Half done would leave two active modes or none: all or nothing.
+    return group.Finish(ok);
 }
 
 int SettingsDatabase::GetActiveLightMode(int profile) const {

@@ -10,10 +10,12 @@ std::vector<std::string> DefaultProfileNames(const std::string& profileWord) {
     return names;
 }
 
-void ApplyFactoryValues(SettingsDatabase& db, int profile, const FactoryValues& values) {
-    db.RunInTransaction([&] {
+bool ApplyFactoryValues(SettingsDatabase& db, int profile, const FactoryValues& values) {
+    return db.RunInTransaction([&] {
         for (const auto& [key, value] : values) {
-            db.SetConfigValue(profile, key, value);
+            if (!db.SetConfigValue(profile, key, value)) {
+                return false;
+            }
         }
         return true;
     });
@@ -28,31 +30,29 @@ int InitializeProfileList(SettingsDatabase& db, std::span<const std::string> nam
     if (db.LoadProfiles(profiles) >= 1 && db.GetActiveProfile() >= 1) {
         return db.GetActiveProfile();
     }
-    db.RunInTransaction([&] {
+    // All or nothing: a store left with some of its profiles, or profiles
+    // without their factory values, would look ready and never be completed.
+    const bool kept = db.RunInTransaction([&] {
         if (db.LoadProfiles(profiles) < 1) {
             int first = 0;
             for (const std::string& name : names) {
                 ProfileInfo info;
                 info.name = name;
                 const int id = db.AddProfile(info);
-                if (id == 0) {
-                    continue;
+                if (id == 0 || !ApplyFactoryValues(db, id, factoryValues)) {
+                    return false;
                 }
                 if (first == 0) {
                     first = id;
                 }
-                ApplyFactoryValues(db, id, factoryValues);
             }
-            if (first != 0) {
-                db.SetActiveProfile(first);
+            if (first != 0 && !db.SetActiveProfile(first)) {
+                return false;
             }
         }
-        if (db.GetActiveProfile() < 1) {
-            db.SetActiveProfile(1);
-        }
-        return true;
+        return db.GetActiveProfile() >= 1 || db.SetActiveProfile(1);
     });
-    return db.GetActiveProfile();
+    return kept ? db.GetActiveProfile() : 0;
 }
 
 std::string ProfileDisplayName(const std::string& storedName, const std::string& profileWord) {

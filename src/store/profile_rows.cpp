@@ -14,8 +14,10 @@ int SettingsDatabase::AddProfile(const ProfileInfo& info) {
         statement, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);",
         {info.name, 0, info.app, 0}));
     statement.Finalize();
-    if (id != 0) {
-        WriteDefaultConfig(id);
+    // A row the file refused stays out and the profile is kept, but not silently.
+    if (id != 0 && !WriteDefaultConfig(id)) {
+        Trace(kTraceError, "Settings database: profile " + std::to_string(id) +
+                               " lacks some of its configuration rows");
     }
     return group.Finish(true) ? id : 0;
 }
@@ -65,11 +67,11 @@ bool SettingsDatabase::SetActiveProfile(int profile) {
     // an active profile, and a crash there cannot leave it so.
     TransactionGroup group(*this);
     SQLiteStatement statement;
-    Execute(statement, "UPDATE t_profile_data SET status = ?", {0});
     const bool ok =
+        Execute(statement, "UPDATE t_profile_data SET status = ?", {0}) &&
         Execute(statement, "UPDATE t_profile_data SET status = ? WHERE profile = ?", {1, profile});
     statement.Finalize();
-    return group.Finish(true) && ok;
+    return group.Finish(ok);
 }
 
 int SettingsDatabase::GetActiveProfile() const {

@@ -43,9 +43,10 @@ class SettingsDatabase {
     // Closes the current file and opens the model's one, creating it with the
     // schema when it does not exist. A file that is read-only, not a database
     // or damaged is refused and left exactly as it is.
-    bool OpenForDevice(const std::filesystem::path& dataFolder, std::string_view deviceAttr);
+    [[nodiscard]] bool OpenForDevice(const std::filesystem::path& dataFolder,
+                                     std::string_view deviceAttr);
     // Creates the tables on the open connection; false when any statement failed.
-    bool CreateSchema();
+    [[nodiscard]] bool CreateSchema();
     void Close();
     // The open flag: the last OpenForDevice succeeded and the file is still open.
     bool IsOpen() const;
@@ -54,13 +55,13 @@ class SettingsDatabase {
     // Runs a group of operations as one transaction while holding the lock:
     // committed when `work` returns true, undone when it returns false or when
     // SQLite abandoned the transaction after a failure. Groups may nest.
-    bool RunInTransaction(const std::function<bool()>& work);
+    [[nodiscard]] bool RunInTransaction(const std::function<bool()>& work);
 
     // --- Configuration keys (t_configdata) ---
     bool GetConfigValue(int profile, std::string_view key, std::string& value) const;
     // True also when no row matched (nothing is stored then), unless
     // RequireConfigRows is on.
-    bool SetConfigValue(int profile, std::string_view key, std::string_view value);
+    [[nodiscard]] bool SetConfigValue(int profile, std::string_view key, std::string_view value);
     // On: a configuration write to a key the profile has no row for fails
     // and says so through the trace hook, so a tool never reports a change
     // that was not stored.
@@ -68,71 +69,72 @@ class SettingsDatabase {
     // The stored value as a number; `fallback` when the profile has no row
     // for the key. Text that is not a number reads as 0.
     int GetConfigInt(int profile, std::string_view key, int fallback = 0) const;
-    bool SetConfigInt(int profile, std::string_view key, int value);
-    // The forty rows of a new profile, in one transaction.
-    void WriteDefaultConfig(int profile);
+    [[nodiscard]] bool SetConfigInt(int profile, std::string_view key, int value);
+    // The forty rows of a new profile, in one transaction; false when one
+    // of them was refused (the others are kept).
+    [[nodiscard]] bool WriteDefaultConfig(int profile);
 
     // --- Profiles (t_profile_data) ---
-    int AddProfile(const ProfileInfo& info);
+    [[nodiscard]] int AddProfile(const ProfileInfo& info);
     // An empty name is refused: false, and the row keeps its name.
-    bool RenameProfile(int profile, std::string_view name);
+    [[nodiscard]] bool RenameProfile(int profile, std::string_view name);
     bool GetProfileName(int profile, std::string& name) const;
     int LoadProfiles(std::vector<ProfileInfo>& profiles) const;
-    bool SetActiveProfile(int profile);
+    [[nodiscard]] bool SetActiveProfile(int profile);
     int GetActiveProfile() const;
 
     // --- Button assignments (t_key_macro_data) ---
     // Insert-or-replace keyed by (profile, layer, button); a record whose two
     // first values are 0 only removes the row (default function) and gives 0.
-    int SaveButtonAssignment(const ButtonAssignment& assignment);
+    [[nodiscard]] int SaveButtonAssignment(const ButtonAssignment& assignment);
     bool GetButtonAssignment(int profile, int keyCode, ButtonAssignment& assignment) const;
-    bool UpdateButtonDescription(int profile, int keyCode, std::string_view text);
+    [[nodiscard]] bool UpdateButtonDescription(int profile, int keyCode, std::string_view text);
     int LoadButtonAssignments(int profile, std::vector<ButtonAssignment>& assignments) const;
-    bool DeleteButtonAssignments(int profile);
+    [[nodiscard]] bool DeleteButtonAssignments(int profile);
 
     // --- Lighting (t_light_data) ---
     int CountLights(int profile) const;
-    int AddLight(const LightSetting& light);
-    bool UpdateLight(int mode, const LightSetting& light);
-    bool SetActiveLight(int profile, int mode);
+    [[nodiscard]] int AddLight(const LightSetting& light);
+    [[nodiscard]] bool UpdateLight(int mode, const LightSetting& light);
+    [[nodiscard]] bool SetActiveLight(int profile, int mode);
     int GetActiveLightMode(int profile) const;
     bool GetLight(int profile, int mode, LightSetting& light) const;
     int LoadLights(int profile, std::vector<LightSetting>& lights) const;
 
     // --- Macros (t_macro_data, t_macrorecord) ---
-    int CreateMacro(std::string_view name);
-    int AddMacro(const Macro& macro);
-    bool RenameMacro(int macroId, std::string_view name);
-    bool UpdateMacro(const Macro& macro);
+    [[nodiscard]] int CreateMacro(std::string_view name);
+    [[nodiscard]] int AddMacro(const Macro& macro);
+    [[nodiscard]] bool RenameMacro(int macroId, std::string_view name);
+    [[nodiscard]] bool UpdateMacro(const Macro& macro);
     bool GetMacro(int macroId, Macro& macro) const;
     int LoadMacros(std::vector<Macro>& macros) const;
     // Removes the macro and its events; button rows naming it stay.
-    bool DeleteMacro(int macroId);
-    int AddMacroEvent(const MacroEvent& event);
+    [[nodiscard]] bool DeleteMacro(int macroId);
+    [[nodiscard]] int AddMacroEvent(const MacroEvent& event);
     // Inserts the events in order in one transaction; an insert that fails is
     // skipped. Returns how many were stored.
-    int SaveMacroEvents(const std::vector<MacroEvent>& events);
+    [[nodiscard]] int SaveMacroEvents(const std::vector<MacroEvent>& events);
     int LoadMacroEvents(int macroId, std::vector<MacroEvent>& events) const;
     // Every macro's events in one pass, keyed by macro, each in record order.
     std::map<int, std::vector<MacroEvent>> LoadAllMacroEvents() const;
     // How many events each macro has (macros without any are absent), by one
     // grouped query.
     std::map<int, int> CountMacroEvents() const;
-    bool DeleteMacroEvents(int macroId);
+    [[nodiscard]] bool DeleteMacroEvents(int macroId);
     // The macro's steps replaced by `events` (stored under `macroId`) in one
     // transaction: after a failure or a crash the previous steps are still there.
-    bool ReplaceMacroEvents(int macroId, const std::vector<MacroEvent>& events);
+    [[nodiscard]] bool ReplaceMacroEvents(int macroId, const std::vector<MacroEvent>& events);
 
     // --- Programs that choose a profile (t_app_profile) ---
     // The table is made on the first add, so a file whose owner never adds
     // a rule stays as it was. No table reads as no rules.
     int LoadAppProfileRules(std::vector<AppProfileRule>& rules) const;
     // The new rule's id; 0 when it was not stored. Its own id is ignored.
-    int AddAppProfileRule(const AppProfileRule& rule);
+    [[nodiscard]] int AddAppProfileRule(const AppProfileRule& rule);
     // False when no rule has that id (nothing changes then).
-    bool RemoveAppProfileRule(int id);
-    bool SetAppProfileRuleEnabled(int id, bool enabled);
-    bool SetAppProfileRuleProfile(int id, int profile);
+    [[nodiscard]] bool RemoveAppProfileRule(int id);
+    [[nodiscard]] bool SetAppProfileRuleEnabled(int id, bool enabled);
+    [[nodiscard]] bool SetAppProfileRuleProfile(int id, int profile);
 
   private:
     friend class TransactionGroup;
@@ -146,15 +148,17 @@ class SettingsDatabase {
     bool PrepareBound(SQLiteStatement& statement, const char* sql,
                       const SqlValues& values = {}) const;
     // PrepareBound, then one step: true when the step succeeded.
-    bool Execute(SQLiteStatement& statement, const char* sql, const SqlValues& values) const;
+    [[nodiscard]] bool Execute(SQLiteStatement& statement, const char* sql,
+                               const SqlValues& values) const;
     // Execute, preparing `sql` only the first time the statement is used.
-    bool ExecuteReused(SQLiteStatement& statement, const char* sql, const SqlValues& values) const;
+    [[nodiscard]] bool ExecuteReused(SQLiteStatement& statement, const char* sql,
+                                     const SqlValues& values) const;
     int Prepare(SQLiteStatement& statement, const char* sql) const;
     // Prepares `sql` the first time; later calls only make the statement
     // ready for new bindings.
     int PrepareOnce(SQLiteStatement& statement, const char* sql) const;
     // Steps a write statement once; true on success.
-    bool StepWrite(SQLiteStatement& statement) const;
+    [[nodiscard]] bool StepWrite(SQLiteStatement& statement) const;
     int InsertedId(bool ok) const;
     bool OpenValidated(const std::filesystem::path& file, bool create);
     void Trace(int level, const std::string& message) const;

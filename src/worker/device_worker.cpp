@@ -149,17 +149,17 @@ bool DeviceWorker::WaitFinished(std::chrono::milliseconds limit) const {
     return shared_->finishedSignal.wait_for(lock, limit, [&] { return shared_->finished; });
 }
 
-void DeviceWorker::PushTask(int task) {
+void DeviceWorker::PushTask(device::Task task) {
     shared_->queue.Push(task);
     shared_->InterruptPoll();
 }
 
-bool DeviceWorker::PushTaskUnlessWaiting(int task) {
+bool DeviceWorker::PushTaskUnlessWaiting(device::Task task) {
     return shared_->queue.PushUnlessWaiting(task);
 }
 
 bool DeviceWorker::PushArrival() {
-    const bool queued = shared_->queue.PushUnlessWaiting(kTaskArrivalRefresh);
+    const bool queued = shared_->queue.PushUnlessWaiting(Task::kArrivalRefresh);
     shared_->InterruptPoll();
     return queued;
 }

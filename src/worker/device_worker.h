@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "device/task_codes.h"
 #include "device_list_model.h"
 #include "worker_deps.h"
 
@@ -35,9 +36,9 @@ class DeviceWorker {
     bool WaitFinished(std::chrono::milliseconds limit) const;
 
     // Any thread. No merging: each push runs once.
-    void PushTask(int task);
+    void PushTask(device::Task task);
     // Unless the same task already waits; true when queued.
-    bool PushTaskUnlessWaiting(int task);
+    bool PushTaskUnlessWaiting(device::Task task);
     // An arrival: task 2 unless one is already waiting (it will see this
     // device too). True when queued.
     bool PushArrival();

@@ -75,7 +75,7 @@ HotplugHandler::Outcome HotplugHandler::Arrival(const HotplugEvent& event) {
         return outcome;
     }
     if (worker_.PushArrival()) {
-        outcome.queuedTask = kTaskArrivalRefresh;
+        outcome.queuedTask = Task::kArrivalRefresh;
     } else {
         outcome.why = "a refresh is already waiting";
     }
@@ -95,8 +95,8 @@ HotplugHandler::Outcome HotplugHandler::Removal(const HotplugEvent& event) {
         return outcome;
     }
     outcome.matched = true;
-    worker_.PushTask(kTaskRemovalRefresh);
-    outcome.queuedTask = kTaskRemovalRefresh;
+    worker_.PushTask(Task::kRemovalRefresh);
+    outcome.queuedTask = Task::kRemovalRefresh;
     return outcome;
 }
 

@@ -23,8 +23,8 @@ class HotplugHandler {
     // What was done with one event, for the caller's own display.
     struct Outcome {
         bool matched = false;
-        int queuedTask = 0;  // 0: nothing queued
-        std::string why;     // when nothing was queued
+        Task queuedTask = Task::kNone;
+        std::string why;  // when nothing was queued
     };
     using Observer = std::function<void(const HotplugEvent&, const Outcome&)>;
 

@@ -4,7 +4,7 @@
 
 namespace pointrix::device {
 
-void TaskQueue::Push(int task) {
+void TaskQueue::Push(Task task) {
     {
         std::lock_guard lock(mutex_);
         tasks_.push_back(task);
@@ -13,7 +13,7 @@ void TaskQueue::Push(int task) {
     changed_.notify_all();
 }
 
-bool TaskQueue::PushUnlessWaiting(int task) {
+bool TaskQueue::PushUnlessWaiting(Task task) {
     {
         std::lock_guard lock(mutex_);
         if (std::find(tasks_.begin(), tasks_.end(), task) != tasks_.end()) {
@@ -26,12 +26,12 @@ bool TaskQueue::PushUnlessWaiting(int task) {
     return true;
 }
 
-std::optional<int> TaskQueue::TryPop() {
+std::optional<Task> TaskQueue::TryPop() {
     std::lock_guard lock(mutex_);
     if (tasks_.empty()) {
         return std::nullopt;
     }
-    const int task = tasks_.front();
+    const Task task = tasks_.front();
     tasks_.pop_front();
     return task;
 }

@@ -8,16 +8,18 @@
 #include <mutex>
 #include <optional>
 
+#include "device/task_codes.h"
+
 namespace pointrix::device {
 
 // First in, first out; any thread may push, the worker pops. A push or a
 // wake ends the worker's idle wait.
 class TaskQueue {
   public:
-    void Push(int task);
+    void Push(Task task);
     // Pushes unless the same task is already waiting; true when pushed.
-    bool PushUnlessWaiting(int task);
-    std::optional<int> TryPop();
+    bool PushUnlessWaiting(Task task);
+    std::optional<Task> TryPop();
     bool Empty() const;
     std::size_t Size() const;
     // Every task pushed since construction; tasks run in this order.
@@ -32,7 +34,7 @@ class TaskQueue {
   private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<int> tasks_;
+    std::deque<Task> tasks_;
     std::uint64_t pushed_ = 0;
     bool woken_ = false;
 };

@@ -83,53 +83,53 @@ int WorkerTasks::Profile() const {
     return active > 0 ? active : profile_;
 }
 
-void WorkerTasks::Run(int task) {
+void WorkerTasks::Run(device::Task task) {
     switch (task) {
-        case kTaskStartupRefresh:
+        case Task::kStartupRefresh:
             RegistryRefresh();
             DeviceRead(0ms);
             break;
-        case kTaskArrivalRefresh:
+        case Task::kArrivalRefresh:
             RegistryRefresh();
             DeviceRead(1ms);
             break;
-        case kTaskRemovalRefresh:
+        case Task::kRemovalRefresh:
             RemovalRefresh();
             break;
-        case kTaskReload:
+        case Task::kReload:
             Reload();
             break;
-        case kTaskWriteAll:
-        case kTaskWriteButtons:
-        case kTaskWriteLighting:
-        case kTaskWriteDpiStages:
-        case kTaskWriteDpiColours:
-        case kTaskWriteReportRate:
-        case kTaskWriteSensorOptions:
-        case kTaskWritePowerOptions:
-        case kTaskReadLighting:
+        case Task::kWriteAll:
+        case Task::kWriteButtons:
+        case Task::kWriteLighting:
+        case Task::kWriteDpiStages:
+        case Task::kWriteDpiColours:
+        case Task::kWriteReportRate:
+        case Task::kWriteSensorOptions:
+        case Task::kWritePowerOptions:
+        case Task::kReadLighting:
             Write(task);
             break;
-        case kTaskDpiFactoryReset:
+        case Task::kDpiFactoryReset:
             DpiFactoryReset();
             break;
-        case kTaskDeviceFactoryReset:
+        case Task::kDeviceFactoryReset:
             DeviceFactoryReset();
             break;
-        case kTaskSoftwareCheck:
+        case Task::kSoftwareCheck:
             d_.updates->CheckSoftware();
             break;
-        case kTaskFirmwareCheck:
+        case Task::kFirmwareCheck:
             d_.updates->CheckFirmware(current_.firmwareUrl, localFirmwareVersion_);
             break;
-        case kTaskInstallerDownload:
+        case Task::kInstallerDownload:
             d_.updates->DownloadInstaller();
             break;
-        case kTaskFirmwareUpgrade:
+        case Task::kFirmwareUpgrade:
             FirmwareUpgrade();
             break;
         default:
-            WorkerTrace("worker: task " + std::to_string(task) + " ignored");
+            WorkerTrace("worker: task " + std::to_string(TaskNumber(task)) + " ignored");
             break;
     }
 }
@@ -424,17 +424,18 @@ std::optional<PendingMacro> WorkerTasks::TakePendingMacro(int profile) {
     return LoadButtonMacro(*d_.db, profile, button);
 }
 
-void WorkerTasks::Write(int task) {
+void WorkerTasks::Write(device::Task task) {
     auto& devices = *d_.devices;
     const int profile = Profile();
     if (profile <= 0) {
         // Without a profile there are only defaults, which must not
         // overwrite what the mouse holds.
-        WorkerTrace("worker: task " + std::to_string(task) + ": no profile open, nothing sent");
+        WorkerTrace("worker: task " + std::to_string(TaskNumber(task)) +
+                    ": no profile open, nothing sent");
         return;
     }
     bool ok = true;
-    if (task == kTaskWriteAll) {
+    if (task == Task::kWriteAll) {
         ReloadPage(Page::kButtons);
         ReloadPage(Page::kReportRate);
         if (current_.lighting) {
@@ -442,7 +443,7 @@ void WorkerTasks::Write(int task) {
         }
         ok = WriteAllSettingsFromProfile(devices, *d_.db, profile, current_.lighting, sensor_,
                                          TakePendingMacro(profile));
-    } else if (task == kTaskReadLighting) {
+    } else if (task == Task::kReadLighting) {
         // A read: its failure keeps the stored values and is no write failure.
         if (const auto state = ReadLighting(devices)) {
             DeviceSettingsReading reading;
@@ -453,14 +454,15 @@ void WorkerTasks::Write(int task) {
         return;
     } else {
         features::MacroHandOver handOver;
-        if (task == kTaskWriteButtons) {
+        if (task == Task::kWriteButtons) {
             handOver.buttonCode = pendingMacroButton_.exchange(-1);
             handOver.pending = handOver.buttonCode >= 0;
         }
         ok = features::RunWriteTask(task, devices, *d_.db, profile, sensor_, &handOver);
     }
     if (!ok) {
-        WorkerTrace("worker: task " + std::to_string(task) + ": the mouse did not confirm");
+        WorkerTrace("worker: task " + std::to_string(TaskNumber(task)) +
+                    ": the mouse did not confirm");
         WriteFailure();
     }
 }
@@ -468,7 +470,8 @@ void WorkerTasks::Write(int task) {
 void WorkerTasks::DpiFactoryReset() {
     const int profile = Profile();
     if (profile <= 0) {
-        WorkerTrace("worker: task 18: no profile open, nothing sent");
+        WorkerTrace("worker: task " + std::to_string(TaskNumber(Task::kDpiFactoryReset)) +
+                    ": no profile open, nothing sent");
         return;
     }
     if (description_ && profile > 0 &&
@@ -477,9 +480,9 @@ void WorkerTasks::DpiFactoryReset() {
     }
     ReloadDpiPage();
     const bool stages =
-        features::RunWriteTask(kTaskWriteDpiStages, *d_.devices, *d_.db, profile, sensor_);
+        features::RunWriteTask(Task::kWriteDpiStages, *d_.devices, *d_.db, profile, sensor_);
     const bool colours =
-        features::RunWriteTask(kTaskWriteDpiColours, *d_.devices, *d_.db, profile, sensor_);
+        features::RunWriteTask(Task::kWriteDpiColours, *d_.devices, *d_.db, profile, sensor_);
     if (!stages || !colours) {
         WriteFailure();
     }
@@ -488,8 +491,9 @@ void WorkerTasks::DpiFactoryReset() {
 void WorkerTasks::DeviceFactoryReset() {
     RestoreDeviceDefaults(*d_.devices);
     ReloadProfilePage();
+    bool stored = true;
     for (int profile = 1; profile <= kProfilesWithButtonRows; ++profile) {
-        d_.db->DeleteButtonAssignments(profile);
+        stored = d_.db->DeleteButtonAssignments(profile) && stored;
     }
     if (current_.lighting) {
         ReloadPage(Page::kLighting);
@@ -498,7 +502,12 @@ void WorkerTasks::DeviceFactoryReset() {
     ReloadPage(Page::kMacros);
     const int profile = Profile();
     if (description_ && profile > 0) {
-        store::ApplyFactoryValues(*d_.db, profile, FactoryResetValues(*description_));
+        stored =
+            store::ApplyFactoryValues(*d_.db, profile, FactoryResetValues(*description_)) && stored;
+    }
+    if (!stored) {
+        WorkerTrace("worker: task " + std::to_string(TaskNumber(Task::kDeviceFactoryReset)) +
+                    ": the settings store kept part of its old settings");
     }
     ReloadPage(Page::kReportRate);
     if (current_.lighting) {
@@ -588,12 +597,17 @@ void WorkerTasks::HandleDpiStage(const DpiStageReport& report) {
         return;
     }
     auto& db = *d_.db;
+    // The page shows what the mouse uses even when the store did not take it.
     if (report.count != db.GetConfigInt(profile, "dpi_count", 0)) {
-        db.SetConfigInt(profile, "dpi_count", report.count);
+        if (!db.SetConfigInt(profile, "dpi_count", report.count)) {
+            WorkerTrace("worker: the settings store did not take the DPI stage count");
+        }
         d_.view->ShowDpiCount(report.count);
     }
     if (report.index != db.GetConfigInt(profile, "dpi_index", 0)) {
-        db.SetConfigInt(profile, "dpi_index", report.index);
+        if (!db.SetConfigInt(profile, "dpi_index", report.index)) {
+            WorkerTrace("worker: the settings store did not take the DPI stage");
+        }
         d_.view->ShowDpiStage(report.index);
     }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/device_operations.h"
+#include "device/task_codes.h"
 #include "device_list_model.h"
 #include "worker_deps.h"
 
@@ -22,7 +23,7 @@ class WorkerTasks {
     using Sleep = std::function<bool(std::chrono::milliseconds)>;
     WorkerTasks(WorkerDeps deps, Sleep sleep);
 
-    void Run(int task);
+    void Run(device::Task task);
     // One notification, when one came, handled.
     void PollOnce();
 
@@ -52,7 +53,7 @@ class WorkerTasks {
 
     // Write tasks: the active profile's values, then the write-failure
     // handling when the mouse did not confirm.
-    void Write(int task);
+    void Write(device::Task task);
     std::optional<PendingMacro> TakePendingMacro(int profile);
 
     void LoadDescription(int model);

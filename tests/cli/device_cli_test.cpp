@@ -249,8 +249,8 @@ TEST_F(DeviceCli, ResetRestoresMouseAndStore) {
         store::SettingsDatabase db;
         ASSERT_TRUE(OpenStore(db, "talon_wireless"));
         const int p = db.GetActiveProfile();
-        db.SetConfigInt(p, "report_rate", 4);
-        db.SetConfigInt(p, "dpi_group0_value", 5000);
+        ASSERT_TRUE(db.SetConfigInt(p, "report_rate", 4));
+        ASSERT_TRUE(db.SetConfigInt(p, "dpi_group0_value", 5000));
         store::ButtonAssignment button;
         button.profile = p;
         button.key_code = 2;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../macros/store_snapshot.h"
+#include "../store/raw_db.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -56,6 +57,24 @@ class MacroCli : public ::testing::Test {
     TempDir b_;
     TempDir files_;
 };
+
+// Another program reads the file for longer than the busy timeout, so the
+// commit of the new macro fails: its number must not be printed.
+TEST_F(MacroCli, NewPrintsNoMacroWhoseCommitFailed) {
+    Ok(a_, {"macro", "list"});
+    fs::path file;
+    for (const auto& entry : fs::directory_iterator(a_ / "db")) {
+        file = entry.path();
+    }
+    RawDb reader(file);
+    ASSERT_TRUE(reader.Exec("BEGIN"));
+    ASSERT_EQ(reader.Int("SELECT count(*) FROM t_macro_data"), 0);
+    const ProcessResult r = Run(a_, {"macro", "new"});
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_EQ(r.out, "");
+    ASSERT_TRUE(reader.Exec("ROLLBACK"));
+    EXPECT_EQ(Ok(a_, {"--json", "macro", "list"}).out, "[]\n");
+}
 
 TEST_F(MacroCli, MacrosAndProfilesMoveBetweenDataFolders) {
     ASSERT_EQ(Ok(a_, {"macro", "new", "Combo 'x'"}).out, "1\n");

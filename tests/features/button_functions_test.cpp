@@ -83,7 +83,7 @@ TEST_F(ButtonFunctions, EveryFunctionFromTextToRowDescriptionAndWire) {
         ASSERT_FALSE(parsed->restoreDefault);
         const FeatureChange change = AssignButtonFunction(db_, kProfile, 3, parsed->function);
         ASSERT_EQ(change.status, ChangeStatus::kStored) << change.error;
-        EXPECT_EQ(change.task, kTaskWriteButtons);
+        EXPECT_EQ(change.task, Task::kWriteButtons);
         const store::ButtonAssignment row = Row(3);
         EXPECT_EQ(row.macro_type, c.type);
         EXPECT_EQ(row.macro_value, c.value);
@@ -125,14 +125,14 @@ TEST_F(ButtonFunctions, ButtonCodeZeroIsNeverReassignedButCanBeReset) {
     const FeatureChange refused =
         AssignButtonFunction(db_, kProfile, 0, parsed->function, &handOver);
     EXPECT_EQ(refused.status, ChangeStatus::kRefused);
-    EXPECT_EQ(refused.task, kTaskNone);
+    EXPECT_EQ(refused.task, Task::kNone);
     EXPECT_EQ(refused.titleText, 177);
     EXPECT_EQ(refused.messageText, 175);
     EXPECT_EQ(Row(0).macro_value, 3);
 
     const FeatureChange reset = ResetButton(db_, kProfile, 0);
     EXPECT_TRUE(reset.Accepted());
-    EXPECT_EQ(reset.task, kTaskWriteButtons);
+    EXPECT_EQ(reset.task, Task::kWriteButtons);
     store::ButtonAssignment gone;
     EXPECT_FALSE(db_.GetButtonAssignment(kProfile, 0, gone));
 }
@@ -171,7 +171,7 @@ TEST_F(ButtonFunctions, KeyWithoutUsageOrModifierStoresAndQueuesNothing) {
     const ButtonFunction none{kKeyCombination, 0, 0, {}};
     const FeatureChange change = AssignButtonFunction(db_, kProfile, 2, none);
     EXPECT_EQ(change.status, ChangeStatus::kNothingStored);
-    EXPECT_EQ(change.task, kTaskNone);
+    EXPECT_EQ(change.task, Task::kNone);
     // A key the usage table does not know still stores its modifiers.
     const ButtonFunction modsOnly{kKeyCombination, 0, kModifierAlt, {0xAF, kModifierAlt}};
     ASSERT_TRUE(AssignButtonFunction(db_, kProfile, 2, modsOnly).Accepted());

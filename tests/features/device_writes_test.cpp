@@ -152,8 +152,8 @@ TEST_F(DeviceWrites, LightingReadBackBecomesTheActiveRow) {
 }
 
 TEST_F(DeviceWrites, NotAWriteTask) {
-    EXPECT_FALSE(RunWriteTask(kTaskDpiReset, devices_, db_, kProfile, sensor_));
-    EXPECT_FALSE(RunWriteTask(kTaskNone, devices_, db_, kProfile, sensor_));
+    EXPECT_FALSE(RunWriteTask(Task::kDpiFactoryReset, devices_, db_, kProfile, sensor_));
+    EXPECT_FALSE(RunWriteTask(Task::kNone, devices_, db_, kProfile, sensor_));
 }
 
 }  // namespace

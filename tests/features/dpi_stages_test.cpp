@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../store/raw_db.h"
 #include "device/protocol/frames.h"
 #include "features/device_values.h"
 #include "features/dpi_stages.h"
@@ -130,7 +131,7 @@ TEST_F(DpiStages, LoweringTheCountMovesTheCurrentStage) {
     ASSERT_TRUE(SelectDpiStage(db_, kProfile, 4, 1).Accepted());
     const FeatureChange change = SetDpiStageCount(db_, kProfile, 3);
     EXPECT_TRUE(change.Accepted());
-    EXPECT_EQ(change.task, kTaskWriteDpiStages);
+    EXPECT_EQ(change.task, Task::kWriteDpiStages);
     EXPECT_EQ(Key("dpi_count"), "3");
     EXPECT_EQ(Key("dpi_index"), "2");
     for (int bad : {0, 7, -1}) {
@@ -139,10 +140,23 @@ TEST_F(DpiStages, LoweringTheCountMovesTheCurrentStage) {
     EXPECT_EQ(Key("dpi_count"), "3");
 }
 
+// Another program keeps the file's write lock past the busy timeout: the
+// transaction never starts, so nothing may be reported as stored.
+TEST_F(DpiStages, ACountTheStoreCouldNotTakeIsAFailure) {
+    const std::string before = Key("dpi_count");
+    test::RawDb other(store::SettingsDatabase::DatabasePath(dir_.path(), "fixture_mouse"));
+    ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
+    const FeatureChange change = SetDpiStageCount(db_, kProfile, before == "3" ? 4 : 3);
+    EXPECT_EQ(change.status, ChangeStatus::kStoreFailed);
+    EXPECT_FALSE(change.Accepted());
+    ASSERT_TRUE(other.Exec("ROLLBACK"));
+    EXPECT_EQ(Key("dpi_count"), before);
+}
+
 TEST_F(DpiStages, ChoosingTheCurrentStageWritesNothing) {
-    EXPECT_EQ(SelectDpiStage(db_, kProfile, 1, 1).task, kTaskNone);
+    EXPECT_EQ(SelectDpiStage(db_, kProfile, 1, 1).task, Task::kNone);
     const FeatureChange other = SelectDpiStage(db_, kProfile, 3, 1);
-    EXPECT_EQ(other.task, kTaskWriteDpiStages);
+    EXPECT_EQ(other.task, Task::kWriteDpiStages);
     EXPECT_EQ(Key("dpi_index"), "3");
     EXPECT_EQ(SelectDpiStage(db_, kProfile, 6, 1).status, ChangeStatus::kInvalid);
     EXPECT_EQ(Key("dpi_index"), "3");
@@ -151,15 +165,15 @@ TEST_F(DpiStages, ChoosingTheCurrentStageWritesNothing) {
 TEST_F(DpiStages, TypedValuesAndSliderAreStoredPerStage) {
     int stored = 0;
     FeatureChange c = EditDpiStageValue(db_, kProfile, 2, "10049", 17, &stored);
-    EXPECT_EQ(c.task, kTaskWriteDpiStages);
+    EXPECT_EQ(c.task, Task::kWriteDpiStages);
     EXPECT_EQ(stored, 10000);
     EXPECT_EQ(Key("dpi_group2_value"), "10000");
     // Every slider step is stored; the write comes when the slider is let go.
     c = SlideDpiStage(db_, kProfile, 2, 50, 38, false, &stored);
-    EXPECT_EQ(c.task, kTaskNone);
+    EXPECT_EQ(c.task, Task::kNone);
     EXPECT_EQ(Key("dpi_group2_value"), "5500");
     c = SlideDpiStage(db_, kProfile, 2, 59, 38, true, &stored);
-    EXPECT_EQ(c.task, kTaskWriteDpiStages);
+    EXPECT_EQ(c.task, Task::kWriteDpiStages);
     EXPECT_EQ(stored, 10000);
     // Only the stages in use.
     ASSERT_TRUE(SetDpiStageCount(db_, kProfile, 2).Accepted());
@@ -169,7 +183,7 @@ TEST_F(DpiStages, TypedValuesAndSliderAreStoredPerStage) {
 
 TEST_F(DpiStages, ColoursAndStageIndexReadBack) {
     const FeatureChange c = SetDpiStageColour(db_, kProfile, 0, *ParseColourText("#FF8000"));
-    EXPECT_EQ(c.task, kTaskWriteDpiColours);
+    EXPECT_EQ(c.task, Task::kWriteDpiColours);
     EXPECT_EQ(Key("dpi_group0_rgb"), "33023");
     EXPECT_EQ(SetDpiStageColour(db_, kProfile, 0, 0x1000000).status, ChangeStatus::kInvalid);
     ASSERT_TRUE(db_.SetConfigValue(kProfile, "dpi_index", "9"));
@@ -181,7 +195,7 @@ TEST_F(DpiStages, ColoursAndStageIndexReadBack) {
 }
 
 TEST_F(DpiStages, ResetReloadsTheDescriptionsStages) {
-    EXPECT_EQ(ResetDpiStages().task, kTaskDpiReset);
+    EXPECT_EQ(ResetDpiStages().task, Task::kDpiFactoryReset);
     ASSERT_TRUE(ReloadDpiDefaults(db_, kProfile, FixtureDescription()));
     EXPECT_EQ(Key("dpi_index"), "2");
     EXPECT_EQ(Key("dpi_count"), "4");

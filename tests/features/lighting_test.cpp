@@ -131,7 +131,7 @@ TEST_F(LightingTest, RejectedChangesStoreNothing) {
 TEST_F(LightingTest, SwatchColourGoesToTheSlotThatIsOn) {
     ASSERT_TRUE(EnsureLightRows(db_, kProfile, kAllModes));
     const FeatureChange c = ApplyLightColour(db_, kProfile, 2, 0xFF0000, 3);
-    EXPECT_EQ(c.task, kTaskWriteLighting);
+    EXPECT_EQ(c.task, Task::kWriteLighting);
     const store::LightSetting row = Light(2);
     EXPECT_EQ(row.color_value[2], 0xFF0000);
     EXPECT_EQ(row.color_value[0], 0x0000FF) << "colour 1 stays slot 1's";
@@ -149,7 +149,7 @@ TEST_F(LightingTest, SwatchColourGoesToTheSlotThatIsOn) {
 TEST_F(LightingTest, ReadBackKeepsColours) {
     ASSERT_TRUE(EnsureLightRows(db_, kProfile, kAllModes));
     ASSERT_TRUE(ApplyLightColour(db_, kProfile, 3, 0x00FF00).Accepted());
-    EXPECT_EQ(ResetLighting().task, kTaskReadLighting);
+    EXPECT_EQ(ResetLighting().task, Task::kReadLighting);
     ASSERT_TRUE(StoreLightingReadBack(db_, kProfile, 3, 1, 0));
     EXPECT_EQ(db_.GetActiveLightMode(kProfile), 3);
     EXPECT_EQ(Light(3).brightness, 1);

@@ -33,7 +33,7 @@ TEST(ReportRates, OfferedByCapability) {
 
 TEST_F(PerformanceOptionsTest, ReportRateStoredTwiceAndSent) {
     const FeatureChange c = SetReportRate(db_, kProfile, 4, 4);
-    EXPECT_EQ(c.task, kTaskWriteReportRate);
+    EXPECT_EQ(c.task, Task::kWriteReportRate);
     EXPECT_EQ(Key("report_rate"), "4");
     EXPECT_EQ(Key("report_rate_wireless"), "4");
     const device::Frame frame = device::BuildReportRateFrame(device::LoadReportRate(db_, kProfile));
@@ -50,13 +50,13 @@ TEST_F(PerformanceOptionsTest, ReportRateStoredTwiceAndSent) {
 TEST_F(PerformanceOptionsTest, ReportRateResetTakesTheDescriptionsDefault) {
     ASSERT_TRUE(SetReportRate(db_, kProfile, 1).Accepted());
     FeatureChange c = ResetReportRate(db_, kProfile, FixtureDescription());
-    EXPECT_EQ(c.task, kTaskWriteReportRate);
+    EXPECT_EQ(c.task, Task::kWriteReportRate);
     EXPECT_EQ(Key("report_rate"), "4");
     EXPECT_EQ(Key("report_rate_wireless"), "4");
     // Without a default only the write is asked for.
     ASSERT_TRUE(SetReportRate(db_, kProfile, 1).Accepted());
     c = ResetReportRate(db_, kProfile, FixtureDescription("no_rate"));
-    EXPECT_EQ(c.task, kTaskWriteReportRate);
+    EXPECT_EQ(c.task, Task::kWriteReportRate);
     EXPECT_EQ(Key("report_rate"), "1");
 }
 
@@ -79,7 +79,7 @@ TEST_F(PerformanceOptionsTest, SensorOptionsToKeysAndFrame) {
     // One switch at a time keeps the others; other bits of an old flag go.
     ASSERT_TRUE(db_.SetConfigValue(kProfile, "sensor_flag", "53"));
     FeatureChange c = SetSensorSwitch(db_, kProfile, kSensorRippleControl, true);
-    EXPECT_EQ(c.task, kTaskWriteSensor);
+    EXPECT_EQ(c.task, Task::kWriteSensorOptions);
     EXPECT_EQ(Key("sensor_flag"), "28");
     EXPECT_EQ(SetSensorSwitch(db_, kProfile, 0x20, true).status, ChangeStatus::kInvalid);
     EXPECT_EQ(FindSensorSwitch("motion-sync")->bit, kSensorMotionSync);
@@ -89,15 +89,15 @@ TEST_F(PerformanceOptionsTest, LiftOffShownAndStored) {
     ASSERT_TRUE(db_.SetConfigValue(kProfile, "liftoff_height", "3"));
     EXPECT_EQ(ShownLiftOffHeight(db_, kProfile), 1);
     EXPECT_EQ(SetLiftOffHeight(db_, kProfile, 3).status, ChangeStatus::kInvalid);
-    EXPECT_EQ(SetLiftOffHeight(db_, kProfile, 1).task, kTaskWriteSensor);
+    EXPECT_EQ(SetLiftOffHeight(db_, kProfile, 1).task, Task::kWriteSensorOptions);
     EXPECT_EQ(Key("liftoff_height"), "1");
 }
 
 TEST_F(PerformanceOptionsTest, PowerOptionsToKeysAndFrame) {
-    EXPECT_EQ(SetSleepTime(db_, kProfile, 36).task, kTaskWritePower);
-    EXPECT_EQ(SetWakeOnMove(db_, kProfile, false).task, kTaskWritePower);
-    EXPECT_EQ(SetLightOffOnMove(db_, kProfile, true).task, kTaskWritePower);
-    EXPECT_EQ(SetResponseTime(db_, kProfile, 12).task, kTaskWritePower);
+    EXPECT_EQ(SetSleepTime(db_, kProfile, 36).task, Task::kWritePowerOptions);
+    EXPECT_EQ(SetWakeOnMove(db_, kProfile, false).task, Task::kWritePowerOptions);
+    EXPECT_EQ(SetLightOffOnMove(db_, kProfile, true).task, Task::kWritePowerOptions);
+    EXPECT_EQ(SetResponseTime(db_, kProfile, 12).task, Task::kWritePowerOptions);
     EXPECT_EQ(Key("sleep_light"), "36");
     EXPECT_EQ(Key("move_wakeup"), "0");
     EXPECT_EQ(Key("move_closelight"), "1");
@@ -131,10 +131,10 @@ TEST_F(PerformanceOptionsTest, ResponseEditClampsWhenLeftAndStoresTheText) {
         EXPECT_EQ(e.value, c.value) << c.text;
         EXPECT_EQ(e.rewrite, c.rewrite) << c.text;
     }
-    EXPECT_EQ(StoreResponseTimeText(db_, kProfile, "abc", false).task, kTaskNone);
+    EXPECT_EQ(StoreResponseTimeText(db_, kProfile, "abc", false).task, Task::kNone);
     EXPECT_EQ(Key("button_respondtime"), "abc");
     EXPECT_EQ(device::LoadPowerOptions(db_, kProfile).buttonRespondTime, 0);  // sent as 0
-    EXPECT_EQ(StoreResponseTimeText(db_, kProfile, "9", true).task, kTaskWritePower);
+    EXPECT_EQ(StoreResponseTimeText(db_, kProfile, "9", true).task, Task::kWritePowerOptions);
 }
 
 TEST_F(PerformanceOptionsTest, SleepCaptionsInTheLanguage) {

@@ -26,8 +26,8 @@ class ProfileSettings : public testing::Test {
 };
 
 TEST_F(ProfileSettings, LoadsTheActiveProfile) {
-    db.SetConfigInt(profile, "dpi_index", 2);
-    db.SetConfigInt(profile, "dpi_group1_value", 1234);
+    ASSERT_TRUE(db.SetConfigInt(profile, "dpi_index", 2));
+    ASSERT_TRUE(db.SetConfigInt(profile, "dpi_group1_value", 1234));
     const int macro = db.CreateMacro("m");
     ASSERT_GT(macro, 0);
     store::MacroEvent down;
@@ -38,7 +38,7 @@ TEST_F(ProfileSettings, LoadsTheActiveProfile) {
     pause.type = 1;
     pause.value = 30;
     pause.record_index = 1;
-    db.SaveMacroEvents({down, pause});
+    ASSERT_EQ(db.SaveMacroEvents({down, pause}), 2);
     store::ButtonAssignment button;
     button.profile = profile;
     button.key_code = 4;
@@ -63,7 +63,7 @@ TEST_F(ProfileSettings, LoadsTheActiveProfile) {
     EXPECT_EQ(bound[0].buttonCode, 4);
     EXPECT_EQ(bound[0].steps, (std::vector<MacroStep>{{2, 0x41}, {1, 30}}));
 
-    db.DeleteMacro(macro);
+    ASSERT_TRUE(db.DeleteMacro(macro));
     EXPECT_FALSE(LoadDeviceSettings(db, profile).buttons[0].macro);
     EXPECT_TRUE(LoadBoundMacros(db, profile).empty());
 }
@@ -111,10 +111,10 @@ TEST_F(ProfileSettings, WrittenProfileReadsBackIntoAnother) {
     rig.Add(AlphaModel(kAlphaCable), ConnectionMode::kCable);
     rig.Start(kAlphaModel);
     const SensorContext sensor{17, LookupSensorLimits(17, SensorTableVariant::kRefresh)};
-    db.SetConfigInt(profile, "dpi_group2_value", 10500);
-    db.SetConfigInt(profile, "dpi_group4_rgb", 0x20A3FF);
-    db.SetConfigInt(profile, "report_rate", 1);
-    db.SetConfigInt(profile, "move_wakeup", 0);
+    ASSERT_TRUE(db.SetConfigInt(profile, "dpi_group2_value", 10500));
+    ASSERT_TRUE(db.SetConfigInt(profile, "dpi_group4_rgb", 0x20A3FF));
+    ASSERT_TRUE(db.SetConfigInt(profile, "report_rate", 1));
+    ASSERT_TRUE(db.SetConfigInt(profile, "move_wakeup", 0));
     ASSERT_TRUE(WriteAllSettingsFromProfile(rig.devices, db, profile, true, sensor));
 
     store::ProfileInfo other;

@@ -40,8 +40,8 @@ int AddMacro(store::SettingsDatabase& db, const std::string& name, int playType,
     for (MacroEvent& e : events) {
         e.macro_id = id;
     }
-    db.SaveMacroEvents(events);
-    return id;
+    // A fixture that did not store all its events names no macro.
+    return db.SaveMacroEvents(events) == static_cast<int>(events.size()) ? id : 0;
 }
 
 // A macro and its events without the identifiers the store gives.

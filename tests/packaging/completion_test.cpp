@@ -253,7 +253,8 @@ TEST(BashCompletion, KnowsEveryCommandAndOptionOfTheTool) {
     ASSERT_TRUE(help.options.contains("--help"));
     const auto commands = Complete("pointrixctl ");
     const auto options = Complete("pointrixctl -");
-    const std::string manual = ReadFile(kPackaging / "man/pointrixctl.1");
+    const std::string manual =
+        ReadFile(fs::path(POINTRIX_BUILD_DIR) / "packaging/man/pointrixctl.1");
     const auto manualCommands = ManualCommands(manual);
     for (const auto& command : help.commands) {
         EXPECT_TRUE(commands.contains(command)) << command << " is not completed";

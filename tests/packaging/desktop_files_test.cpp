@@ -147,10 +147,12 @@ TEST(DesktopFiles, ManualsRenderWithoutWarnings) {
     if (man.empty()) {
         GTEST_SKIP() << "man is not installed";
     }
-    for (const char* page : {"pointrix.1", "pointrixctl.1"}) {
-        SCOPED_TRACE(page);
-        const auto run = RunProcess(man, {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z",
-                                          (kPackaging / "man" / page).string()});
+    // pointrixctl's page is the one the build printed from the tool.
+    for (const fs::path& page : {kPackaging / "man/pointrix.1",
+                                 fs::path(POINTRIX_BUILD_DIR) / "packaging/man/pointrixctl.1"}) {
+        SCOPED_TRACE(page.string());
+        const auto run =
+            RunProcess(man, {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page.string()});
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.err.empty()) << run.err;
         EXPECT_FALSE(run.out.empty());

@@ -143,7 +143,7 @@ TEST_F(FocusWatching, AWindowOfAnotherMachineIsKnownByItsClassAlone) {
         ASSERT_NE(w.id, 0u) << w.process.ErrorOutput();
         ASSERT_TRUE(x_.Activate(w.id));
         const auto changes = ChangesUntil(watcher, w.id);
-        ASSERT_FALSE(changes.empty());
+        ASSERT_FALSE(changes.empty()) << "no change to window " << w.id << " of " << windows.size();
         EXPECT_EQ(changes.back(),
                   (FocusedWindow{w.id, c.local ? w.process.pid() : 0, c.local ? "nebula-racer" : "",
                                  "nebula", "Nebula"}));

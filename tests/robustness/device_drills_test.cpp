@@ -33,8 +33,8 @@ class StoredProfile {
         const std::vector<std::string> names = {"Profile 1", "Profile 2"};
         profile = store::InitializeProfileList(db, names, {});
         ok = ok && profile > 0;
-        db.SetConfigInt(profile, "dpi_group1_value", 1600);
-        db.SetConfigInt(profile, "report_rate", 3);
+        ok = ok && db.SetConfigInt(profile, "dpi_group1_value", 1600) &&
+             db.SetConfigInt(profile, "report_rate", 3);
         const int macro = db.CreateMacro("drill");
         std::vector<store::MacroEvent> events;
         for (int i = 0; i < 30; ++i) {

@@ -37,7 +37,7 @@ TEST(WorkerFlapping, AHundredLinksAndDropsKeepTheWorkerAndTheStore) {
         if (round % 33 == 0) {
             const auto before = rateBlock();
             mouse->ClearReceivedFrames();
-            rig.Push(device::kTaskWriteReportRate);
+            rig.Push(device::Task::kWriteReportRate);
             ASSERT_TRUE(rig.WaitIdle());
             EXPECT_LE(WorkerRig::FramesWithCode(*mouse, device::kCmdWriteReportRate), 1u);
             EXPECT_EQ(rateBlock(), before);  // nothing reached a mouse
@@ -49,7 +49,7 @@ TEST(WorkerFlapping, AHundredLinksAndDropsKeepTheWorkerAndTheStore) {
         ASSERT_TRUE(
             rig.view->WaitFor("ShowPage", 3s, {static_cast<long long>(device::Page::kDpi), 1}));
         mouse->ClearReceivedFrames();
-        rig.Push(device::kTaskWriteReportRate);
+        rig.Push(device::Task::kWriteReportRate);
         ASSERT_TRUE(rig.WaitIdle());
         EXPECT_EQ(WorkerRig::FramesWithCode(*mouse, device::kCmdWriteReportRate), 1u);
         ASSERT_TRUE(rig.worker->IsRunning());
@@ -70,18 +70,18 @@ const WorkerFault kWorkerFaults[] = {
 
 struct WorkerWrite {
     const char* name;
-    int task;
+    device::Task task;
 };
 
 const WorkerWrite kWorkerWrites[] = {
-    {"WriteAll", device::kTaskWriteAll},
-    {"Buttons", device::kTaskWriteButtons},
-    {"Lighting", device::kTaskWriteLighting},
-    {"DpiStages", device::kTaskWriteDpiStages},
-    {"DpiColours", device::kTaskWriteDpiColours},
-    {"ReportRate", device::kTaskWriteReportRate},
-    {"SensorOptions", device::kTaskWriteSensorOptions},
-    {"PowerOptions", device::kTaskWritePowerOptions},
+    {"WriteAll", device::Task::kWriteAll},
+    {"Buttons", device::Task::kWriteButtons},
+    {"Lighting", device::Task::kWriteLighting},
+    {"DpiStages", device::Task::kWriteDpiStages},
+    {"DpiColours", device::Task::kWriteDpiColours},
+    {"ReportRate", device::Task::kWriteReportRate},
+    {"SensorOptions", device::Task::kWriteSensorOptions},
+    {"PowerOptions", device::Task::kWritePowerOptions},
 };
 
 class WorkerWriteUnderFault : public testing::TestWithParam<std::tuple<int, int>> {};
@@ -106,7 +106,7 @@ TEST_P(WorkerWriteUnderFault, ShowsNothingAndKeepsTheStoreAndTheWorker) {
     EXPECT_EQ(StoreSnapshot(rig.db->path()), rows);
     // The worker is still there and takes the next task.
     ASSERT_TRUE(rig.worker->IsRunning());
-    rig.Push(device::kTaskReload);
+    rig.Push(device::Task::kReload);
     EXPECT_TRUE(rig.WaitIdle(15s));
     EXPECT_EQ(StoreSnapshot(rig.db->path()), rows);
 }
@@ -122,8 +122,8 @@ std::vector<std::tuple<int, int>> WorkerCases() {
     std::vector<std::tuple<int, int>> cases;
     for (int f = 0; f < static_cast<int>(std::size(kWorkerFaults)); ++f) {
         for (int w = 0; w < static_cast<int>(std::size(kWorkerWrites)); ++w) {
-            if (f == 0 && (kWorkerWrites[w].task == device::kTaskWriteAll ||
-                           kWorkerWrites[w].task == device::kTaskWriteButtons)) {
+            if (f == 0 && (kWorkerWrites[w].task == device::Task::kWriteAll ||
+                           kWorkerWrites[w].task == device::Task::kWriteButtons)) {
                 continue;
             }
             cases.emplace_back(f, w);

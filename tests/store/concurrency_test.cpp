@@ -18,7 +18,7 @@ using StoreThreads = StoreTest;
 // The UI thread and the worker share one store: every row each of them
 // writes must be there afterwards, and every identifier must be its own.
 TEST_F(StoreThreads, TwoThreadsHammeringRowOperationsKeepEveryRow) {
-    store::InitializeProfileList(db_, store::DefaultProfileNames("Profile"), {});
+    ASSERT_GT(store::InitializeProfileList(db_, store::DefaultProfileNames("Profile"), {}), 0);
     constexpr int kRounds = 150;
     std::atomic<bool> failed{false};
     std::vector<int> macroIds;

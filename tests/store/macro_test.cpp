@@ -207,7 +207,7 @@ TEST_F(Macros, DeleteThatCannotRemoveTheEventsKeepsTheMacro) {
 TEST_F(Macros, GroupOfOperationsCommitsOrUndoesTogether) {
     EXPECT_FALSE(db_.RunInTransaction([&] {
         const int id = db_.CreateMacro("undone");
-        db_.SaveMacroEvents(Events(id, 10));
+        EXPECT_EQ(db_.SaveMacroEvents(Events(id, 10)), 10);
         return false;
     }));
     std::vector<Macro> all;
@@ -218,10 +218,10 @@ TEST_F(Macros, GroupOfOperationsCommitsOrUndoesTogether) {
     EXPECT_TRUE(db_.RunInTransaction([&] {
         const int id = db_.CreateMacro("kept");
         // An inner group that gives up undoes only its own part.
-        db_.RunInTransaction([&] {
-            db_.CreateMacro("inner, undone");
+        EXPECT_FALSE(db_.RunInTransaction([&] {
+            EXPECT_GT(db_.CreateMacro("inner, undone"), 0);
             return false;
-        });
+        }));
         return db_.SaveMacroEvents(Events(id, 10)) == 10;
     }));
     ASSERT_EQ(db_.LoadMacros(all), 1);

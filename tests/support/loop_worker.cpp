@@ -67,9 +67,9 @@ bool LoopWorker::IsRunning() const {
     return state_->running;
 }
 
-void LoopWorker::PushTask(int task) {
+void LoopWorker::PushTask(device::Task task) {
     std::lock_guard lock(state_->mutex);
-    state_->tasks.push_back(task);
+    state_->tasks.push_back(device::TaskNumber(task));
     state_->wake.notify_all();
 }
 

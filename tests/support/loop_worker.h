@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "device/task_codes.h"
 #include "ui/shell/background_worker.h"
 
 namespace pointrix::gui {
@@ -21,7 +22,7 @@ namespace pointrix::gui {
 // uses no CPU.
 class LoopWorker final : public BackgroundWorker {
   public:
-    using Cycle = std::function<bool(std::optional<int> task)>;
+    using Cycle = std::function<bool(std::optional<int> task)>;  // the task by number
     explicit LoopWorker(Cycle cycle,
                         std::chrono::milliseconds pause = std::chrono::milliseconds(2));
     ~LoopWorker() override;
@@ -29,7 +30,7 @@ class LoopWorker final : public BackgroundWorker {
     bool Start() override;
     bool Stop(std::chrono::milliseconds timeout) override;
     bool IsRunning() const override;
-    void PushTask(int task) override;
+    void PushTask(device::Task task) override;
     void Wake() override;
     std::size_t PendingTasks() const;
 

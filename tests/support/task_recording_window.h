@@ -4,12 +4,13 @@
 #include <mutex>
 #include <vector>
 
+#include "device/task_codes.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/shell/background_worker.h"
 
 namespace pointrix::test {
 
-// The tasks a window gave its worker, in order. The worker it makes only
+// The tasks a window gave its worker, by number, in order. The worker it makes only
 // records them; it shares the list, so a worker thread that outlives the
 // window's members still writes to a live list.
 class TaskLog {

@@ -98,7 +98,7 @@ TEST(HotplugHandler, AReceiversSeveralNodesGiveOneRemovalRefresh) {
     int queued = 0;
     for (const auto& event : events) {
         const auto outcome = rig.handler->Handle(event);
-        queued += outcome.queuedTask == device::kTaskRemovalRefresh ? 1 : 0;
+        queued += outcome.queuedTask == device::Task::kRemovalRefresh ? 1 : 0;
     }
     EXPECT_EQ(queued, 1);
     EXPECT_EQ(rig.worker->PendingTasks(), 1u);
@@ -110,7 +110,7 @@ TEST(HotplugHandler, ARemovalWhileNothingIsOpenQueuesNothing) {
     ASSERT_FALSE(rig.worker->ReceiverPresent());
     const auto outcome = rig.handler->Handle(
         {HotplugEvent::Action::kRemoval, "VID_1209&PID_0003&MI_02", "sim:0:configuration"});
-    EXPECT_EQ(outcome.queuedTask, 0);
+    EXPECT_EQ(outcome.queuedTask, device::Task::kNone);
     EXPECT_EQ(rig.worker->PendingTasks(), 0u);
 }
 
@@ -132,7 +132,7 @@ TEST(HotplugHandler, OnlyTheConfigurationCollectionQueuesAnArrivalAndWaitingOnes
     for (const auto& event : rig.hotplug.TakeEvents()) {
         const auto outcome = rig.handler->Handle(event);
         EXPECT_TRUE(outcome.matched);
-        queued += outcome.queuedTask == device::kTaskArrivalRefresh ? 1 : 0;
+        queued += outcome.queuedTask == device::Task::kArrivalRefresh ? 1 : 0;
         why.push_back(outcome.why);
     }
     EXPECT_EQ(queued, 1);
@@ -143,7 +143,7 @@ TEST(HotplugHandler, OnlyTheConfigurationCollectionQueuesAnArrivalAndWaitingOnes
     talon.productId = kTalonCablePid;
     rig.hotplug.Plug(talon, ConnectionMode::kCable);
     for (const auto& event : rig.hotplug.TakeEvents()) {
-        EXPECT_EQ(rig.handler->Handle(event).queuedTask, 0);
+        EXPECT_EQ(rig.handler->Handle(event).queuedTask, device::Task::kNone);
     }
     EXPECT_EQ(rig.worker->PendingTasks(), 1u);
 }

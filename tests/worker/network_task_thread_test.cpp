@@ -120,7 +120,7 @@ class NetworkTaskThreadTest : public ::testing::Test {
         deps.view = std::make_shared<device::RecordingDeviceView>();
         deps.updates = network_;
         worker_ = std::make_unique<device::DeviceWorker>(deps);
-        worker_->PushTask(device::kTaskStartupRefresh);
+        worker_->PushTask(device::Task::kStartupRefresh);
         ASSERT_TRUE(worker_->Start());
         ASSERT_TRUE(WaitFor([&] { return worker_->TasksFinished() >= 1; }, 5s));
     }
@@ -151,12 +151,12 @@ TEST_F(NetworkTaskThreadTest, ADpiChangeQueuedWhileTheServerStallsReachesTheMous
     stall.body = "1.0.1";
     stall.stallAfterBytes = 2;
     server_.Serve("/sw/version", stall);
-    worker_->PushTask(device::kTaskSoftwareCheck);
+    worker_->PushTask(device::Task::kSoftwareCheck);
     ASSERT_TRUE(WaitFor([&] { return !server_.Requests().empty(); }, 3s))
         << "the check asks the server";
     const std::size_t before = DpiWrites(*mouse_);
     const auto queued = std::chrono::steady_clock::now();
-    worker_->PushTask(device::kTaskWriteDpiStages);
+    worker_->PushTask(device::Task::kWriteDpiStages);
     ASSERT_TRUE(WaitFor([&] { return DpiWrites(*mouse_) > before; }, 3s))
         << "the DPI change waits behind the stalled check";
     EXPECT_LT(std::chrono::steady_clock::now() - queued, 1s);
@@ -175,8 +175,8 @@ TEST_F(NetworkTaskThreadTest, ResultsArriveAsTheSameMessagesInQueueOrder) {
     TestReply newer;
     newer.body = "1.0.1\n";
     server_.Serve("/sw/version", newer);
-    worker_->PushTask(device::kTaskSoftwareCheck);
-    worker_->PushTask(device::kTaskSoftwareCheck);
+    worker_->PushTask(device::Task::kSoftwareCheck);
+    worker_->PushTask(device::Task::kSoftwareCheck);
     ASSERT_TRUE(WaitFor([&] { return messages_->Posted().size() >= 2; }, 5s));
     ASSERT_TRUE(network_->WaitIdle(3s));
     EXPECT_EQ(messages_->Posted(), (std::vector<Message>{{gui::kWmUpdateAvailable, 1, 1},

@@ -46,12 +46,12 @@ std::shared_ptr<device::SimulatedMouse> WorkerRig::AddTalon(device::ConnectionMo
 }
 
 void WorkerRig::Start() {
-    Push(device::kTaskStartupRefresh);
+    Push(device::Task::kStartupRefresh);
     ASSERT_TRUE(worker->Start());
     ASSERT_TRUE(WaitIdle());
 }
 
-void WorkerRig::Push(int task) {
+void WorkerRig::Push(device::Task task) {
     ++pushed;
     worker->PushTask(task);
 }

@@ -31,7 +31,7 @@ struct WorkerRig {
     // device read is over (its last page reload, or the no-device view).
     void Start();
     // Queues a task the rig waits for in WaitIdle.
-    void Push(int task);
+    void Push(device::Task task);
     // Waits until every task pushed through the rig ran to its end.
     bool WaitIdle(std::chrono::milliseconds limit = 5s);
     // Frames the mouse received with that command code.

@@ -40,7 +40,7 @@ TEST(WorkerStop, AWaitingRemovalRefreshDoesNotHoldTheStop) {
     WorkerRig rig;
     rig.AddTalon(ConnectionMode::kCable);
     rig.Start();
-    rig.Push(device::kTaskRemovalRefresh);  // begins with 500 ms of waiting
+    rig.Push(device::Task::kRemovalRefresh);  // begins with 500 ms of waiting
     ASSERT_TRUE(
         rig.view->WaitUntil([&](const auto&) { return rig.worker->PendingTasks() == 0; }, 1s));
     const auto start = Clock::now();
@@ -54,7 +54,7 @@ TEST(WorkerStop, ATaskStillRunningIsLeftToFinishAfterTheBound) {
     rig.Start();
     mouse->ClearReceivedFrames();
     mouse->SetAnswering(false);  // the write waits for all its reads: 1.5 s
-    rig.Push(device::kTaskWriteDpiStages);
+    rig.Push(device::Task::kWriteDpiStages);
     ASSERT_TRUE(WorkerRig::WaitForFrames(*mouse, device::kCmdWriteDpiStages, 1, 2s));
     const auto start = Clock::now();
     EXPECT_FALSE(rig.worker->Stop(1000ms));
@@ -63,7 +63,7 @@ TEST(WorkerStop, ATaskStillRunningIsLeftToFinishAfterTheBound) {
     EXPECT_LT(waited, 1300);
     EXPECT_FALSE(rig.worker->Finished());
     // It ends on its own with what it used still alive, and starts no other task.
-    rig.Push(device::kTaskWriteDpiStages);
+    rig.Push(device::Task::kWriteDpiStages);
     EXPECT_TRUE(rig.worker->WaitFinished(3s));
     EXPECT_EQ(WorkerRig::FramesWithCode(*mouse, device::kCmdWriteDpiStages), 1u);
 }
@@ -74,7 +74,7 @@ TEST(WorkerStop, AStoppedWorkerStartsAgain) {
     rig.Start();
     ASSERT_TRUE(rig.worker->Stop());
     mouse->ClearReceivedFrames();
-    rig.Push(device::kTaskWriteReportRate);
+    rig.Push(device::Task::kWriteReportRate);
     ASSERT_TRUE(rig.worker->Start());
     EXPECT_TRUE(WorkerRig::WaitForFrames(*mouse, device::kCmdWriteReportRate, 1, 2s));
 }

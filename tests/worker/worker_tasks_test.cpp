@@ -34,7 +34,7 @@ TEST(WorkerTasks, TaskNineQueuedThreeTimesSendsThreeFrames) {
     rig.Start();
     mouse->ClearReceivedFrames();
     for (int i = 0; i < 3; ++i) {
-        rig.Push(device::kTaskWriteDpiStages);
+        rig.Push(device::Task::kWriteDpiStages);
     }
     ASSERT_TRUE(WorkerRig::WaitForFrames(*mouse, device::kCmdWriteDpiStages, 3, 3s));
     ASSERT_TRUE(rig.WaitIdle());
@@ -62,12 +62,12 @@ TEST(WorkerTasks, StartupReadStoresTheMouseSettingsOnce) {
 
     // A reload reads no more: the model was read in this run already.
     mouse->ClearReceivedFrames();
-    rig.Push(device::kTaskReload);
+    rig.Push(device::Task::kReload);
     ASSERT_TRUE(rig.WaitIdle());
     EXPECT_EQ(SettingsReadFrames(*mouse), 0u);
     // Until the read set is forgotten (a factory reset asks for that).
     rig.worker->ForgetSettingsRead();
-    rig.Push(device::kTaskReload);
+    rig.Push(device::Task::kReload);
     ASSERT_TRUE(rig.WaitIdle());
     EXPECT_EQ(SettingsReadFrames(*mouse), 7u);
 }
@@ -238,7 +238,7 @@ TEST(WorkerTasks, TheDeviceVanishingInTheMiddleOfAWriteKeepsTheStore) {
     mouse->ClearReceivedFrames();
     rig.view->Clear();
     mouse->VanishAfterWrites(2);
-    rig.Push(device::kTaskWriteAll);
+    rig.Push(device::Task::kWriteAll);
     // The write-failure handling of a receiver.
     ASSERT_TRUE(rig.view->WaitFor("SetDeviceState", 5s, {kTalonModel, 1, 1}));
     EXPECT_EQ(mouse->ReceivedFrames().size(), 2u);
@@ -258,7 +258,7 @@ TEST(WorkerTasks, ACableWriteFailureChangesNothingShown) {
     rig.Start();
     rig.view->Clear();
     mouse->SetRejectedCommand(device::kCmdWriteReportRate);
-    rig.Push(device::kTaskWriteReportRate);
+    rig.Push(device::Task::kWriteReportRate);
     ASSERT_TRUE(WorkerRig::WaitForFrames(*mouse, device::kCmdWriteReportRate, 1, 3s));
     // The transaction gives up after its 50 reads; then nothing is shown.
     ASSERT_TRUE(rig.WaitIdle());
@@ -276,9 +276,9 @@ TEST(WorkerTasks, WithoutAnOpenStoreNothingIsReadOrSent) {
     EXPECT_TRUE(HasCall(rig.view->Calls(), "SetStateText", {51}));
     EXPECT_EQ(SettingsReadFrames(*mouse), 0u);
     mouse->ClearReceivedFrames();
-    rig.Push(device::kTaskWriteDpiStages);
-    rig.Push(device::kTaskWriteAll);
-    rig.Push(device::kTaskDpiFactoryReset);
+    rig.Push(device::Task::kWriteDpiStages);
+    rig.Push(device::Task::kWriteAll);
+    rig.Push(device::Task::kDpiFactoryReset);
     ASSERT_TRUE(rig.WaitIdle());
     EXPECT_TRUE(mouse->ReceivedFrames().empty());
     EXPECT_EQ(ReadFile(file), std::string(4096, 'x'));
@@ -298,14 +298,14 @@ TEST(WorkerTasks, FactoryResetsStoreTheDescriptionValues) {
     ASSERT_TRUE(rig.db->SetConfigInt(1, "dpi_count", 2));
 
     mouse->ClearReceivedFrames();
-    rig.Push(device::kTaskDpiFactoryReset);
+    rig.Push(device::Task::kDpiFactoryReset);
     ASSERT_TRUE(WorkerRig::WaitForFrames(*mouse, device::kCmdWriteDpiColours, 1, 3s));
     // The talon's description: five stages starting at 800.
     EXPECT_EQ(rig.db->GetConfigInt(1, "dpi_group0_value"), 800);
     EXPECT_EQ(rig.db->GetConfigInt(1, "dpi_count"), 5);
     EXPECT_EQ(WorkerRig::FramesWithCode(*mouse, device::kCmdWriteDpiStages), 1u);
 
-    rig.Push(device::kTaskDeviceFactoryReset);
+    rig.Push(device::Task::kDeviceFactoryReset);
     ASSERT_TRUE(WorkerRig::WaitForFrames(*mouse, device::kCmdRestoreDefaults, 1, 3s));
     ASSERT_TRUE(rig.WaitIdle());
     std::vector<store::ButtonAssignment> rows;

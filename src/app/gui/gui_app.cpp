@@ -23,6 +23,7 @@
 
 #include "app/device_catalog.h"
 #include "app/gui/gui_options.h"
+#include "app/gui/layout_preview.h"
 #include "app/gui/sim_script_runner.h"
 #include "app/startup.h"
 #include "device/sim/sim_script.h"
@@ -352,7 +353,24 @@ int RunGui(int argc, char** argv) {
             top->installEventFilter(&firstPaint);
         }
     }
-    if (options.screenshot || options.page || options.settingsPage) {
+    int layoutProblems = 0;
+    if (options.checkLayout) {
+        const fs::path dir = *options.checkLayout;
+        const bool waitForMouse = options.simulate.has_value();
+        window.SetAfterShow([&window, &layoutProblems, dir, waitForMouse] {
+            auto check = [&window, &layoutProblems, dir] {
+                CheckEveryPage(window, dir, [&window, &layoutProblems](int problems) {
+                    layoutProblems = problems;
+                    window.Quit();
+                });
+            };
+            if (waitForMouse) {
+                WhenDeviceShown(window, kPageWaitMs, check);
+            } else {
+                check();
+            }
+        });
+    } else if (options.screenshot || options.page || options.settingsPage) {
         const std::optional<std::string> file = options.screenshot;
         const std::optional<int> page = options.page;
         const bool settingsPage = options.settingsPage;
@@ -389,7 +407,7 @@ int RunGui(int argc, char** argv) {
         QTimer::singleShot(0, [&scriptRunner] { scriptRunner->Start(); });
     }
     window.Run(state.hidden);
-    return 0;
+    return layoutProblems != 0 ? 1 : 0;
 }
 
 }  // namespace pointrix::gui

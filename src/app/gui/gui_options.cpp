@@ -43,6 +43,8 @@ GuiOptions ParseGuiOptions(const std::vector<std::string>& args) {
             options.productDir = takeValue(i, "--product-dir");
         } else if (is(arg, "--screenshot")) {
             options.screenshot = takeValue(i, "--screenshot");
+        } else if (is(arg, "--check-layout")) {
+            options.checkLayout = takeValue(i, "--check-layout");
         } else if (is(arg, "--page")) {
             const std::optional<std::string> page = takeValue(i, "--page");
             if (page && page->size() == 1 && (*page)[0] >= '0' && (*page)[0] <= '5') {
@@ -76,6 +78,8 @@ std::string GuiUsage() {
            "  --product-dir DIR         product files (config.xml, device/, language/)\n"
            "  --page N|settings         open tab N (0-5) or the settings page\n"
            "  --screenshot FILE         save the shown window as PNG, then quit\n"
+           "  --check-layout DIR        save every page as DIR/page-N.png, list each text\n"
+           "                            that does not fit, then quit (exit 1 when any)\n"
            "  --quit                    end the running copy\n"
            "  --about                   the running copy shows its about box\n"
            "  --version                 print the version and exit\n"

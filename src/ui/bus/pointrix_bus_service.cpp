@@ -526,7 +526,7 @@ std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBus
     auto arg = [&args](int i) { return args.value(i).toUInt(); };
     // A stored change asks the worker for its write, as a page does.
     auto queue = [&services](const features::FeatureChange& change) {
-        if (change.task != features::kTaskNone) {
+        if (change.task != device::Task::kNone) {
             services.PushTask(change.task);
             services.RequestSavingNotice();
         }
@@ -540,7 +540,7 @@ std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBus
         return std::nullopt;
     }
     if (member == QLatin1String("WriteAll")) {
-        services.PushTask(device::kTaskWriteAll);
+        services.PushTask(device::Task::kWriteAll);
         services.RequestSavingNotice();
         return std::nullopt;
     }
@@ -549,7 +549,7 @@ std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBus
             worker_->ForgetSettingsRead();
         }
         // The reload reads a mouse whose settings were not read yet, then shows the pages.
-        services.PushTask(device::kTaskReload);
+        services.PushTask(device::Task::kReload);
         return std::nullopt;
     }
     if (profile <= 0) {

@@ -28,11 +28,7 @@ namespace pointrix::ui {
 
 namespace {
 
-using device::kTaskArrivalRefresh;
-using device::kTaskDeviceFactoryReset;
-using device::kTaskReload;
-using device::kTaskSoftwareCheck;
-using device::kTaskWriteAll;
+using device::Task;
 
 constexpr int kStartDeviceType = 101;
 
@@ -458,7 +454,7 @@ void DeviceMainDlg::LayoutFrame(int w, int h) {
     Place(kIdMinimise, {w - 82, 10, w - 52, 40});
     Place(kIdSettings, {w - 114, 10, w - 84, 40});
     Place(kIdTitle, {w / 2 - 130, 10, w / 2 + 130, 40});
-    Place(kIdLinkState, {25, 11, 125, 38});
+    Place(kIdLinkState, {25, 11, 165, 38});
     Place(kIdBattery, {w - 130, 50, w - 35, 80});
     Place(kIdVersion, {25, h - 38, 225, h - 12});
     // Centred, 800 wide where the bottom strip has room; never under the
@@ -529,13 +525,14 @@ void DeviceMainDlg::LayoutSettingsPage() {
     place(kIdSettingsTitle, 262, 71, 762, 111);
     place(kIdLanguageLabel, 100, 150, 390, 182);
     place(kIdLanguage, 400, 150, 640, 182);
-    place(kIdSoftwareVersion, 100, 386, 390, 418);
-    place(kIdSoftwareStatus, 400, 386, 1200, 418);
-    place(kIdSoftwareCheck, 400, 430, 560, 462);
-    place(kIdSettingsRestore, 580, 430, 740, 462);
-    place(kIdWebsiteLink, 100, 554, 330, 586);
-    place(kIdFeedbackLink, 340, 554, 570, 586);
-    place(kIdQaLink, 580, 554, 810, 586);
+    // Below the option groups (which end at y 416).
+    place(kIdSoftwareVersion, 100, 426, 390, 458);
+    place(kIdSoftwareStatus, 400, 426, 1200, 458);
+    place(kIdSoftwareCheck, 400, 470, 560, 502);
+    place(kIdSettingsRestore, 580, 470, 740, 502);
+    place(kIdWebsiteLink, 100, 594, 330, 626);
+    place(kIdFeedbackLink, 340, 594, 570, 626);
+    place(kIdQaLink, 580, 594, 810, 626);
 }
 
 // ---------------------------------------------------------------- texts
@@ -692,7 +689,7 @@ bool DeviceMainDlg::TrayPresent() const {
 
 // ---------------------------------------------------------------- services
 
-void DeviceMainDlg::PushTask(int task) {
+void DeviceMainDlg::PushTask(device::Task task) {
     if (Worker() != nullptr) {
         Worker()->PushTask(task);
     }
@@ -848,7 +845,7 @@ int DeviceMainDlg::OnMessage(int id, int event, std::intptr_t param) {
             OpenMousePanel();
             return 1;
         case kIdSoftwareCheck:
-            PushTask(kTaskSoftwareCheck);
+            PushTask(Task::kSoftwareCheck);
             return 1;
         case kIdSettingsBack:
             BackFromSettings();
@@ -939,11 +936,11 @@ void DeviceMainDlg::SelectDevice(int code) {
         // The worker alone talks to the mice: it switches on its next refresh.
         selectedCode_ = code;
         settings_->WriteDeviceType(code);
-        PushTask(kTaskArrivalRefresh);
+        PushTask(Task::kArrivalRefresh);
     }
     if (linkKind == kModeReceiver) {
         SetStateText(52, GetLanText(52));
-        PushTask(kTaskReload);
+        PushTask(Task::kReload);
     } else {
         SetStateText(51, GetLanText(51));
     }
@@ -1046,8 +1043,7 @@ bool DeviceMainDlg::ChooseProfile(int profile) {
     if (profile <= 0 || !db_->IsOpen() || !db_->GetProfileName(profile, name)) {
         return false;
     }
-    ProfileChosen(profile);
-    return true;
+    return ProfileChosen(profile);
 }
 
 bool DeviceMainDlg::ProfileChosen(int profile) {
@@ -1055,15 +1051,17 @@ bool DeviceMainDlg::ProfileChosen(int profile) {
     if (profile <= 0 || !db_->GetProfileName(profile, name)) {
         return false;  // not a profile of this model's store
     }
+    if (!db_->SetActiveProfile(profile)) {
+        return false;  // the store keeps the previous one; so does the window
+    }
     activeProfile_ = profile;
-    db_->SetActiveProfile(profile);
     ShowProfileCaption();
     // A write still waiting sends the profile active when it runs: switches
     // in a row never queue a second one.
     if (Worker() != nullptr) {
-        Worker()->PushTaskUnlessWaiting(kTaskWriteAll);
+        Worker()->PushTaskUnlessWaiting(Task::kWriteAll);
         // The pages show the new profile once the worker has reloaded them.
-        Worker()->PushTaskUnlessWaiting(kTaskReload);
+        Worker()->PushTaskUnlessWaiting(Task::kReload);
     }
     return true;
 }
@@ -1087,7 +1085,7 @@ void DeviceMainDlg::RestoreFactorySettings() {
     if (forgetSettingsRead_) {
         forgetSettingsRead_();
     }
-    PushTask(kTaskDeviceFactoryReset);
+    PushTask(Task::kDeviceFactoryReset);
     RequestSavingNotice();
 }
 

@@ -14,11 +14,13 @@
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
+#include "device/task_codes.h"
 #include "platform/mouse_settings_launcher.h"
 #include "platform/url_opener.h"
 #include "ui/main_window/deferred_page.h"
 #include "ui/main_window/feature_pages.h"
 #include "ui/shell/main_window_shell.h"
+#include "worker/device_view.h"
 
 namespace pointrix {
 class SettingsStore;
@@ -67,7 +69,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void ClosePopups();
     void HideDpiPopup();
     void ShowCurrentDevice(int model, const CurrentDevice& device);
-    enum class PageKind { kProfile, kButtons, kMacros, kReportRate, kLighting, kDpi };
+    using PageKind = device::Page;
     void ShowPage(PageKind page, int profile);
     void ShowProfileName(int profile, const std::string& name);
     void ShowSensor(int sensorCode, const SensorLimits& limits);
@@ -170,7 +172,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
   private:
     // MainWindowServices
     DUI::MWindow& Window() override { return *this; }
-    void PushTask(int task) override;
+    void PushTask(device::Task task) override;
     void RequestSavingNotice() override;
     bool DeviceOnline() const override { return selectedOnline_; }
     const CurrentDevice& Device() const override { return device_; }

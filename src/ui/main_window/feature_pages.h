@@ -10,6 +10,7 @@
 
 #include "app/device_description.h"
 #include "device/protocol/dpi_codes.h"
+#include "device/task_codes.h"
 #include "features/app_profile_switcher.h"
 #include "ui/dui/basic_controls.h"
 #include "ui/dui/tab_controls.h"
@@ -32,7 +33,7 @@ class MainWindowServices {
     // The owner of the page's message boxes and dialogs.
     virtual DUI::MWindow& Window() = 0;
     // Appends a task to the device worker's queue.
-    virtual void PushTask(int task) = 0;
+    virtual void PushTask(device::Task task) = 0;
     // After a stored change was queued: the saving notice, when the device wants it.
     virtual void RequestSavingNotice() = 0;
     virtual int ActiveProfile() const = 0;

@@ -122,11 +122,11 @@ bool DeviceSession::IsRunning() const {
     return worker_->IsRunning();
 }
 
-void DeviceSession::PushTask(int task) {
+void DeviceSession::PushTask(device::Task task) {
     worker_->PushTask(task);
 }
 
-bool DeviceSession::PushTaskUnlessWaiting(int task) {
+bool DeviceSession::PushTaskUnlessWaiting(device::Task task) {
     return worker_->PushTaskUnlessWaiting(task);
 }
 

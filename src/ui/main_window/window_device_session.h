@@ -11,6 +11,7 @@
 
 #include "app/device_catalog.h"
 #include "device/backend_factory.h"
+#include "device/task_codes.h"
 #include "platform/settings_store.h"
 #include "ui/shell/background_worker.h"
 
@@ -63,8 +64,8 @@ class DeviceSession final : public gui::BackgroundWorker {
     bool Start() override;
     bool Stop(std::chrono::milliseconds timeout) override;
     bool IsRunning() const override;
-    void PushTask(int task) override;
-    bool PushTaskUnlessWaiting(int task) override;
+    void PushTask(device::Task task) override;
+    bool PushTaskUnlessWaiting(device::Task task) override;
     void Wake() override;
 
     device::DeviceWorker& Worker() { return *worker_; }

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "device/task_codes.h"
+
 namespace pointrix::gui {
 
 class BackgroundWorker {
@@ -15,10 +17,10 @@ class BackgroundWorker {
     virtual bool Stop(std::chrono::milliseconds timeout) = 0;
     virtual bool IsRunning() const = 0;
     // Appends a task (UI thread); wakes the worker.
-    virtual void PushTask(int task) = 0;
+    virtual void PushTask(device::Task task) = 0;
     // The same unless that task already waits (it will see the newest state
     // when it runs); true when appended.
-    virtual bool PushTaskUnlessWaiting(int task) {
+    virtual bool PushTaskUnlessWaiting(device::Task task) {
         PushTask(task);
         return true;
     }

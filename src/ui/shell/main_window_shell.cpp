@@ -128,8 +128,8 @@ void MainWindowShell::FinishStart() {
     StoreDeviceType();
     LoadCatalog();
     if (worker_ != nullptr) {
-        worker_->PushTask(device::kTaskStartupRefresh);
-        worker_->PushTask(device::kTaskSoftwareCheck);
+        worker_->PushTask(device::Task::kStartupRefresh);
+        worker_->PushTask(device::Task::kSoftwareCheck);
         worker_->Start();
     }
     UpdateDialogTimer();

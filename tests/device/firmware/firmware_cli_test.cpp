@@ -31,13 +31,18 @@ class FirmwareCli : public testing::Test {
     }
 
     ProcessResult Ctl(std::vector<std::string> args, const std::string& simulate = "vireo") {
+        return RunProcess((BinDir() / "pointrixctl").string(), CtlArgs(std::move(args), simulate),
+                          kNoProxy);
+    }
+
+    std::vector<std::string> CtlArgs(std::vector<std::string> args, const std::string& simulate) {
         std::vector<std::string> all = {"--config-dir",  (tmp_ / "cfg").string(),
                                         "--product-dir", ProductDataDir().string(),
                                         "--data-dir",    (tmp_ / "data").string(),
                                         "--simulate",    simulate,
                                         "--sim-state",   (tmp_ / "mouse.state").string()};
         all.insert(all.end(), args.begin(), args.end());
-        return RunProcess((BinDir() / "pointrixctl").string(), all, kNoProxy);
+        return all;
     }
 
     // `firmware upgrade` with the test key as the trusted one.
@@ -49,8 +54,8 @@ class FirmwareCli : public testing::Test {
     // The image signed by signer (the test key unless given; none when null).
     fs::path MakeArchive(const std::string& version, std::uint16_t release,
                          const std::string& name = {}, const TestSigningKey* signer = nullptr,
-                         bool sign = true) {
-        const auto bytes = device::BuildSimulatedFirmwareImage(release, 2000);
+                         bool sign = true, std::size_t imageLength = 2000) {
+        const auto bytes = device::BuildSimulatedFirmwareImage(release, imageLength);
         const std::string image(bytes.begin(), bytes.end());
         const fs::path zip = tmp_ / (name.empty() ? device::FirmwareArchiveName(version) : name);
         std::vector<TestZipEntry> entries = {{device::FirmwareImageName(version), image}};
@@ -196,6 +201,30 @@ TEST_F(FirmwareCli, FailuresExitOneWithOneLine) {
     const auto named = Upgrade({unnamed.string(), "--version", "120"});
     EXPECT_EQ(named.exitCode, 0) << named.err;
     EXPECT_EQ(Local(), "1.20");
+}
+
+// The temporary folder on a 16 KiB memory file system of the tool's own (a private user and
+// mount namespace), too small for the 64 KiB image: the tool says the disk is full.
+TEST_F(FirmwareCli, AFullDiskIsNamed) {
+    const std::string unshare = "/usr/bin/unshare";
+    if (!fs::exists(unshare) || RunProcess(unshare, {"-rm", "true"}).exitCode != 0) {
+        GTEST_SKIP() << "no private mount namespace here (unshare -rm)";
+    }
+    const fs::path temp = tmp_ / "data" / "temp";
+    fs::create_directories(temp);
+    const fs::path zip = MakeArchive("112", 0x0112, {}, nullptr, true, 64 * 1024);
+    std::vector<std::string> args = {
+        "-rm",         "sh",
+        "-c",          "mount -t tmpfs -o size=16k tmpfs \"$0\" && exec \"$@\"",
+        temp.string(), (BinDir() / "pointrixctl").string()};
+    for (std::string& arg : CtlArgs(
+             {"firmware", "upgrade", "--publisher-key", key_.string(), zip.string()}, "vireo")) {
+        args.push_back(std::move(arg));
+    }
+    const auto r = RunProcess(unshare, args, kNoProxy);
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("cannot be unpacked: disk full"), std::string::npos) << r.err;
+    EXPECT_EQ(Local(), "1.05");
 }
 
 TEST_F(FirmwareCli, SignatureRulesForLocalAndDownloadedArchives) {

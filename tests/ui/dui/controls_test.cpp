@@ -392,7 +392,7 @@ TEST_F(ControlsTest, NamesCutShortAreWholeInTheirTooltips) {
                      nullptr);
     auto* keys = Make<DUI::MouseKeyCtrl>("MouseKeyCtrl", 68, {0, 200, 300, 400});
     keys->AddItem("Left button", "Left Click", 1);
-    keys->AddItem("Wheel tilt right, the far one", "Scroll right", 2);
+    keys->AddItem("Wheel tilt right, the far one beside the thumb rest", "Scroll right", 2);
     QWidget* tabWidget = WidgetOf(tabs);
     QWidget* keyWidget = WidgetOf(keys);
     tabWidget->parentWidget()->show();
@@ -404,7 +404,7 @@ TEST_F(ControlsTest, NamesCutShortAreWholeInTheirTooltips) {
     EXPECT_EQ(TooltipAt(tabWidget, tabCentre(1)), "Performance and sensor options of the mouse");
     EXPECT_EQ(TooltipAt(keyWidget, QPoint(20, 22)), "");
     EXPECT_EQ(TooltipAt(keyWidget, QPoint(20, 44 + 22)),
-              "Wheel tilt right, the far one: Scroll right");
+              "Wheel tilt right, the far one beside the thumb rest: Scroll right");
     QToolTip::hideText();
 }
 

@@ -34,7 +34,8 @@ struct Drag {
     std::string output;
 };
 
-Drag DragWindow(int dx, int dy) {
+Drag DragWindow(int dx, int dy, const std::string& manager = "openbox",
+                const std::string& target = "main") {
     TempDir home;
     WriteFile(home / "config" / "Pointrix" / "settings.ini", "[settings]\nLCID=1033\n");
     const fs::path script = fs::path(POINTRIX_SOURCE_DIR) / "tests/ui/main_window/drag_under_wm.sh";
@@ -42,7 +43,8 @@ Drag DragWindow(int dx, int dy) {
         XvfbRun(),
         WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/bin/bash", script.string(),
                         (BinDir() / "pointrix").string(), ProductDataDir().string(),
-                        home.path().string(), std::to_string(dx), std::to_string(dy)}));
+                        home.path().string(), std::to_string(dx), std::to_string(dy), manager,
+                        target}));
     Drag d;
     d.output = r.out + r.err;
     std::istringstream lines(r.out);
@@ -74,6 +76,37 @@ TEST(WindowMoveTest, ADragUnderAWindowManagerMovesTheWindowByItsDistance) {
         EXPECT_EQ(d.afterX - d.beforeX, c.dx) << d.output;
         EXPECT_EQ(d.afterY - d.beforeY, c.dy) << d.output;
     }
+}
+
+TEST(WindowMoveTest, WithoutAWindowManagerTheWindowAndItsDialogsMoveByHand) {
+    if (XvfbRun().empty() || !OnPath("xdotool")) {
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed (scripts/setup)";
+    }
+    struct Case {
+        const char* target;
+        int dx;
+        int dy;
+    };
+    for (const Case c : {Case{"main", 100, 50}, Case{"about", -120, 60}, Case{"about", 80, -30}}) {
+        SCOPED_TRACE(std::string(c.target) + " " + std::to_string(c.dx) + "," +
+                     std::to_string(c.dy));
+        const Drag d = DragWindow(c.dx, c.dy, "none", c.target);
+        ASSERT_GE(d.beforeX, 0) << d.output;
+        ASSERT_GE(d.afterX, 0) << d.output;
+        EXPECT_EQ(d.afterX - d.beforeX, c.dx) << d.output;
+        EXPECT_EQ(d.afterY - d.beforeY, c.dy) << d.output;
+    }
+}
+
+TEST(WindowMoveTest, ADialogUnderAWindowManagerMovesByTheDragDistance) {
+    if (XvfbRun().empty() || !OnPath("openbox") || !OnPath("xdotool")) {
+        GTEST_SKIP() << "xvfb-run, openbox or xdotool is not installed (scripts/setup)";
+    }
+    const Drag d = DragWindow(-90, 70, "openbox", "about");
+    ASSERT_GE(d.beforeX, 0) << d.output;
+    ASSERT_GE(d.afterX, 0) << d.output;
+    EXPECT_EQ(d.afterX - d.beforeX, -90) << d.output;
+    EXPECT_EQ(d.afterY - d.beforeY, 70) << d.output;
 }
 
 }  // namespace

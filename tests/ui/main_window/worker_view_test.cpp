@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/gui/sim_script_runner.h"
+#include "device/sim/sim_script.h"
 #include "device/sim/simulated_hotplug.h"
 #include "device/sim/simulated_mouse.h"
 #include "device/sim/simulator_backend.h"
@@ -175,6 +177,44 @@ TEST_F(WorkerViewTest, AWirelessMouseFollowsLinkAndPlugging) {
     ASSERT_TRUE(WaitFor([&] { return w.AnyDeviceConnected() && w.SelectedOnline(); }));
     ASSERT_TRUE(WaitFor([&] { return Shown(ui::kIdDeviceList); }));
     EXPECT_FALSE(Shown(ui::kIdNoDeviceText));
+}
+
+// --sim-script as the window plays it: each step shows in the running window.
+TEST_F(WorkerViewTest, AScriptedMouseChangesInTheRunningWindow) {
+    ui::DeviceMainDlg& w = Make({"talon_wireless:receiver"});
+    ASSERT_NE(session_->Simulator(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return w.SelectedOnline() && Row(kTalon)->battery == 85; }));
+    const auto* battery = window_->Get<DUI::BatteryCtrl>(ui::kIdBattery);
+    // Each state lasts long enough to be seen on a loaded machine.
+    gui::SimScriptRunner runner(device::ParseSimScript("battery 40 1\n"
+                                                       "wait 1500\n"
+                                                       "battery 12 0\n"
+                                                       "wait 1500\n"
+                                                       "unlink\n"
+                                                       "wait 1500\n"
+                                                       "link\n"
+                                                       "wait 1500\n"
+                                                       "unplug\n"
+                                                       "wait 1500\n"
+                                                       "plug\n"),
+                                *session_->SimulatedPlugs(), session_->Simulator()->Mice().front());
+    runner.Start();
+
+    ASSERT_TRUE(WaitFor([&] {
+        return battery->GetLevel() == 40 && battery->IsCharging() && Row(kTalon)->battery == 40;
+    })) << battery->GetLevel();
+    ASSERT_TRUE(WaitFor([&] { return battery->GetLevel() == 12 && !battery->IsCharging(); }))
+        << battery->GetLevel();
+    ASSERT_TRUE(WaitFor([&] { return !w.SelectedOnline(); }));
+    EXPECT_EQ(window_->FindControl(ui::kIdLinkState)->GetTitle(), "Offline");
+    ASSERT_TRUE(WaitFor([&] {
+        return w.SelectedOnline() &&
+               window_->FindControl(ui::kIdLinkState)->GetTitle() == "Wireless";
+    }));
+    ASSERT_TRUE(WaitFor([&] { return !w.AnyDeviceConnected() && Shown(ui::kIdNoDeviceText); }));
+    ASSERT_TRUE(WaitFor([&] { return w.AnyDeviceConnected() && w.SelectedOnline(); }));
+    ASSERT_TRUE(WaitFor([&] { return Shown(ui::kIdDeviceList) && Row(kTalon)->online; }));
+    EXPECT_TRUE(runner.Finished());
 }
 
 TEST_F(WorkerViewTest, NoMouseShowsTheNoDeviceView) {

@@ -113,10 +113,11 @@ TEST(WorkerTest, RunsTasksInOrderAndStopsInTime) {
         }
         return false;
     });
-    worker.PushTask(1);
-    worker.PushTask(23);
+    worker.PushTask(device::Task::kStartupRefresh);
+    worker.PushTask(device::Task::kSoftwareCheck);
     ASSERT_TRUE(worker.Start());
-    for (int t : {6, 9, 10}) {
+    for (device::Task t : {device::Task::kWriteButtons, device::Task::kWriteDpiStages,
+                           device::Task::kWriteDpiColours}) {
         worker.PushTask(t);
     }
     const auto deadline = std::chrono::steady_clock::now() + 3s;

@@ -497,8 +497,8 @@ bool ButtonPanel::RefuseProtected() {
     return true;
 }
 
-void ButtonPanel::Queue(int task) {
-    if (task == features::kTaskNone) {
+void ButtonPanel::Queue(device::Task task) {
+    if (task == device::Task::kNone) {
         return;
     }
     window_->PushTask(task);

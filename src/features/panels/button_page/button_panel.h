@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/device_description.h"
+#include "device/task_codes.h"
 #include "store/records.h"
 #include "ui/main_window/feature_pages.h"
 
@@ -114,7 +115,7 @@ class ButtonPanel final : public ButtonPage {
     void ClampNumberEdit(DUI::MEdit* edit, int low);
 
     bool RefuseProtected();
-    void Queue(int task);
+    void Queue(device::Task task);
     void ShowKeyEntry(bool shown);
     void ShowNumericEntry(bool shown);
     void ShowFunctionArea(bool shown);

@@ -88,7 +88,7 @@ int DpiPerformancePage::OnControl(int id, int event, std::intptr_t param) {
             ResetDpiStages();
             return 1;
         case kApply:
-            Apply(features::FeatureChange::Stored(features::kTaskWriteDpiStages));
+            Apply(features::FeatureChange::Stored(device::Task::kWriteDpiStages));
             return 1;
         case kCount:
             SetStageCount();
@@ -184,7 +184,7 @@ bool DpiPerformancePage::Apply(const features::FeatureChange& change) {
         Trace(TraceLevel::Warning, "dpi page: " + change.error);
         return false;
     }
-    if (change.task != features::kTaskNone) {
+    if (change.task != device::Task::kNone) {
         window_->PushTask(change.task);
         window_->RequestSavingNotice();
     }

@@ -118,8 +118,8 @@ void DpiPerformancePage::LayoutOptions(int left, int top, int width, double s) {
     const int responseLeft = mouseLeft - gap - Scaled(s, 190);
     const int rateRight = responseLeft - gap;
     place(kRateArea, x0, y(318), rateRight, y(450));
-    place(kRateLabel, x0 + gap, y(328), x0 + Scaled(s, 165), y(358));
-    place(kRateHelp, x0 + Scaled(s, 167), y(333), x0 + Scaled(s, 187), y(353));
+    place(kRateLabel, x0 + gap, y(328), x0 + Scaled(s, 185), y(358));
+    place(kRateHelp, x0 + Scaled(s, 187), y(333), x0 + Scaled(s, 207), y(353));
     place(kRateReset, rateRight - Scaled(s, 45), y(328), rateRight - gap, y(358));
     place(kRates, x0 + gap, y(370), rateRight - gap, y(436));
     place(kResponseArea, responseLeft, y(318), mouseLeft - gap, y(450));
@@ -266,7 +266,7 @@ void DpiPerformancePage::SelectReportRate() {
 void DpiPerformancePage::ResetReportRate() {
     const int profile = Profile();
     features::FeatureChange change =
-        features::FeatureChange::Stored(features::kTaskWriteReportRate);
+        features::FeatureChange::Stored(device::Task::kWriteReportRate);
     // Without a readable description only the write is asked for.
     if (const std::filesystem::path file = window_->DescriptionFile(); !file.empty()) {
         if (const auto description = ReadDeviceDescription(file)) {

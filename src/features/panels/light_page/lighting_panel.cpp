@@ -355,7 +355,7 @@ void LightingPanel::RefreshLightPanel() {
         ShowNoMode();
         return;
     }
-    ShowLightMode();
+    static_cast<void>(ShowLightMode());  // a store failure is traced there
 }
 
 void LightingPanel::ShowNoMode() {
@@ -635,7 +635,7 @@ void LightingPanel::Queue(const features::FeatureChange& change) {
         ShowMessageBox(GetLanText(620), &window_->Window(), GetLanText(265), kMessageBoxOk);
         return;
     }
-    if (!change.Accepted() || change.task == features::kTaskNone) {
+    if (!change.Accepted() || change.task == device::Task::kNone) {
         return;
     }
     window_->PushTask(change.task);

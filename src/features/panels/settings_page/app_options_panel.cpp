@@ -76,17 +76,17 @@ void AppOptionsPanel::Layout(const DUI::Rect& page, double) {
             c->SetRect({left - page.left, top - page.top, right - page.left, bottom - page.top});
         }
     };
-    place(kIdStartupArea, 90, 198, 820, 276);
+    place(kIdStartupArea, 90, 198, 1010, 276);
     place(kIdStartupHeading, 100, 204, 390, 236);
-    place(kIdAutorun, 400, 204, 800, 236);
-    place(kIdStartMinimised, 400, 240, 800, 272);
-    place(kIdExitModeArea, 90, 286, 820, 364);
+    place(kIdAutorun, 400, 204, 1000, 236);
+    place(kIdStartMinimised, 400, 240, 1000, 272);
+    place(kIdExitModeArea, 90, 286, 1010, 364);
     place(kIdExitModeHeading, 100, 292, 390, 324);
-    place(kIdCloseHides, 400, 292, 800, 324);
-    place(kIdCloseExits, 400, 328, 800, 360);
-    place(kIdNoticesArea, 90, 374, 820, 416);
+    place(kIdCloseHides, 400, 292, 1000, 324);
+    place(kIdCloseExits, 400, 328, 1000, 360);
+    place(kIdNoticesArea, 90, 374, 1010, 416);
     place(kIdNoticesHeading, 100, 380, 390, 412);
-    place(kIdConnectionNotices, 400, 380, 800, 412);
+    place(kIdConnectionNotices, 400, 380, 1000, 412);
 }
 
 void AppOptionsPanel::RefreshTexts() {

@@ -282,21 +282,32 @@ int AppProfilesDlg::OnMessage(int id, int event, std::intptr_t) {
             return 1;
         case kProfile:
             if (const int rule = SelectedRule(); rule != 0) {
-                features::SetAppProfileRuleProfile(db_, rule, ChosenProfile());
+                const features::FeatureChange change =
+                    features::SetAppProfileRuleProfile(db_, rule, ChosenProfile());
                 Fill(rule);
+                if (change.status == features::ChangeStatus::kStoreFailed) {
+                    ShowStatus(GetLanText(change.messageText));
+                }
             }
             return 1;
         case kEnabled:
             if (const int rule = SelectedRule(); rule != 0) {
                 const auto* c = Get<DUI::CCheckButton>(kEnabled);
-                features::EnableAppProfileRule(db_, rule, c != nullptr && c->GetCheck());
+                const features::FeatureChange change =
+                    features::EnableAppProfileRule(db_, rule, c != nullptr && c->GetCheck());
                 Fill(rule);
+                if (change.status == features::ChangeStatus::kStoreFailed) {
+                    ShowStatus(GetLanText(change.messageText));
+                }
             }
             return 1;
         case kDelete:
             if (const int rule = SelectedRule(); rule != 0) {
-                features::RemoveAppProfileRule(db_, rule);
+                const features::FeatureChange change = features::RemoveAppProfileRule(db_, rule);
                 Fill(0);
+                if (change.status == features::ChangeStatus::kStoreFailed) {
+                    ShowStatus(GetLanText(change.messageText));
+                }
             }
             return 1;
         case kAddName:

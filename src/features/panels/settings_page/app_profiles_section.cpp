@@ -46,9 +46,9 @@ void AppProfilesSection::Layout(const DUI::Rect& page, double) {
             c->SetRect({left - page.left, top - page.top, right - page.left, bottom - page.top});
         }
     };
-    place(kIdAppProfilesHeading, 100, 480, 390, 512);
-    place(kIdAppProfilesOpen, 400, 480, 560, 512);
-    place(kIdAppProfilesState, 570, 480, 900, 512);
+    place(kIdAppProfilesHeading, 100, 520, 390, 552);
+    place(kIdAppProfilesOpen, 400, 520, 560, 552);
+    place(kIdAppProfilesState, 570, 520, 900, 552);
 }
 
 void AppProfilesSection::RefreshTexts() {

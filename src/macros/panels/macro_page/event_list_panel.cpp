@@ -89,7 +89,10 @@ void MacroEditorPage::SaveSettings() {
     auto* times = Get<DUI::MEdit>(kRepeatField);
     form.pauseField = pause != nullptr ? pause->GetEditText() : "10";
     form.timesField = times != nullptr ? times->GetEditText() : "1";
-    macros::SaveSettings(window_->Database(), id, form, DeviceCode());
+    if (!macros::SaveSettings(window_->Database(), id, form, DeviceCode())) {
+        ShowMessageBox(GetLanText(620), &window_->Window(), GetLanText(355), kMessageBoxOk);
+        return;
+    }
     // An emptied field shows what was stored for it.
     if (pause != nullptr && form.delayType == macros::kFixedDelay) {
         pause->SetEditText(form.pauseField);
@@ -116,7 +119,11 @@ void MacroEditorPage::ShowRows() {
 
 void MacroEditorPage::SaveEvents() {
     const int id = SelectedMacro();
-    if (id <= 0 || !macros::SaveEvents(window_->Database(), id, list_)) {
+    if (id <= 0) {
+        return;
+    }
+    if (!macros::SaveEvents(window_->Database(), id, list_)) {
+        ShowMessageBox(GetLanText(620), &window_->Window(), GetLanText(355), kMessageBoxOk);
         return;
     }
     // Said once as the macro grows past what the mouse takes, not at every row.

@@ -285,7 +285,7 @@ bool MacroEditorPage::BindSelectedMacro(int buttonCode) {
     if (handOver.pending) {
         window_->SetPendingMacroButton(handOver.buttonCode);
     }
-    if (change.task != features::kTaskNone) {
+    if (change.task != device::Task::kNone) {
         window_->PushTask(change.task);
         // The mouse would not take it: say so rather than that it is saved.
         std::vector<store::MacroEvent> events;

@@ -14,8 +14,7 @@ namespace pointrix::ui {
 
 namespace {
 
-using device::kTaskReload;
-using device::kTaskWriteAll;
+using device::Task;
 
 class ProfileFileExchange final : public ProfileFiles {
   public:
@@ -75,9 +74,9 @@ class ProfileFileExchange final : public ProfileFiles {
                 caption->SetTitle(result.name);
             }
         }
-        w->PushTask(kTaskWriteAll);
+        w->PushTask(Task::kWriteAll);
         // The pages then show what the file brought.
-        w->PushTask(kTaskReload);
+        w->PushTask(Task::kReload);
     }
 
   private:

@@ -50,12 +50,9 @@ class TextWidget : public SkinWidget {
         if (c.GetWordWrap()) {
             flags = (flags & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextWordWrap;
         }
-        const QString text = Q(c.GetTitle());
-        if (c.GetWordWrap()) {
-            p.drawText(rect(), flags, text);
-        } else {
-            p.drawText(rect(), flags, p.fontMetrics().elidedText(text, Qt::ElideRight, width()));
-        }
+        // One line may take a smaller font; wrapped lines must fit as they are.
+        PaintText(p, rect(), flags, Q(c.GetTitle()),
+                  c.GetWordWrap() ? detail::TextFit::kWhole : detail::TextFit::kShrink);
     }
 };
 
@@ -153,8 +150,8 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
             }
             p.setFont(font());
             p.setPen(textColor);
-            p.drawText(r, Qt::AlignCenter,
-                       p.fontMetrics().elidedText(Q(c.GetTitle()), Qt::ElideRight, width() - 8));
+            PaintText(p, r.adjusted(4, 0, -4, 0), Qt::AlignCenter, Q(c.GetTitle()),
+                      detail::TextFit::kShrink);
             break;
         }
         case ButtonLook::kImage: {
@@ -176,7 +173,8 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
             p.setFont(f);
             p.setPen(state == 1 ? skin::Accent().lighter(130)
                                 : (isEnabled() ? skin::Accent() : pal.textDim));
-            p.drawText(r, skin::AlignmentOf(c) | Qt::AlignVCenter, Q(c.GetTitle()));
+            PaintText(p, r, skin::AlignmentOf(c) | Qt::AlignVCenter, Q(c.GetTitle()),
+                      detail::TextFit::kShrink);
             break;
         }
         case ButtonLook::kIcon: {
@@ -192,9 +190,8 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
             }
             p.setFont(font());
             p.setPen(textColor);
-            p.drawText(r.adjusted(side + 14, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       p.fontMetrics().elidedText(Q(c.GetTitle()), Qt::ElideRight,
-                                                  static_cast<int>(r.width() - side - 20)));
+            PaintText(p, r.adjusted(side + 14, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                      Q(c.GetTitle()), detail::TextFit::kShrink);
             break;
         }
         case ButtonLook::kHelp:
@@ -336,8 +333,8 @@ class BatteryWidget : public SkinWidget {
         p.setFont(font());
         const QString text =
             (c.IsCharging() ? QStringLiteral("⚡ ") : QString()) + QString::number(level) + '%';
-        p.drawText(QRectF(body.right() + 8, 0, width() - body.right() - 8, height()),
-                   Qt::AlignVCenter | Qt::AlignLeft, text);
+        PaintText(p, QRectF(body.right() + 8, 0, width() - body.right() - 8, height()),
+                  Qt::AlignVCenter | Qt::AlignLeft, text);
     }
 
   private:
@@ -364,8 +361,8 @@ class DeviceStateWidget : public SkinWidget {
         p.drawEllipse(QRectF(10, (height() - d) / 2, d, d));
         p.setPen(skin::FromArgb(c.GetTextColor()));
         p.setFont(font());
-        p.drawText(QRectF(24, 0, width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   p.fontMetrics().elidedText(Q(c.GetTitle()), Qt::ElideRight, width() - 28));
+        PaintText(p, QRectF(24, 0, width() - 28, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                  Q(c.GetTitle()), detail::TextFit::kShrink);
     }
 
   private:

@@ -27,6 +27,20 @@ SkinWidget::SkinWidget(QWidget* parent, MControl* control, bool focusable)
     setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+bool SkinWidget::event(QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        painted_.clear();
+    }
+    return QWidget::event(event);
+}
+
+void SkinWidget::PaintText(QPainter& p, const QRectF& box, int flags, const QString& text,
+                           TextFit fit) {
+    if (!text.isEmpty()) {
+        painted_.push_back(DrawFittedText(p, box, flags, text, fit));
+    }
+}
+
 void SkinWidget::enterEvent(QEnterEvent* event) {
     hover_ = true;
     update();

@@ -1,6 +1,7 @@
 #include "ui/dui/feature_controls.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +10,8 @@
 #include <QRegularExpressionValidator>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "ui/dui/qt/native.h"
@@ -24,8 +27,11 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A label is at least this wide, wider where its name needs it and the
+// picture has room towards its side.
 constexpr int kLabelWidth = 120;
 constexpr int kLabelHeight = 28;
+constexpr int kLabelPadding = 8;
 
 // ---- the mouse picture
 
@@ -60,9 +66,8 @@ class MousePictureWidget : public SkinWidget {
                 r.height() / 2);
             p.setFont(font());
             p.setPen(pal.text);
-            p.drawText(r.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                       p.fontMetrics().elidedText(Q(item.name), Qt::ElideRight,
-                                                  static_cast<int>(r.width() - 16)));
+            PaintText(p, r.adjusted(kLabelPadding, 0, -kLabelPadding, 0), Qt::AlignCenter,
+                      Q(item.name), detail::TextFit::kShrink);
             if (selected && ShowsFocus()) {
                 skin::PaintFocusRing(p, r.adjusted(-2, -2, 2, 2), r.height() / 2 + 2);
             }
@@ -76,7 +81,9 @@ class MousePictureWidget : public SkinWidget {
             if (i >= 0) {
                 const Rect r = mouse_->LabelRect(i);
                 const QString name = Q(mouse_->GetItem(i)->name);
-                if (fontMetrics().horizontalAdvance(name) > r.Width() - 16) {
+                const qreal room = r.Width() - 2 * kLabelPadding;
+                if (QFontMetricsF(detail::FitFont(font(), name, room)).horizontalAdvance(name) >
+                    room + 0.5) {
                     QToolTip::showText(help->globalPos(), name, this);
                     return true;
                 }
@@ -309,10 +316,18 @@ Rect MouseCtrl::LabelRect(int index) const {
         return {};
     }
     const int top = item->p2.y - kLabelHeight / 2;
-    if (item->direction == 0) {
-        return Rect{item->p2.x - kLabelWidth, top, item->p2.x, top + kLabelHeight};
+    int width = kLabelWidth;
+    if (const QWidget* w = detail::WidgetOf(this)) {
+        const int needed =
+            static_cast<int>(std::ceil(QFontMetricsF(w->font()).horizontalAdvance(Q(item->name)))) +
+            2 * kLabelPadding + 2;
+        const int room = item->direction == 0 ? item->p2.x : w->width() - item->p2.x;
+        width = std::max(kLabelWidth, std::min(needed, room));
     }
-    return Rect{item->p2.x, top, item->p2.x + kLabelWidth, top + kLabelHeight};
+    if (item->direction == 0) {
+        return Rect{item->p2.x - width, top, item->p2.x, top + kLabelHeight};
+    }
+    return Rect{item->p2.x, top, item->p2.x + width, top + kLabelHeight};
 }
 
 void MouseCtrl::UserClick(int index) {

@@ -194,9 +194,8 @@ void CheckWidget::paintEvent(QPaintEvent*) {
     p.setFont(font());
     p.setPen(isEnabled() ? skin::FromArgb(c.GetTextColor()) : pal.textDim);
     const QRectF textRect(box + 10, 0, width() - box - 12, height());
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(Q(c.GetTitle()), Qt::ElideRight,
-                                          static_cast<int>(textRect.width())));
+    PaintText(p, textRect, Qt::AlignVCenter | Qt::AlignLeft, Q(c.GetTitle()),
+              detail::TextFit::kShrink);
     if (ShowsFocus()) {
         skin::PaintFocusRing(p, rect(), 4);
     }
@@ -377,8 +376,10 @@ class SliderWidget : public SkinWidget {
             p.setFont(f);
             p.setPen(pal.textDim);
             const QRectF textRow(t.left(), height() - 18, t.width(), 18);
-            p.drawText(textRow, Qt::AlignLeft | Qt::AlignVCenter, Q(dpi->GetLowDesc()));
-            p.drawText(textRow, Qt::AlignRight | Qt::AlignVCenter, Q(dpi->GetHighDesc()));
+            const QRectF half(textRow.left(), textRow.top(), textRow.width() / 2, textRow.height());
+            PaintText(p, half, Qt::AlignLeft | Qt::AlignVCenter, Q(dpi->GetLowDesc()));
+            PaintText(p, half.translated(half.width(), 0), Qt::AlignRight | Qt::AlignVCenter,
+                      Q(dpi->GetHighDesc()));
         }
         if (ShowsFocus()) {
             skin::PaintFocusRing(p, rect(), 4);

@@ -1,6 +1,7 @@
 #include "ui/dui/list_controls.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 
 #include "ui/dui/qt/native.h"
@@ -151,9 +153,8 @@ void DeviceListWidget::paintEvent(QPaintEvent*) {
         f.setBold(true);
         p.setFont(f);
         p.setPen(pal.text);
-        p.drawText(QRectF(r.left() + 12, r.top() + 192, r.width() - 24, 28), Qt::AlignCenter,
-                   p.fontMetrics().elidedText(Q(d.name), Qt::ElideRight,
-                                              static_cast<int>(r.width() - 24)));
+        PaintText(p, QRectF(r.left() + 12, r.top() + 192, r.width() - 24, 28), Qt::AlignCenter,
+                  Q(d.name));
         f.setPixelSize(13);
         f.setBold(false);
         p.setFont(f);
@@ -184,9 +185,9 @@ void DeviceListWidget::paintEvent(QPaintEvent*) {
         }
         if (!d.version.empty()) {
             p.setPen(pal.textDim);
-            p.drawText(QRectF(r.left() + 16, r.top() + 254, r.width() - 32, 22), Qt::AlignCenter,
-                       Q(list_->GetVersionCaption()) +
-                           (list_->GetVersionCaption().empty() ? "" : ": ") + Q(d.version));
+            PaintText(p, QRectF(r.left() + 16, r.top() + 254, r.width() - 32, 22), Qt::AlignCenter,
+                      Q(list_->GetVersionCaption()) +
+                          (list_->GetVersionCaption().empty() ? "" : ": ") + Q(d.version));
         }
     }
     // Page marks when there is more than one page.
@@ -278,19 +279,14 @@ class KeyListWidget : public SkinWidget {
                                skin::Accent());
                 }
             }
-            QFont f = font();
-            p.setFont(f);
+            const Columns cols = RowColumns(i, r);
+            p.setFont(cols.font);
             p.setPen(pal.text);
-            const QRectF nameRect(r.left() + 14, r.top(), r.width() * 0.4, r.height());
-            p.drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                       p.fontMetrics().elidedText(Q(list_->GetItemKeyName(i)), Qt::ElideRight,
-                                                  static_cast<int>(nameRect.width())));
+            PaintText(p, cols.name, Qt::AlignVCenter | Qt::AlignLeft, Q(list_->GetItemKeyName(i)));
             p.setPen(selected ? pal.text : pal.textDim);
-            const QRectF descRect(r.left() + r.width() * 0.4 + 14, r.top(), r.width() * 0.6 - 28,
-                                  r.height());
-            p.drawText(descRect, Qt::AlignVCenter | Qt::AlignRight,
-                       p.fontMetrics().elidedText(Q(list_->GetItemKeyDesc(i)), Qt::ElideRight,
-                                                  static_cast<int>(descRect.width())));
+            PaintText(p, cols.desc,
+                      Qt::AlignVCenter | (cols.stacked ? Qt::AlignLeft : Qt::AlignRight),
+                      Q(list_->GetItemKeyDesc(i)));
             if (selected && ShowsFocus()) {
                 skin::PaintFocusRing(p, r, 6);
             }
@@ -304,9 +300,9 @@ class KeyListWidget : public SkinWidget {
             if (row >= 0 && row < list_->GetItemCount()) {
                 const QString name = Q(list_->GetItemKeyName(row));
                 const QString desc = Q(list_->GetItemKeyDesc(row));
-                const QFontMetrics m = fontMetrics();
-                if (m.horizontalAdvance(name) > static_cast<int>(width() * 0.4) ||
-                    m.horizontalAdvance(desc) > static_cast<int>(width() * 0.6 - 28)) {
+                const Columns cols = RowColumns(
+                    row, QRectF(0, row * list_->RowHeight(), width(), list_->RowHeight() - 4));
+                if (!cols.whole) {
                     QToolTip::showText(help->globalPos(), name + QStringLiteral(": ") + desc, this);
                     return true;
                 }
@@ -346,6 +342,49 @@ class KeyListWidget : public SkinWidget {
     }
 
   private:
+    struct Columns {
+        QFont font;
+        QRectF name;
+        QRectF desc;
+        bool whole = true;     // both texts fit
+        bool stacked = false;  // the function under the name
+    };
+    // The button's name on the left and its function on the right, each as
+    // wide as it needs; when both do not fit the font shrinks by up to a
+    // quarter, then the name keeps at most half of the row.
+    Columns RowColumns(int row, const QRectF& r) const {
+        constexpr qreal kPad = 14;
+        constexpr qreal kGap = 12;
+        const QString name = Q(list_->GetItemKeyName(row));
+        const QString desc = Q(list_->GetItemKeyDesc(row));
+        const qreal room = std::max<qreal>(0, r.width() - 2 * kPad - kGap);
+        Columns c;
+        c.font = detail::FitFont(font(), name + desc, room);
+        const QFontMetricsF m(c.font);
+        qreal nameWidth = m.horizontalAdvance(name);
+        const qreal descWidth = m.horizontalAdvance(desc);
+        if (nameWidth + descWidth > room + 0.5) {
+            // Two lines, the function under the name, where the row is high enough.
+            const QFont stacked =
+                detail::FitFont(font(), m.horizontalAdvance(name) > descWidth ? name : desc, room);
+            const QFontMetricsF sm(stacked);
+            if (2 * sm.height() <= r.height() && sm.horizontalAdvance(name) <= room + 0.5 &&
+                sm.horizontalAdvance(desc) <= room + 0.5) {
+                c.font = stacked;
+                const qreal half = r.height() / 2;
+                c.name = QRectF(r.left() + kPad, r.top() + 1, room, half - 1);
+                c.desc = QRectF(r.left() + kPad, r.top() + half - 1, room, half);
+                c.stacked = true;
+                return c;
+            }
+            c.whole = false;
+            nameWidth = std::max(room - descWidth, std::min(nameWidth, room / 2));
+        }
+        c.name = QRectF(r.left() + kPad, r.top(), nameWidth, r.height());
+        c.desc = QRectF(c.name.right() + kGap, r.top(),
+                        std::max<qreal>(0, r.right() - kPad - c.name.right() - kGap), r.height());
+        return c;
+    }
     MouseKeyCtrl* list_;
     int hover_ = -1;
 };
@@ -374,7 +413,7 @@ class RateWidget : public SkinWidget {
             p.drawRoundedRect(QRectF(r.left() + 8, r.bottom() - 7, r.width() - 16, 3), 1.5, 1.5);
             p.setFont(font());
             p.setPen(selected ? pal.text : pal.textDim);
-            p.drawText(r.adjusted(0, 0, 0, -6), Qt::AlignCenter, Q(rates_->GetItemCaption(i)));
+            PaintText(p, r.adjusted(0, 0, 0, -6), Qt::AlignCenter, Q(rates_->GetItemCaption(i)));
             if (selected) {
                 QPen pen(color, 2);
                 p.setPen(pen);

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <QPointer>
+#include <QRectF>
+#include <QString>
 #include <QWidget>
 
+#include <vector>
+
 #include "ui/dui/control.h"
+#include "ui/dui/qt/text_fit.h"
 
 namespace DUI::detail {
 
@@ -30,8 +35,15 @@ class SkinWidget : public QWidget {
   public:
     SkinWidget(QWidget* parent, MControl* control, bool focusable);
     MControl* control() const { return control_; }
+    // The texts of the last paint, for the check that every text fits.
+    const std::vector<PaintedText>& PaintedTexts() const { return painted_; }
 
   protected:
+    bool event(QEvent* event) override;
+    // Draws one of our texts in `box` (the painter's font and pen) and keeps
+    // the record of whether it fitted (see DrawFittedText).
+    void PaintText(QPainter& p, const QRectF& box, int flags, const QString& text,
+                   TextFit fit = TextFit::kWhole);
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -46,6 +58,7 @@ class SkinWidget : public QWidget {
 
   private:
     MControl* control_;
+    std::vector<PaintedText> painted_;
 };
 
 // Creates the control's widget and hands it over; sets the common properties.

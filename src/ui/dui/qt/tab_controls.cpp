@@ -24,32 +24,6 @@ class PageWidget : public detail::SkinWidget {
     void mousePressEvent(QMouseEvent* e) override { e->ignore(); }
 };
 
-struct FittedText {
-    QFont font;
-    QString text;
-};
-
-// A label in its width: the font shrinks by up to a quarter, then the text
-// is cut at a whole character with an ellipsis; never mid-letter.
-FittedText FitText(QFont font, const QString& text, qreal width) {
-    const bool pixels = font.pixelSize() > 0;
-    const qreal size = pixels ? font.pixelSize() : font.pointSizeF();
-    const qreal step = pixels ? 1 : 0.5;
-    const int steps = static_cast<int>(size * 0.25 / step);
-    for (int k = 0; k <= steps; ++k) {
-        const qreal s = size - k * step;
-        if (pixels) {
-            font.setPixelSize(static_cast<int>(s));
-        } else {
-            font.setPointSizeF(s);
-        }
-        if (QFontMetricsF(font).horizontalAdvance(text) <= width) {
-            return {font, text};
-        }
-    }
-    return {font, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width)};
-}
-
 class TabWidget : public detail::SkinWidget {
   public:
     TabWidget(QWidget* parent, MTabCtrl* c) : SkinWidget(parent, c, true), tabs_(c) {
@@ -90,11 +64,10 @@ class TabWidget : public detail::SkinWidget {
                                        selected ? skin::Accent() : pal.textDim);
             }
             const QRectF textRect = r.adjusted(24 + icon + 14, 0, -8, 0);
-            const FittedText fitted =
-                FitText(font(), QString::fromStdString(c.GetItemText(i)), textRect.width());
-            p.setFont(fitted.font);
+            p.setFont(font());
             p.setPen(textColor);
-            p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, fitted.text);
+            PaintText(p, textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      QString::fromStdString(c.GetItemText(i)), detail::TextFit::kShrink);
             if (ShowsFocus() && selected) {
                 skin::PaintFocusRing(p, r, 4);
             }
@@ -109,7 +82,9 @@ class TabWidget : public detail::SkinWidget {
                 const Rect ir = tabs_->ItemRect(index);
                 const qreal icon = std::min<qreal>(24, ir.Height() - 16);
                 const QString text = QString::fromStdString(tabs_->GetItemText(index));
-                if (FitText(font(), text, ir.Width() - (24 + icon + 14) - 8).text != text) {
+                const qreal room = ir.Width() - (24 + icon + 14) - 8;
+                if (QFontMetricsF(detail::FitFont(font(), text, room)).horizontalAdvance(text) >
+                    room + 0.5) {
                     QToolTip::showText(help->globalPos(), text, this);
                     return true;
                 }

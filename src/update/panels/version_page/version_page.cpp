@@ -23,9 +23,7 @@ namespace {
 
 using namespace version_page;
 
-using device::kTaskFirmwareCheck;
-using device::kTaskFirmwareUpgrade;
-using device::kTaskInstallerDownload;
+using device::Task;
 constexpr int kOfferSoftware = 1;
 constexpr int kOfferFirmware = 2;
 constexpr int kModeReceiver = 1;
@@ -147,7 +145,7 @@ class VersionPageImpl final : public VersionPage {
                     ShowMessageBox(GetLanText(580), &window_->Window(), GetLanText(551),
                                    kMessageBoxOk);
                 } else {
-                    window_->PushTask(kTaskFirmwareCheck);
+                    window_->PushTask(Task::kFirmwareCheck);
                 }
                 return 1;
             case kReceiverCheck:
@@ -256,7 +254,7 @@ class VersionPageImpl final : public VersionPage {
             1) {
             return;
         }
-        window_->PushTask(kTaskInstallerDownload);
+        window_->PushTask(Task::kInstallerDownload);
         gui::MainWindowShell* shell = Shell();
         UpdateProcessDlg* dlg = shell != nullptr ? shell->OpenDownloadWindow() : nullptr;
         if (dlg == nullptr) {
@@ -279,7 +277,7 @@ class VersionPageImpl final : public VersionPage {
             1) {
             return;
         }
-        window_->PushTask(kTaskFirmwareUpgrade);
+        window_->PushTask(Task::kFirmwareUpgrade);
         gui::MainWindowShell* shell = Shell();
         if (UpdateTipDlg* dlg = shell != nullptr ? shell->OpenUpgradeWindow() : nullptr) {
             dlg->ShowModal();

@@ -70,9 +70,16 @@ int main(int argc, char** argv) {
         return Fail("cannot add the profile");
     }
     // A few functions other than the defaults, so the list shows them.
-    features::AssignButtonFunction(db, 1, 4, {features::kMediaKey, 6, 0, {}});
-    features::AssignButtonFunction(db, 1, 3, {features::kKeyCombination, 0x3E, 0x03, {0x74, 0x03}});
-    features::AssignButtonFunction(db, 1, 8, {features::kNumericFunction, 20, 3, {}});
+    for (const auto& [button, function] :
+         {std::pair{4, features::ButtonFunction{features::kMediaKey, 6, 0, {}}},
+          std::pair{3,
+                    features::ButtonFunction{features::kKeyCombination, 0x3E, 0x03, {0x74, 0x03}}},
+          std::pair{8, features::ButtonFunction{features::kNumericFunction, 20, 3, {}}}}) {
+        if (features::AssignButtonFunction(db, 1, button, function).status !=
+            features::ChangeStatus::kStored) {
+            return Fail("cannot assign a button");
+        }
+    }
 
     const auto keys = ui::MakeKeyCaptureService();
     ui::MainWindowSetup setup;

@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     Spin(500);
     bool ok = Save(window, argv[3]);
     // The mouse reports another stage: the notice in the desktop's corner.
-    db.SetConfigInt(1, "dpi_index", 3);
+    ok = db.SetConfigInt(1, "dpi_index", 3) && ok;
     window.ShowDpiStage(3);
     Spin(300);
     ok = ok && window.DpiPopup() != nullptr && Save(*window.DpiPopup(), argv[4]);

@@ -140,7 +140,7 @@ TEST_F(DpiPageTest, AStageReportedByTheMouseShowsThePopUpOnlyWithDpiTips) {
         TearDown();
         Make(tips ? kAllFlags : kNoTips);
         // The worker stores the mouse's stage, then tells the window.
-        db_.SetConfigInt(1, "dpi_index", 4);
+        ASSERT_TRUE(db_.SetConfigInt(1, "dpi_index", 4));
         window_->ShowDpiStage(4);
         auto* stages = Get<DUI::DPIControl>(id::kStages);
         EXPECT_EQ(stages->GetSelectItem(), 4);
@@ -172,7 +172,7 @@ TEST_F(DpiPageTest, TheTipHidesItselfAndItsCloseButtonHidesItAtOnce) {
 
 TEST_F(DpiPageTest, ACountReportedByTheMouseRebuildsTheRow) {
     Make(kAllFlags);
-    db_.SetConfigInt(1, "dpi_count", 3);
+    ASSERT_TRUE(db_.SetConfigInt(1, "dpi_count", 3));
     window_->ShowDpiCount(3);
     EXPECT_EQ(Get<DUI::DPIControl>(id::kStages)->GetItemCount(), 3);
     EXPECT_EQ(Get<DUI::MComboBox>(id::kCount)->GetCurData(), 3);
@@ -181,7 +181,7 @@ TEST_F(DpiPageTest, ACountReportedByTheMouseRebuildsTheRow) {
 
 TEST_F(DpiPageTest, LoweringTheCountMovesTheCurrentStageInside) {
     Make(kAllFlags);
-    db_.SetConfigInt(1, "dpi_count", 5);
+    ASSERT_TRUE(db_.SetConfigInt(1, "dpi_count", 5));
     window_->ShowPage(ui::DeviceMainDlg::PageKind::kDpi, 1);
     auto* stages = Get<DUI::DPIControl>(id::kStages);
     stages->UserSelect(4, DUI::kEventClick);
@@ -249,8 +249,8 @@ TEST_F(DpiPageTest, ApplySendsTheStages) {
 
 TEST_F(DpiPageTest, AStoredStageBeyondTheCountShowsTheFirst) {
     Make(kAllFlags);
-    db_.SetConfigInt(1, "dpi_count", 3);
-    db_.SetConfigInt(1, "dpi_index", 5);
+    ASSERT_TRUE(db_.SetConfigInt(1, "dpi_count", 3));
+    ASSERT_TRUE(db_.SetConfigInt(1, "dpi_index", 5));
     window_->ShowPage(ui::DeviceMainDlg::PageKind::kDpi, 1);
     EXPECT_EQ(Get<DUI::DPIControl>(id::kStages)->GetSelectItem(), 0);
     EXPECT_EQ(Get<DUI::DPIControl>(id::kStages)->GetItemCount(), 3);

@@ -55,7 +55,7 @@ TEST_F(DpiPageTest, RateResetAsksNothingAndTakesTheDescriptionsDefault) {
 
 TEST_F(DpiPageTest, SensorSwitchesStoreTheirSumAndWriteTheSensorOptions) {
     Make(kAllFlags);
-    db_.SetConfigInt(1, "sensor_flag", 0);
+    ASSERT_TRUE(db_.SetConfigInt(1, "sensor_flag", 0));
     window_->ShowPage(ui::DeviceMainDlg::PageKind::kReportRate, 1);
     auto* second = Get<DUI::CCheckButton>(id::kSensorFirst + 1);
     ASSERT_NE(second, nullptr);
@@ -71,7 +71,7 @@ TEST_F(DpiPageTest, SensorSwitchesStoreTheirSumAndWriteTheSensorOptions) {
 
 TEST_F(DpiPageTest, LiftOffDistance) {
     Make(kAllFlags);
-    db_.SetConfigValue(1, "liftoff_height", "3");
+    ASSERT_TRUE(db_.SetConfigValue(1, "liftoff_height", "3"));
     window_->ShowPage(ui::DeviceMainDlg::PageKind::kReportRate, 1);
     auto* low = Get<DUI::CRadioButton>(id::kLodLow);
     auto* high = Get<DUI::CRadioButton>(id::kLodHigh);

@@ -69,7 +69,8 @@ class AppProfilesPage : public testing::Test {
         settings_ = SettingsStore(dir_ / "config" / "Pointrix");
         fs::create_directories(dir_ / "data" / "db");
         ASSERT_TRUE(db_.OpenForDevice(dir_ / "data", "vireo"));
-        store::InitializeProfileList(db_, store::DefaultProfileNames(GetLanText(61)), {});
+        ASSERT_GT(store::InitializeProfileList(db_, store::DefaultProfileNames(GetLanText(61)), {}),
+                  0);
         watcher_ = std::make_unique<XcbFocusWatcher>(x.display());
         ui::MainWindowSetup setup;
         setup.productDir = ProductDataDir();

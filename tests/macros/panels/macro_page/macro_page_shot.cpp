@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int first = macros::NewMacro(db, GetLanText(351), 0);
-    macros::NewMacro(db, GetLanText(351), 1);
+    if (first <= 0 || macros::NewMacro(db, GetLanText(351), 1) <= 0) {
+        std::fprintf(stderr, "cannot add the macros\n");
+        return 1;
+    }
     macros::RecordList rows;
     rows.Append({"↓  A", 2, 0x41, 1000});
     rows.Append({"40 ms", 1, 40, 1001});
@@ -67,7 +70,10 @@ int main(int argc, char** argv) {
     rows.Append({"↓  LB", 4, 1, 1002});
     rows.Append({"10 ms", 1, 10, 1003});
     rows.Append({"↑  LB", 5, 1, 1002});
-    macros::SaveEvents(db, first, rows);
+    if (!macros::SaveEvents(db, first, rows)) {
+        std::fprintf(stderr, "cannot store the events\n");
+        return 1;
+    }
 
     SettingsStore settings(work / "config");
     ui::MainWindowSetup setup;
