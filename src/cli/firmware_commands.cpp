@@ -7,12 +7,14 @@
 #include "cli/cli_device_session.h"
 #include "cli_support.h"
 #include "commands.h"
+#include "exit_codes.h"
 #include "firmware_check.h"
 #include "gui_guard.h"
 #include "platform/folders.h"
 #include "transfer_console.h"
 #include "update/firmware_files.h"
 #include "update/firmware_upgrade.h"
+#include "upgrade_interrupt_notice.h"
 
 namespace pointrix::cli {
 
@@ -107,14 +109,32 @@ void RunUpgrade(CliContext& ctx, const FirmwareOptions& options) {
     }
 
     FirmwareUpgradeResult result;
+    bool interrupted = false;
     {
         ProgressBar bar("firmware");
-        // Ctrl+C stops a download; once the mouse is in upgrade mode the transfer runs to its
-        // end, since a mouse left half-written is worse than a short wait.
-        const InterruptToStop stopper(upgrade.Transfer());
-        upgrade.SetProgressHook([&bar](int percent, int) { bar.Show(percent); });
+        // Ctrl+C stops a download; once the upgrade has begun it runs to its end, since a
+        // mouse left half-written is worse than a short wait, and Ctrl+C says so.
+        UpgradeInterruptNotice notice(options.download);
+        const InterruptToStop stopper(upgrade.Transfer(), [&notice] { return notice.WhyNotNow(); });
+        bool announced = false;
+        upgrade.SetProgressHook([&](int percent, int textNumber) {
+            notice.Progress(percent, textNumber);
+            if (textNumber == device::kTextUpgradeProgress && !announced) {
+                announced = true;
+                bar.Finish();
+                std::fprintf(stderr, "firmware: sending %s to the %s; keep it connected\n",
+                             version.c_str(), s.model->name.c_str());
+            }
+            bar.Show(percent);
+        });
         result = options.download ? upgrade.DownloadAndUpgrade(url, version)
                                   : upgrade.UpgradeFromArchive(options.archive, version);
+        interrupted = stopper.Interrupted();
+    }
+    if (interrupted && result.failure == device::FirmwareFailure::kDownloadStopped) {
+        Fail(ctx, "firmware: the download was stopped; the mouse was not changed",
+             kExitInterrupted);
+        return;
     }
     if (!result.Succeeded()) {
         std::string message =

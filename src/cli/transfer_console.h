@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -60,10 +61,13 @@ class ProgressBar {
 };
 
 // Turns Ctrl+C (and a polite kill) into a stop of the running transfer, so no half-written
-// file is left behind. Lives for one command; the signals are blocked while it does.
+// file is left behind. Lives for one command; the signals are blocked while it does. While
+// `notNow` gives a text, a signal stops nothing and that text goes to stderr instead.
 class InterruptToStop {
   public:
-    explicit InterruptToStop(update::HttpTransfer& transfer) : transfer_(transfer) {
+    explicit InterruptToStop(update::HttpTransfer& transfer,
+                             std::function<std::string()> notNow = {})
+        : transfer_(transfer), notNow_(std::move(notNow)) {
         sigemptyset(&set_);
         sigaddset(&set_, SIGINT);
         sigaddset(&set_, SIGTERM);
@@ -101,15 +105,24 @@ class InterruptToStop {
                 return;
             }
             signalfd_siginfo info{};
-            if ((fds[0].revents & POLLIN) != 0 &&
-                ::read(signals_.Get(), &info, sizeof info) == sizeof info) {
-                interrupted_.store(true);
-                transfer_.Stop();
+            if ((fds[0].revents & POLLIN) == 0 ||
+                ::read(signals_.Get(), &info, sizeof info) != sizeof info) {
+                continue;
             }
+            if (const std::string why = notNow_ ? notNow_() : std::string(); !why.empty()) {
+                // On a line of its own, also when a progress bar is drawn.
+                const std::string line = "\n" + why + "\n";
+                std::fwrite(line.data(), 1, line.size(), stderr);
+                std::fflush(stderr);
+                continue;
+            }
+            interrupted_.store(true);
+            transfer_.Stop();
         }
     }
 
     update::HttpTransfer& transfer_;
+    std::function<std::string()> notNow_;
     sigset_t set_{};
     sigset_t previous_{};
     bool blocked_ = false;

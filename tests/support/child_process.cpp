@@ -46,6 +46,27 @@ ChildProcess::~ChildProcess() {
     Stop();
 }
 
+bool ChildProcess::Signal(int signal) const {
+    return pid_ > 0 && kill(pid_, signal) == 0;
+}
+
+int ChildProcess::Wait(int ms) {
+    if (pid_ <= 0) {
+        return status_;
+    }
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_;
+}
+
 int ChildProcess::Stop(int ms) {
     if (pid_ <= 0) {
         return status_;

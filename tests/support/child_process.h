@@ -19,6 +19,11 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    // Sends a signal, as a user's Ctrl+C would.
+    bool Signal(int signal) const;
+    // Waits at most `ms` for it to end by itself; its exit status, -1 when it
+    // has not ended or ended by a signal.
+    int Wait(int ms);
     // Asks it to end and waits at most `ms`; the exit status, -1 when killed
     // or not started.
     int Stop(int ms = 5000);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "device/firmware/image_streaming.h"
 #include "device/sim/simulated_upgrade.h"
+#include "support/child_process.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_archives.h"
@@ -291,6 +297,37 @@ TEST_F(FirmwareCli, SignatureRulesForLocalAndDownloadedArchives) {
     const auto r = Upgrade({"--download", "--firmware-server", server});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("does not verify"), std::string::npos) << r.err;
+    EXPECT_EQ(Local(), "1.12");
+}
+
+// Ctrl+C once the image goes to the mouse stops nothing: the tool says so,
+// and the upgrade ends as it would have.
+TEST_F(FirmwareCli, CtrlCDuringTheTransferSaysTheUpgradeGoesOn) {
+    const fs::path zip =
+        MakeArchive("112", 0x0112, {}, nullptr, true, device::kMaxFirmwareImageLength);
+    const fs::path output = tmp_ / "upgrade.txt";
+    ChildProcess upgrade((BinDir() / "pointrixctl").string(),
+                         {"--config-dir", (tmp_ / "cfg").string(), "--product-dir",
+                          ProductDataDir().string(), "--data-dir", (tmp_ / "data").string(),
+                          "--simulate", "vireo", "--sim-state", (tmp_ / "mouse.state").string(),
+                          "firmware", "upgrade", "--publisher-key", key_.string(), zip.string()},
+                         kNoProxy, output);
+    ASSERT_TRUE(upgrade.Started());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFile(output).find("firmware: sending 112") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(ReadFile(output).find("keep it connected"), std::string::npos) << ReadFile(output);
+    ASSERT_TRUE(upgrade.Signal(SIGINT));
+    EXPECT_EQ(upgrade.Wait(120000), 0) << ReadFile(output);
+    const std::string said = ReadFile(output);
+    EXPECT_NE(said.find("the upgrade is not stopped: a mouse left half-written may not start"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("pointrixctl ends when the upgrade has finished"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("firmware 112 sent"), std::string::npos) << said;
     EXPECT_EQ(Local(), "1.12");
 }
 
