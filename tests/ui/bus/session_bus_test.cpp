@@ -491,7 +491,6 @@ TEST_F(WindowFollowsFocus, ARuledProgramInFrontSwitchesTheWindowsProfileAndTheMo
         ASSERT_EQ(Ctl({"set", "report_rate", rate}).exitCode, 0);
         ASSERT_EQ(Ctl({"dpi", "set", "2", dpi}).exitCode, 0);
     }
-    ASSERT_EQ(Ctl({"app-profile", "add", "nebula-racer", "2"}).exitCode, 0);
     const auto racerProgram = tmp_ / "nebula-racer";
     std::filesystem::copy_file(TestWindowProgram(), racerProgram);
     std::filesystem::permissions(racerProgram, std::filesystem::perms::owner_all);
@@ -503,6 +502,9 @@ TEST_F(WindowFollowsFocus, ARuledProgramInFrontSwitchesTheWindowsProfileAndTheMo
     ASSERT_TRUE(client_->Watch(kTalon, kAppProfilesInterface));
     StartWindow({"--sim-state", stateFile.string()});
     ASSERT_EQ(DeviceProperty("ActiveProfile"), "1");
+    // The first rule, handed to the running window: it starts following focus.
+    const ProcessResult added = Ctl({"app-profile", "add", "nebula-racer", "2"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
     auto mouse = [&] {
         const device::MouseMemory memory = MouseInStateFile(stateFile);
         const auto stages =
@@ -538,6 +540,23 @@ TEST_F(WindowFollowsFocus, ARuledProgramInFrontSwitchesTheWindowsProfileAndTheMo
         << mouse() << " " << stored() << "\n"
         << WindowLog();
     EXPECT_EQ(client_->Signals().size(), 2u);
+
+    // A burst of focus changes, all inside the settling time: one switch.
+    for (const auto window : {racer, notes, racer, notes, racer}) {
+        ASSERT_TRUE(x_.Activate(window));
+    }
+    ASSERT_TRUE(x_.WaitActive(racer, std::chrono::seconds(10)));
+    ASSERT_TRUE(WaitFor(*client_, [&] { return client_->Signals().size() >= 3; })) << WindowLog();
+    EXPECT_EQ(client_->Signals()[2], "Switched nebula-racer nebula Nebula 1 2 1");
+    ASSERT_TRUE(WaitFor(*client_, [&] { return mouse() == "4/2400"; })) << mouse();
+    WaitFor(
+        *client_, [&] { return client_->Signals().size() > 3; }, 1000);
+    EXPECT_EQ(client_->Signals().size(), 3u);
+
+    // The window follows focus itself: pointrixctl's own follower stays out.
+    const ProcessResult watch = Ctl({"app-profile", "watch", "--for", "1"});
+    EXPECT_EQ(watch.exitCode, 1);
+    EXPECT_NE(watch.err.find("window is running"), std::string::npos) << watch.err;
 }
 
 TEST_F(WindowOnBus, AWindowWithoutTheBusStillMakesPointrixctlRefuse) {
