@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "localization/language_file.h"
@@ -18,6 +19,21 @@ void CheckText(const std::optional<std::string>& text) {
         Check(Utf16Length(*text) <= kMaxLanguageTextUnits, "a text over the length limit");
         Check(SanitizeUtf8(*text) == *text, "a text that is not valid UTF-8");
     }
+}
+
+// As many fixed files as the lookup cache holds. Looked up in turn after each input, they push
+// the input's entry out again, so every run frees what it allocated: otherwise libFuzzer takes
+// each run for a leak and scans the whole heap after it, which costs more than the run.
+const std::vector<std::filesystem::path>& FillerFiles() {
+    static const std::vector<std::filesystem::path> files = [] {
+        std::vector<std::filesystem::path> made;
+        for (int i = 0; i < 4; ++i) {
+            made.push_back(fuzz::WorkDir() / ("filler-" + std::to_string(i) + ".lan"));
+            Check(fuzz::WriteText(made.back(), "[LAN]\n1=filler\n"), "cannot write a filler");
+        }
+        return made;
+    }();
+    return files;
 }
 
 }  // namespace
@@ -47,5 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(lookup.text == parsed.Get("LAN", key), "the cached lookup differs from the parse");
     }
     std::filesystem::remove(file);
+    for (const auto& filler : FillerFiles()) {
+        Check(LookupProfileString(filler, "LAN", "1").text == "filler", "a filler misread");
+    }
     return 0;
 }

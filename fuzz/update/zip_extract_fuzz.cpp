@@ -1,49 +1,21 @@
 // Any archive bytes: extraction never writes outside its folder and never makes a link.
-#include <stdlib.h>
-#include <sys/stat.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "fuzz_support.h"
 #include "update/zip_extract.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-const fs::path& WorkDir() {
-    static const fs::path dir = [] {
-        std::string pattern = (fs::temp_directory_path() / "pointrix-fuzz-XXXXXX").string();
-        return fs::path(mkdtemp(pattern.data()) != nullptr ? pattern : std::string());
-    }();
-    return dir;
-}
-
-void Check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "fuzz: %s\n", what);
-        std::abort();
-    }
-}
-
-}  // namespace
+using pointrix::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const fs::path& dir = WorkDir();
-    if (dir.empty()) {
-        return 0;
-    }
-    const fs::path archive = dir / "input.zip";
-    const fs::path box = dir / "box";
+    // In the scratch folder on a memory file system: every input makes and removes folders.
+    const fs::path archive = pointrix::fuzz::WriteInput("input.zip", data, size);
+    const fs::path box = pointrix::fuzz::WorkDir() / "box";
     const fs::path target = box / "target";
-    {
-        std::ofstream out(archive, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
     std::error_code ec;
     fs::remove_all(box, ec);
     fs::create_directories(target, ec);

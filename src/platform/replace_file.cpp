@@ -28,18 +28,22 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteAll(int fd, std::string_view bytes) {
+int WriteAllOrErrno(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    return WriteAllOrErrno(fd, bytes) == 0;
 }
 
 bool ReplaceFileContent(const fs::path& target, std::string_view bytes) {

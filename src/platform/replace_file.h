@@ -8,6 +8,9 @@ namespace pointrix {
 
 // Writes every byte, going on after interruptions; false on the first failure.
 [[nodiscard]] bool WriteAll(int fd, std::string_view bytes);
+// WriteAll for a caller that tells a full disk from other faults: 0 when
+// every byte was written, else the errno of the write that failed.
+[[nodiscard]] int WriteAllOrErrno(int fd, std::string_view bytes);
 
 // Puts `bytes` under `target`: written and flushed to a new file beside it
 // first, then renamed over it, so the chosen name holds either its old content

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "platform/replace_file.h"
 #include "platform/shared_library.h"
 #include "platform/trace.h"
 #include "platform/unique_fd.h"
@@ -83,21 +84,6 @@ int Run(HttpExchange& exchange) {
         return kHttpFailed;
     }
     return engine.perform(exchange);
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // The file side of a download: chunked writes into the partial file, progress per chunk.
@@ -170,7 +156,7 @@ class DownloadSink {
 
   private:
     bool Flush() {
-        if (!WriteAll(fd_.Get(), buffer_.data(), buffer_.size())) {
+        if (!WriteAll(fd_.Get(), std::string_view(buffer_.data(), buffer_.size()))) {
             return false;
         }
         buffer_.clear();

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/replace_file.h"
 #include "platform/unique_fd.h"
 
 namespace pointrix::update {
@@ -46,22 +47,6 @@ std::size_t AfterClimb(std::string_view name) {
         }
     }
     return std::string_view::npos;
-}
-
-// 0 when everything was written, else the errno of the failed write.
-int WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
 }
 
 ZipFailure WriteFailure(int error) {
@@ -153,7 +138,8 @@ ZipFailure ExtractFile(unzFile zip, const unz_file_info64& info, std::string_vie
             failure = n == UNZ_CRCERROR ? ZipFailure::kBadCrc : ZipFailure::kCorrupt;
         } else if (n == 0) {
             break;
-        } else if (const int error = WriteAll(fd.Get(), buffer.data(), static_cast<std::size_t>(n));
+        } else if (const int error = WriteAllOrErrno(
+                       fd.Get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)));
                    error != 0) {
             failure = WriteFailure(error);
         } else {

@@ -23,6 +23,7 @@
 #include "store/settings_database.h"
 #include "support/gui_test_app.h"
 #include "support/message_box_answer.h"
+#include "support/simulated_mouse_window.h"
 #include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -84,7 +85,7 @@ class ButtonPageTest : public ::testing::Test {
         ASSERT_TRUE(window_->CreateMain());
         window_->Realize();
         window_->ShowWindow(true);
-        Spin(30);
+        ASSERT_TRUE(SpinUntil([&] { return window_->Started(); }));
 
         // What the worker shows for a wired Vireo: the model, then its page.
         CurrentDevice device;
@@ -428,37 +429,17 @@ TEST_F(ButtonPageTest, AnotherLanguageRenamesButtonsChoicesAndFunctions) {
 
 // The whole way: the page, the store, the worker and a simulated mouse.
 TEST(ButtonPageWithAMouse, AChoiceReachesTheSimulatedMouse) {
-    App();
-    SetLanguageProductDir(ProductDataDir());
-    SetCurrentLanguage(1033);
-    DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
-    TempDir dir;
-    SettingsStore settings(dir / "config");
-    store::SettingsDatabase db;
     auto keys = ui::MakeKeyCaptureService();
-    ui::MainWindowSetup setup;
-    setup.productDir = ProductDataDir();
-    setup.settings = &settings;
-    setup.database = &db;
-    setup.languages = {1033};
     ui::FeaturePages pages;
     auto page = ui::MakeButtonPage(*keys);
     ButtonPanel* panel = page.get();
     pages.buttons = std::move(page);
-    ui::DeviceMainDlg window(setup, std::move(pages));
-    ui::DeviceSessionSetup devices;
-    devices.productDir = ProductDataDir();
-    devices.dataFolder = dir / "data";
-    devices.settings = settings;
-    devices.database = &db;
-    devices.simulate = {"vireo:cable"};
+    SimulatedMouseWindow rig(std::move(pages), {.languages = {1033}});
+    DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
     std::string error;
-    auto session = ui::DeviceSession::Create(window, devices, &error);
-    ASSERT_NE(session, nullptr) << error;
-    ui::DeviceSession* s = session.get();
-    window.SetWorker(std::move(session));
-    ASSERT_TRUE(window.CreateMain());
-    window.ShowWindow(true);
+    ASSERT_TRUE(rig.Start(&error)) << error;
+    ui::DeviceMainDlg& window = rig.window();
+    store::SettingsDatabase& db = rig.db();
     SpinUntil([&] { return window.SelectedOnline() && db.IsOpen(); }, 5000);
     // The page is built when first shown, with what the worker told it before.
     window.SelectPageTab(1);
@@ -467,7 +448,7 @@ TEST(ButtonPageWithAMouse, AChoiceReachesTheSimulatedMouse) {
     SpinUntil([&] { return list->GetItemCount() == 9; }, 5000);
     ASSERT_EQ(list->GetItemCount(), 9) << "the worker loaded the Vireo";
     ASSERT_TRUE(window.SelectedOnline());
-    auto mouse = s->Simulator()->Mice().front();
+    auto mouse = rig.mouse();
     Spin(100);
     mouse->ClearReceivedFrames();
 

@@ -14,7 +14,7 @@
 #include "features/panels/dpi_page/dpi_page.h"
 #include "features/panels/dpi_page/dpi_page_ids.h"
 #include "localization/lan_text.h"
-#include "support/no_browser.h"
+#include "support/simulated_mouse_window.h"
 #include "support/test_paths.h"
 #include "ui/dialogs/dpi_msg_dialog.h"
 #include "ui/main_window/window_device_session.h"
@@ -30,40 +30,15 @@ bool WaitFor(const std::function<bool()>& done) {
 }
 
 TEST(DpiPageWorkerTest, StageReportsShowThePopUpAndADragReachesTheMouse) {
-    App();
-    SetLanguageProductDir(ProductDataDir());
-    SetCurrentLanguage(1033);
-    DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
-    TempDir dir;
-    SettingsStore settings(dir / "config");
-    store::SettingsDatabase db;
-    NoBrowser noBrowser;
-
-    ui::MainWindowSetup setup;
-    setup.productDir = ProductDataDir();
-    setup.settings = &settings;
-    setup.database = &db;
-    setup.languages = {1033, 2052};
-    setup.urls = &noBrowser;
     ui::FeaturePages pages;
     pages.dpi = ui::MakeDpiPage();
-    ui::DeviceMainDlg window(setup, std::move(pages));
-    ui::DeviceSessionSetup devices;
-    devices.productDir = ProductDataDir();
-    devices.dataFolder = dir / "data";
-    devices.settings = settings;
-    devices.database = &db;
-    devices.simulate = {"vireo:cable"};
+    SimulatedMouseWindow rig(std::move(pages));
+    DUI::Manager::SetTheme((ProductDataDir() / "skin").string());
     std::string error;
-    auto session = ui::DeviceSession::Create(window, devices, &error);
-    ASSERT_NE(session, nullptr) << error;
-    ui::DeviceSession* sessionView = session.get();
-    window.SetWorker(std::move(session));
-    ASSERT_TRUE(window.CreateMain());
-    window.Realize();
-    window.ShowWindow(true);
-    ASSERT_NE(sessionView->Simulator(), nullptr);
-    auto mouse = sessionView->Simulator()->Mice().front();
+    ASSERT_TRUE(rig.Start(&error)) << error;
+    ui::DeviceMainDlg& window = rig.window();
+    store::SettingsDatabase& db = rig.db();
+    auto mouse = rig.mouse();
 
     // The worker reads the mouse; the page, built when first shown, shows its stages.
     ASSERT_TRUE(WaitFor([&] { return window.SelectedOnline(); }));
@@ -99,7 +74,6 @@ TEST(DpiPageWorkerTest, StageReportsShowThePopUpAndADragReachesTheMouse) {
     EXPECT_TRUE(WaitFor([&] { return stagesWritten() > 0; })) << "the stages reached the mouse";
     Spin(200);
     EXPECT_EQ(stagesWritten(), 1) << "once, when the drag ended";
-    window.Teardown();
 }
 
 }  // namespace

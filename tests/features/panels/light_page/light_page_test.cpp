@@ -30,6 +30,7 @@
 #include "support/message_box_answer.h"
 #include "support/no_browser.h"
 #include "support/run_process.h"
+#include "support/simulated_mouse_window.h"
 #include "support/task_recording_window.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -412,39 +413,16 @@ TEST_F(LightPageTest, TheLanguageSwitchRenamesTheModes) {
 // --- with the device worker and a simulated mouse ---
 
 TEST(LightPageWorkerTest, ChangesReachTheSimulatedMouseAndTheResetReadsItBack) {
-    App();
-    SetLanguageProductDir(ProductDataDir());
-    SetCurrentLanguage(1033);
-    TempDir dir;
-    SettingsStore settings(dir / "config");
-    store::SettingsDatabase db;
-    NoBrowser urls;
-    ui::MainWindowSetup setup;
-    setup.productDir = ProductDataDir();
-    setup.settings = &settings;
-    setup.database = &db;
-    setup.languages = {1033, 2052};
-    setup.urls = &urls;
     ui::FeaturePages pages;
     auto panel = std::make_unique<ui::LightingPanel>();
     ui::LightingPanel* lighting = panel.get();
     pages.lighting = std::move(panel);
-    DeviceMainDlg w(setup, std::move(pages));
-    ui::DeviceSessionSetup devices;
-    devices.productDir = ProductDataDir();
-    devices.dataFolder = dir / "data";
-    devices.settings = settings;
-    devices.database = &db;
-    devices.simulate = {"vireo:cable"};
+    SimulatedMouseWindow rig(std::move(pages));
     std::string error;
-    auto session = ui::DeviceSession::Create(w, devices, &error);
-    ASSERT_NE(session, nullptr) << error;
-    ui::DeviceSession* s = session.get();
-    w.SetWorker(std::move(session));
-    ASSERT_TRUE(w.CreateMain());
-    w.Realize();
-    w.ShowWindow(true);
-    auto mouse = s->Simulator()->Mice().front();
+    ASSERT_TRUE(rig.Start(&error)) << error;
+    DeviceMainDlg& w = rig.window();
+    store::SettingsDatabase& db = rig.db();
+    auto mouse = rig.mouse();
     ASSERT_TRUE(SpinUntil([&] { return w.SelectedOnline(); }, 8000));
     // The page is built when first shown, with what the worker told it before.
     w.SelectPageTab(4);

@@ -272,6 +272,24 @@ TEST_F(UpdateWorkerTest, AnOlderServerVersionOffersNothing) {
     EXPECT_TRUE(window_->Offers().empty());
 }
 
+// The shipped https addresses, which the tests' proxy never lets out: the firmware line says
+// the server cannot be reached, and nothing is offered.
+TEST_F(UpdateWorkerTest, TheShippedAddressesCannotBeReached) {
+    for (const fs::path& file : {fs::path("config.xml"), fs::path("device") / "vireo.xml"}) {
+        fs::remove(product_ / file);
+        fs::copy_file(ProductDataDir() / file, product_ / file);
+    }
+    Make();
+    MessageBoxAnswer offer(1, 3000);
+    Start();
+    ASSERT_TRUE(
+        WaitFor([&] { return window_->FindControl(246)->GetTitle() == GetLanText(585); }, 20000));
+    Spin(300);
+    EXPECT_FALSE(offer.Seen());
+    EXPECT_TRUE(window_->Offers().empty());
+    EXPECT_EQ(center_->State().remoteFirmwareVersion, "");
+}
+
 TEST_F(UpdateWorkerTest, TheFirmwareUpgradeInstallsTheNewReleaseWithProgress) {
     ServeFirmware(480);
     Make();
