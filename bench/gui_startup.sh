@@ -8,6 +8,8 @@
 # over 5 s. Not run by CI.
 # Goals: start-up <= 2 x, resident memory <= 1.5 x, idle CPU < 0.1 % of a core.
 #   RUNS=5 BUILD_DIR=build/bench bench/gui_startup.sh
+# BEFORE_DIR=<another build> adds that build's pointrix to the same
+# interleaved runs (a change's before and after side by side).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build/bench}
@@ -23,6 +25,8 @@ done
 pointrix=$build/bin/pointrix
 bare=$build/bin/pointrix_bare_window
 watcher=$build/bin/pointrix_map_watcher
+before=${BEFORE_DIR:+$BEFORE_DIR/bin/pointrix}
+kinds="bare pointrix${before:+ before}"
 
 sandbox=$(mktemp -d)
 xvfb_pid=
@@ -67,6 +71,8 @@ measure() {
   t0=$(date +%s%N)
   if [ "$kind" = pointrix ]; then
     POINTRIX_REPORT_MAPPED=1 "$pointrix" --simulate "$model" >"$out" 2>/dev/null &
+  elif [ "$kind" = before ]; then
+    POINTRIX_REPORT_MAPPED=1 "$before" --simulate "$model" >"$out" 2>/dev/null &
   else
     "$bare" >"$out" 2>/dev/null &
   fi
@@ -81,7 +87,11 @@ measure() {
   c0=$(cpu_ticks "$pid"); w0=$(switches "$pid")
   sleep 5
   c1=$(cpu_ticks "$pid"); w1=$(switches "$pid")
-  if [ "$kind" = pointrix ]; then "$pointrix" --quit; else kill "$pid"; fi
+  case $kind in
+    pointrix) "$pointrix" --quit ;;
+    before) "$before" --quit ;;
+    *) kill "$pid" ;;
+  esac
   wait "$pid" 2>/dev/null || true
   awk -v t0="$t0" -v t1="$mapped" -v m="${marker:-0}" -v rss="$rss" -v pss="$pss" \
       -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v hz="$ticks" 'BEGIN {
@@ -91,16 +101,15 @@ measure() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-: >"$sandbox/bare.txt"
-: >"$sandbox/pointrix.txt"
+for kind in $kinds; do : >"$sandbox/$kind.txt"; done
 for i in $(seq "$runs"); do
-  for kind in bare pointrix; do
+  for kind in $kinds; do
     measure "$kind" >>"$sandbox/$kind.txt"
     echo "  $kind run $i: $(tail -n 1 "$sandbox/$kind.txt")" >&2
   done
 done
 declare -A r
-for kind in bare pointrix; do
+for kind in $kinds; do
   for col in 1 2 3 4 5 6; do
     r[$kind.$col]=$(cut -d' ' -f"$col" "$sandbox/$kind.txt" | median)
   done
@@ -121,4 +130,11 @@ awk -v bo="${r[bare.1]}" -v po="${r[pointrix.1]}" -v bm="${r[bare.2]}" -v pm="${
   if (start > 2 || rss > 1.5 || pc >= 0.1) ok = 0
   print ok ? "PASS" : "FAIL"
   exit ok ? 0 : 1
-}'
+}' || status=1
+if [ -n "$before" ]; then
+  awk -v bo="${r[bare.1]}" -v br="${r[bare.3]}" -v xo="${r[before.1]}" -v xr="${r[before.3]}" \
+      -v xp="${r[before.4]}" -v bp="${r[bare.4]}" 'BEGIN {
+    printf "before (%s): start %7.1f ms ratio %.2f; VmRSS %d kB ratio %.2f; PSS ratio %.2f\n",
+           ENVIRON["BEFORE_DIR"], xo, xo / bo, xr, xr / br, (bp > 0 ? xp / bp : 0) }'
+fi
+exit "${status:-0}"

@@ -10,10 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "features/panels/button_page/button_panel.h"
 #include "localization/lan_text.h"
 #include "ui/dui/layout_check.h"
+#include "ui/dui/list_controls.h"
 #include "ui/dui/qt/native.h"
 #include "ui/dui/tab_controls.h"
+#include "ui/dui/types.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/main_window_ids.h"
 
@@ -25,23 +28,33 @@ namespace fs = std::filesystem;
 
 // Time for the worker's answers to a page's first showing to fill it in.
 constexpr int kSettleMs = 300;
+// The tab of the button functions (--page 1).
+constexpr int kButtonsTab = 1;
+
+// A page, or a panel of one, and how to bring it up.
+struct View {
+    std::string name;
+    std::function<void(ui::DeviceMainDlg&)> open;
+};
 
 struct Run {
     ui::DeviceMainDlg* window = nullptr;
     fs::path dir;
-    std::vector<std::string> pages;  // tab indices as text, then "settings"
+    std::vector<View> pages;
     std::size_t next = 0;
     int problems = 0;
     bool saveFailed = false;
     std::function<void(int)> done;
 };
 
-void Open(const Run& run, const std::string& page) {
-    if (page == "settings") {
-        run.window->OpenPage(ui::kIdSettingsPage);
-    } else {
-        run.window->SelectPageTab(std::stoi(page));
+// The buttons tab's entry panels, opened for its second button (the first
+// one's function is protected), as its buttons would.
+void OpenButtonPanel(ui::DeviceMainDlg& window, int opener) {
+    window.SelectPageTab(kButtonsTab);
+    if (auto* buttons = window.Get<DUI::MouseKeyCtrl>(ui::ButtonPanel::kIdList)) {
+        buttons->UserClick(1);
     }
+    window.DispatchControlEvent(opener, DUI::kEventClick, 0);
 }
 
 void CheckShown(Run& run, const std::string& page) {
@@ -64,9 +77,9 @@ void Step(const std::shared_ptr<Run>& run) {
         run->done(run->saveFailed ? -1 : run->problems);
         return;
     }
-    const std::string page = run->pages[run->next++];
-    Open(*run, page);
-    QTimer::singleShot(kSettleMs, [run, page] {
+    const View& view = run->pages[run->next++];
+    view.open(*run->window);
+    QTimer::singleShot(kSettleMs, [run, page = view.name] {
         if (!run->window->TornDown()) {
             CheckShown(*run, page);
         }
@@ -86,12 +99,23 @@ void CheckEveryPage(ui::DeviceMainDlg& window, const fs::path& dir,
     fs::create_directories(dir, ec);
     if (const auto* tabs = window.Get<DUI::MTabCtrl>(ui::kIdTabBar)) {
         for (int i = 0; i < tabs->GetItemCount(); ++i) {
-            if (tabs->IsItemVisible(i)) {
-                run->pages.push_back(std::to_string(i));
+            if (!tabs->IsItemVisible(i)) {
+                continue;
+            }
+            run->pages.push_back(
+                {std::to_string(i), [i](ui::DeviceMainDlg& w) { w.SelectPageTab(i); }});
+            if (i == kButtonsTab && window.SelectedOnline()) {
+                run->pages.push_back({std::to_string(i) + "-key-entry", [](ui::DeviceMainDlg& w) {
+                                          OpenButtonPanel(w, ui::ButtonPanel::kIdKeyEntryOpen);
+                                      }});
+                run->pages.push_back({std::to_string(i) + "-rapid-fire", [](ui::DeviceMainDlg& w) {
+                                          OpenButtonPanel(w, ui::ButtonPanel::kIdNumericOpen);
+                                      }});
             }
         }
     }
-    run->pages.emplace_back("settings");
+    run->pages.push_back(
+        {"settings", [](ui::DeviceMainDlg& w) { w.OpenPage(ui::kIdSettingsPage); }});
     Step(run);
 }
 

@@ -1,17 +1,49 @@
 #include "ui/shell/main_window_shell.h"
 #include "device/task_codes.h"
 
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
+
+#include <utility>
 
 #include "localization/lan_text.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/save_wait_dialog.h"
 #include "ui/dialogs/update_dialogs.h"
 #include "ui/dui/manager.h"
+#include "ui/dui/qt/native.h"
 #include "ui/shell/tray_icon.h"
 #include "worker/window_messages.h"
 
 namespace pointrix::gui {
+
+namespace {
+
+// Without a paint in this time (a window the server never exposes) the
+// start goes on anyway.
+constexpr int kFirstPaintWaitMs = 1000;
+
+// Calls `painted` once, on the first paint of the watched widget.
+class FirstPaintWatch : public QObject {
+  public:
+    explicit FirstPaintWatch(std::function<void()> painted) : painted_(std::move(painted)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && painted_) {
+            watched->removeEventFilter(this);
+            // After the paint has reached the screen.
+            QTimer::singleShot(0, this, std::exchange(painted_, nullptr));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    std::function<void()> painted_;
+};
+
+}  // namespace
 
 MainWindowShell::MainWindowShell() = default;
 
@@ -40,14 +72,6 @@ bool MainWindowShell::CreateMain() {
 }
 
 int MainWindowShell::Run(bool startHidden) {
-    if (afterShow_) {
-        // Runs from the modal loop, after the initialisation has shown the window.
-        QTimer::singleShot(0, [this] {
-            if (afterShow_ && !tornDown_) {
-                afterShow_();
-            }
-        });
-    }
     return ShowModal(!startHidden);
 }
 
@@ -72,6 +96,30 @@ void MainWindowShell::CreateDpiPopup() {
 }
 
 void MainWindowShell::OnInitDialog() {
+    // Runs from the loop: by then a window that is shown at all has been shown.
+    startWatch_ = std::make_unique<FirstPaintWatch>([this] { FinishStart(); });
+    QTimer::singleShot(0, startWatch_.get(), [this] { FinishStartWhenPainted(); });
+}
+
+void MainWindowShell::FinishStartWhenPainted() {
+    QWidget* top = DUI::detail::HostWidget(this);
+    if (top == nullptr || !top->isVisible()) {
+        FinishStart();
+        return;
+    }
+    top->installEventFilter(startWatch_.get());
+    top->update();
+    QTimer::singleShot(kFirstPaintWaitMs, startWatch_.get(), [this] { FinishStart(); });
+}
+
+void MainWindowShell::FinishStart() {
+    if (started_ || tornDown_) {
+        return;
+    }
+    started_ = true;
+    if (QWidget* top = DUI::detail::HostWidget(this)) {
+        top->removeEventFilter(startWatch_.get());
+    }
     // The single-instance mark is the listening socket, made before the window.
     const std::string caption = DUI::Manager::GetDeviceName();
     tray_ = std::make_unique<TrayIcon>(GetDispatcher(), "tray.svg", TrayTip(caption));
@@ -85,6 +133,9 @@ void MainWindowShell::OnInitDialog() {
         worker_->Start();
     }
     UpdateDialogTimer();
+    if (afterShow_) {
+        afterShow_();
+    }
 }
 
 void MainWindowShell::Teardown() {

@@ -1,6 +1,7 @@
 // The main window's life: what its initialisation creates (tray icon, DPI
 // pop-up, worker) and the teardown that undoes it in order. The window's
-// pages build on this.
+// pages build on this. Only the frame is made before the window is first
+// painted; the rest of the initialisation follows right after that paint.
 #pragma once
 
 #include <chrono>
@@ -11,6 +12,8 @@
 #include "ui/dui/menu_wnd.h"
 #include "ui/dui/window.h"
 #include "ui/shell/background_worker.h"
+
+class QObject;
 
 namespace pointrix::ui {
 class SaveWaitDlg;
@@ -68,6 +71,8 @@ class MainWindowShell : public DUI::MDialog {
 
     // Called after initialisation, once the window is on screen (or hidden).
     void SetAfterShow(std::function<void()> callback) { afterShow_ = std::move(callback); }
+    // Whether the initialisation after the first paint has run.
+    bool Started() const { return started_; }
 
   protected:
     void OnInitDialog() override;
@@ -90,6 +95,10 @@ class MainWindowShell : public DUI::MDialog {
 
   private:
     void CreateDpiPopup();
+    // Tray icon, pop-up, catalog, worker: after the first paint (or at once
+    // for a window that is not shown), then the after-show callback.
+    void FinishStart();
+    void FinishStartWhenPainted();
     std::unique_ptr<BackgroundWorker> worker_;
     std::chrono::milliseconds workerStopTimeout_{1000};
     std::unique_ptr<TrayIcon> tray_;
@@ -100,6 +109,9 @@ class MainWindowShell : public DUI::MDialog {
     std::unique_ptr<ui::UpdateTipDlg> updateTip_;
     DUI::MenuWnd trayMenu_;
     std::function<void()> afterShow_;
+    // Owns the start's timers and paint watch: they end with the window.
+    std::unique_ptr<QObject> startWatch_;
+    bool started_ = false;
     bool tornDown_ = false;
     bool workerStoppedInTime_ = true;
 };

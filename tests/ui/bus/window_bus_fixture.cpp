@@ -49,6 +49,18 @@ void WindowOnBus::StartWindow(const std::vector<std::string>& extra) {
         return client_->Property(kService, kTalon, kDeviceInterface, "Online") ==
                std::optional<std::string>("true");
     })) << WindowLog();
+    // Online comes first; the store the window shows and what the worker
+    // reads back from the mouse follow: wait until they hold still.
+    std::string last;
+    int same = 0;
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        const std::string now = DeviceProperty("ActiveProfile") + "|" +
+                                DeviceProperty("DpiStages") + "|" + DeviceProperty("DpiStage") +
+                                "|" + DeviceProperty("ReportRate");
+        same = now == last && !now.starts_with("0|") ? same + 1 : 0;
+        last = now;
+        return same >= 5;
+    })) << WindowLog();
 }
 
 ProcessResult WindowOnBus::Ctl(const std::vector<std::string>& args) const {

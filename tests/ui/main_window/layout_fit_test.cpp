@@ -172,9 +172,15 @@ TEST(LayoutFitCheckTest, APlantedTooLongTextFailsNamingItsControlAndWidths) {
         << c.report;
     EXPECT_GT(needed, has);
     EXPECT_GT(has, 100);
-    EXPECT_EQ(c.report.find("MText_64", at + line.size()), std::string::npos)
-        << "reported once; nothing else changed:\n"
-        << c.report;
+    // Nothing else is reported: the planted text alone, on the page and its panels.
+    std::size_t lines = 0;
+    for (std::size_t from = 0;
+         (from = c.report.find("language 1033 page ", from)) != std::string::npos; ++from) {
+        ++lines;
+        EXPECT_EQ(c.report.compare(c.report.find(':', from), 12, ": MText_64 \""), 0)
+            << c.report.substr(from, c.report.find('\n', from) - from);
+    }
+    EXPECT_GE(lines, 1u);
 }
 
 }  // namespace

@@ -40,11 +40,10 @@ Drag DragWindow(int dx, int dy, const std::string& manager = "openbox",
     WriteFile(home / "config" / "Pointrix" / "settings.ini", "[settings]\nLCID=1033\n");
     const fs::path script = fs::path(POINTRIX_SOURCE_DIR) / "tests/ui/main_window/drag_under_wm.sh";
     const ProcessResult r = RunProcess(
-        XvfbRun(),
-        WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/bin/bash", script.string(),
-                        (BinDir() / "pointrix").string(), ProductDataDir().string(),
-                        home.path().string(), std::to_string(dx), std::to_string(dy), manager,
-                        target}));
+        XvfbRun(), WithOwnDisplay({"-a", "-s", "-screen 0 1600x1000x24", "/bin/bash",
+                                   script.string(), (BinDir() / "pointrix").string(),
+                                   ProductDataDir().string(), home.path().string(),
+                                   std::to_string(dx), std::to_string(dy), manager, target}));
     Drag d;
     d.output = r.out + r.err;
     std::istringstream lines(r.out);

@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
     }
     window.ShowWindow(true);
     Spin(100);
+    if (!test::SpinUntil([&] { return window.Started(); })) {
+        return Fail("the window never finished its start");
+    }
 
     // What the worker shows for a wired Vireo.
     CurrentDevice device;

@@ -85,7 +85,7 @@ class ButtonPageTest : public ::testing::Test {
         ASSERT_TRUE(window_->CreateMain());
         window_->Realize();
         window_->ShowWindow(true);
-        Spin(30);
+        ASSERT_TRUE(SpinUntil([&] { return window_->Started(); }));
 
         // What the worker shows for a wired Vireo: the model, then its page.
         CurrentDevice device;

@@ -71,7 +71,7 @@ TaskRecordingWindow& DpiPageTest::Make(InterfaceFlags flags, int sensorCode, int
     EXPECT_TRUE(window_->CreateMain());
     window_->Realize();
     window_->ShowWindow(true);
-    Spin(50);
+    EXPECT_TRUE(SpinUntil([&] { return window_->Started(); }));
     ClearTasks();
 
     // What the worker shows after its first read of the mouse: the model,

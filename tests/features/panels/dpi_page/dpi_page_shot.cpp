@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
     }
     window.Realize();
     window.ShowWindow(true);
+    if (!test::SpinUntil([&] { return window.Started(); })) {
+        std::fprintf(stderr, "the window never finished its start\n");
+        return 1;
+    }
 
     // The wired simulated model: sensor 25, all seven report rates.
     constexpr int kVireo = 201;

@@ -77,7 +77,7 @@ TEST(MacroPageWithButtonPage, ANewMacroIsBoundThroughTheButtonPanelOnce) {
     ASSERT_TRUE(window->CreateMain());
     window->Realize();
     window->ShowWindow(true);
-    Spin(50);
+    ASSERT_TRUE(SpinUntil([&] { return window->Started(); }));
     CurrentDevice device;
     ASSERT_TRUE(LoadCurrentDevice(window->Catalog(), 201, ProductDataDir(), device));
     window->SetAllDeviceState(0);

@@ -61,6 +61,7 @@ class VersionPageTest : public ::testing::Test {
         ASSERT_TRUE(window_->CreateMain());
         window_->Realize();
         window_->ShowWindow(true);
+        ASSERT_TRUE(SpinUntil([&] { return window_->Started(); }));
         // Its controls are made when it is first shown.
         ASSERT_TRUE(window_->OpenPage(ui::kIdVersionPage));
         window_->ClearTasks();
