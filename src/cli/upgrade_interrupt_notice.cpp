@@ -35,10 +35,12 @@ std::string UpgradeInterruptNotice::WhyNotNow() const {
                "upgrade has finished.";
     }
     const std::int64_t elapsed = NowMs() - sendStartMs_.load();
-    text += " " + std::to_string(now) + "% done";
+    // Appended piece by piece: " " + std::to_string(...) prepends to a temporary, which trips
+    // GCC 12's false -Wrestrict in an optimised build.
+    text.append(" ").append(std::to_string(now)).append("% done");
     if (now > start && now < 100 && elapsed > 0) {
         const std::int64_t leftMs = elapsed * (100 - now) / (now - start);
-        text += ", about " + std::to_string(leftMs / 1000 + 1) + " s more";
+        text.append(", about ").append(std::to_string(leftMs / 1000 + 1)).append(" s more");
     }
     return text + "; pointrixctl ends when the upgrade has finished, then the mouse restarts.";
 }
