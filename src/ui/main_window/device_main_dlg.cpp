@@ -1026,10 +1026,8 @@ void DeviceMainDlg::OpenProfileDialog() {
     }
     const DUI::Rect window = GetWindowRect();
     const DUI::Rect b = button->GetRect();
-    // Above the button, reaching left of it: room for its two buttons' texts.
-    constexpr int kWiderThanTheButton = 70;
-    const DUI::Rect screen{window.left + b.left - kWiderThanTheButton, window.top + b.top - 210,
-                           window.left + b.right, window.top + b.top - 5};
+    const DUI::Rect screen{window.left + b.left, window.top + b.top - 210, window.left + b.right,
+                           window.top + b.top - 5};
     ProfileDlg dlg(*db_, GetDispatcher(), activeProfile_);
     profileDlg_ = &dlg;
     if (chooserHook_) {
