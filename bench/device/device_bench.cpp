@@ -13,6 +13,7 @@
 namespace {
 
 using namespace pointrix::device;
+using pointrix::ConnectionMode;
 
 const SensorContext kSensor{17, LookupSensorLimits(17, SensorTableVariant::kRefresh)};
 
@@ -147,7 +148,7 @@ void BM_WriteAllSettingsSimulated(benchmark::State& state) {
     model.sensorCode = 17;
     backend->AddMouse(model, ConnectionMode::kCable)->SetReplyDelay(std::chrono::milliseconds(0));
     DeviceManager devices(backend);
-    devices.SetSupportedModels({{0x1209, 0x0001, "Bench", 301, 0, "BN01"}});
+    devices.SetSupportedModels({{0x1209, 0x0001, "Bench", 301, ConnectionMode::kCable, "BN01"}});
     devices.Refresh();
     devices.SetSelectedModel(301);
     const double bare = BareBuildNanoseconds();

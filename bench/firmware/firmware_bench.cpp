@@ -14,6 +14,7 @@
 namespace {
 
 using namespace pointrix::device;
+using pointrix::ConnectionMode;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kImageLength = 64 * 1024;
@@ -50,7 +51,8 @@ struct Rig {
         model.productId = 0x0001;
         mouse = backend->AddMouse(model, ConnectionMode::kCable);
         mouse->SetReplyDelay(std::chrono::milliseconds(0));
-        devices.SetSupportedModels({{0x1209, 0x0001, "Bench", 301, 0, "BN01"}});
+        devices.SetSupportedModels(
+            {{0x1209, 0x0001, "Bench", 301, ConnectionMode::kCable, "BN01"}});
         devices.SetRetryPause(0);
         devices.Refresh();
         devices.SetSelectedModel(301);

@@ -69,7 +69,7 @@ struct Rig {
         model.devId = "PT02";
         model.productId = 0x0003;
         model.sensorCode = 17;
-        return backend->AddMouse(model, device::ConnectionMode::kReceiver);
+        return backend->AddMouse(model, ConnectionMode::kReceiver);
     }
     // Starts the worker and waits until its start-up refresh is over.
     void Start() {

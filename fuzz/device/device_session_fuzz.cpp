@@ -14,6 +14,7 @@
 #include "fuzz_support.h"
 
 using namespace pointrix::device;
+using pointrix::ConnectionMode;
 using pointrix::fuzz::Check;
 
 namespace {
@@ -110,8 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool receiver = in.ConsumeBool();
     DeviceManager devices(std::make_shared<ScriptedBackend>(in, log, receiver ? 0x0003 : 0x0001));
     devices.SetRetryPause(0);
-    devices.SetSupportedModels({{0x1209, 0x0001, "", kCableModel, 0, "PV01"},
-                                {0x1209, 0x0003, "", kReceiverModel, 1, "PT02"}});
+    devices.SetSupportedModels(
+        {{0x1209, 0x0001, "", kCableModel, ConnectionMode::kCable, "PV01"},
+         {0x1209, 0x0003, "", kReceiverModel, ConnectionMode::kReceiver, "PT02"}});
     devices.SetSelectedModel(receiver ? kReceiverModel : kCableModel);
     devices.Refresh();
 

@@ -60,7 +60,8 @@ bool DeviceCatalog::LoadFile(const std::filesystem::path& configFile,
             entry.modelNumber = model.modelNumber;
             entry.deviceAttr = model.deviceAttr;
             entry.image = model.image;
-            entry.mode = ParseDecimal(mode.attribute("value").as_string());
+            entry.mode =
+                static_cast<ConnectionMode>(ParseDecimal(mode.attribute("value").as_string()));
             entry.desc = mode.attribute("desc").as_string();
             entry.vid = ParseHex(mode.attribute("vid").as_string());
             entry.pid = ParseHex(mode.attribute("pid").as_string());

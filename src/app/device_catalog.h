@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/connection_mode.h"
+
 namespace pointrix {
 
-inline constexpr int32_t kModeCable = 0;
-inline constexpr int32_t kModeReceiver = 1;
 // The model number of a mouse whose model identifier is shorter than four
 // characters; such a catalog entry matches any identity reply.
 inline constexpr int32_t kShortIdModelNumber = 101;
@@ -20,7 +20,7 @@ struct ConnectionEntry {
     int32_t modelNumber = 0;      // device_type
     std::string deviceAttr;       // base name of the description file and database
     std::filesystem::path image;  // <product dir>/device/<image>
-    int32_t mode = 0;             // kModeCable or kModeReceiver
+    ConnectionMode mode = ConnectionMode::kCable;
     uint32_t vid = 0;
     uint32_t pid = 0;
     std::string devId;  // model identifier the mouse reports
@@ -35,7 +35,7 @@ struct DeviceModel {
     int32_t modelNumber = 0;
     std::string deviceAttr;
     std::filesystem::path image;
-    int32_t mode = 0;
+    ConnectionMode mode = ConnectionMode::kCable;
     uint32_t vid = 0;
     uint32_t pid = 0;
     std::string devId;
@@ -49,7 +49,7 @@ struct SupportedModel {
     uint32_t pid = 0;
     std::string name;  // kept empty, as the registry never shows it
     int32_t modelNumber = 0;
-    int32_t mode = 0;
+    ConnectionMode mode = ConnectionMode::kCable;
     std::string devId;
 };
 

@@ -44,7 +44,7 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
             rows.push_back({{"name", c.modelName},
                             {"device_type", c.modelNumber},
                             {"device_attr", c.deviceAttr},
-                            {"mode", c.mode == kModeReceiver ? "receiver" : "cable"},
+                            {"mode", c.mode == ConnectionMode::kReceiver ? "receiver" : "cable"},
                             {"vid", FormatUsbId(c.vid)},
                             {"pid", FormatUsbId(c.pid)},
                             {"dev_id", c.devId},
@@ -56,7 +56,7 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
     } else {
         for (const auto& c : catalog.Connections()) {
             Print(TabField(c.modelName) + "\t" + std::to_string(c.modelNumber) + "\t" +
-                  TabField(c.deviceAttr) + "\t" + std::to_string(c.mode) + "\t" +
+                  TabField(c.deviceAttr) + "\t" + std::to_string(ModeNumber(c.mode)) + "\t" +
                   FormatUsbId(c.vid) + ":" + FormatUsbId(c.pid) + "\t" + TabField(c.devId) + "\n");
         }
     }

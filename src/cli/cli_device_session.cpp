@@ -96,7 +96,7 @@ void ReportOpenFailures(const DeviceSession& s) {
 bool RequireMouse(CliContext& ctx, DeviceSession& s) {
     if (!s.devices.CurrentDevice()) {
         ReportOpenFailures(s);
-        if (s.devices.ConnectionKind() == 1) {
+        if (s.devices.ConnectionKind() == ConnectionMode::kReceiver) {
             Fail(ctx, "the receiver of " + s.model->name + " has no linked mouse");
         } else {
             Fail(ctx, "no supported device: " + s.model->name + " is not connected");

@@ -64,8 +64,8 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
-std::string ModeName(int mode) {
-    return mode == kModeReceiver ? "receiver" : "cable";
+std::string ModeName(ConnectionMode mode) {
+    return mode == ConnectionMode::kReceiver ? "receiver" : "cable";
 }
 
 std::string LinkName(int state) {
@@ -280,7 +280,7 @@ void RunRead(CliContext& ctx) {
         !OpenStore(ctx, s)) {
         return;
     }
-    const bool receiver = s.devices.ConnectionKind() == 1;
+    const bool receiver = s.devices.ConnectionKind() == ConnectionMode::kReceiver;
     bool stored = false;
     const auto reading = device::ReadDeviceSettingsIntoProfile(
         s.devices, s.db, s.profile, s.sensor.sensorCode, receiver, &stored);

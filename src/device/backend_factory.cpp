@@ -25,11 +25,9 @@ bool AddSimulatedMice(const BackendRequest& request, Backends& out, std::string&
         }
         const auto description = ReadDeviceDescription(
             DescriptionFilePath(request.productDir, resolved.model->deviceAttr));
-        const ConnectionMode mode = resolved.connection->mode == kModeReceiver
-                                        ? ConnectionMode::kReceiver
-                                        : ConnectionMode::kCable;
         out.mice.push_back(out.simulator->AddMouse(
-            SimulatedModelFor(*request.catalog, *resolved.connection, description), mode));
+            SimulatedModelFor(*request.catalog, *resolved.connection, description),
+            resolved.connection->mode));
     }
     if (!request.simState.empty() && !out.simulator->UseStateFile(request.simState, &error)) {
         return false;

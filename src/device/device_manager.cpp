@@ -134,14 +134,14 @@ bool DeviceManager::IsSupported(std::uint16_t vendorId, std::uint16_t productId)
     });
 }
 
-int DeviceManager::ModeOf(std::uint16_t vendorId, std::uint16_t productId) const {
+ConnectionMode DeviceManager::ModeOf(std::uint16_t vendorId, std::uint16_t productId) const {
     std::lock_guard lock(mutex_);
     for (const auto& model : models_) {
         if (model.vendorId == vendorId && model.productId == productId) {
             return model.connectionMode;
         }
     }
-    return 0;
+    return ConnectionMode::kCable;
 }
 
 void DeviceManager::EnumerateDevice() {
@@ -224,14 +224,15 @@ HidDevice* DeviceManager::CurrentLocked() {
     }
     for (const auto& device : opened_) {
         const auto& info = device->Info();
-        if (info.modelNumber == selectedModel_ && info.connectionMode == 0) {
+        if (info.modelNumber == selectedModel_ && info.connectionMode == ConnectionMode::kCable) {
             current_ = device.get();
             return current_;
         }
     }
     for (const auto& device : opened_) {
         const auto& info = device->Info();
-        if (info.modelNumber == selectedModel_ && info.connectionMode == 1) {
+        if (info.modelNumber == selectedModel_ &&
+            info.connectionMode == ConnectionMode::kReceiver) {
             if (info.linkState == kLinkAnswers) {
                 current_ = device.get();
                 return current_;
@@ -250,24 +251,24 @@ std::optional<HidDeviceInfo> DeviceManager::CurrentDevice() {
     return std::nullopt;
 }
 
-int DeviceManager::ConnectionKindLocked() const {
-    int kind = -1;
+ConnectionMode DeviceManager::ConnectionKindLocked() const {
+    ConnectionMode kind = ConnectionMode::kNone;
     for (const auto& device : opened_) {
         const auto& info = device->Info();
         if (info.modelNumber != selectedModel_) {
             continue;
         }
-        if (info.connectionMode == 0) {
-            return 0;
+        if (info.connectionMode == ConnectionMode::kCable) {
+            return ConnectionMode::kCable;
         }
-        if (info.connectionMode == 1) {
-            kind = 1;
+        if (info.connectionMode == ConnectionMode::kReceiver) {
+            kind = ConnectionMode::kReceiver;
         }
     }
     return kind;
 }
 
-int DeviceManager::ConnectionKind() const {
+ConnectionMode DeviceManager::ConnectionKind() const {
     std::lock_guard lock(mutex_);
     return ConnectionKindLocked();
 }
@@ -311,7 +312,7 @@ bool DeviceManager::IsOnline(int modelNumber) const {
     });
 }
 
-void DeviceManager::SetLinkState(int modelNumber, int mode, int state) {
+void DeviceManager::SetLinkState(int modelNumber, ConnectionMode mode, int state) {
     std::lock_guard lock(mutex_);
     for (auto& device : opened_) {
         auto& info = device->Info();
@@ -325,8 +326,8 @@ void DeviceManager::RefreshLinkStates() {
     std::lock_guard lock(mutex_);
     for (auto& device : opened_) {
         auto& info = device->Info();
-        if (info.modelNumber != selectedModel_ || info.connectionMode != 1 ||
-            device->Handle() == nullptr) {
+        if (info.modelNumber != selectedModel_ ||
+            info.connectionMode != ConnectionMode::kReceiver || device->Handle() == nullptr) {
             continue;
         }
         std::array<std::uint8_t, kReceiverReadLength> report{};
@@ -344,7 +345,7 @@ void DeviceManager::RefreshLinkStates() {
         // that links again during the refresh would stay shown as gone.
         Keep(*device, data);
         const int model = info.modelNumber;
-        const int mode = info.connectionMode;
+        const ConnectionMode mode = info.connectionMode;
         for (auto& other : opened_) {
             if (other->Info().modelNumber == model && other->Info().connectionMode == mode) {
                 other->Info().linkState = state;
@@ -364,7 +365,7 @@ bool DeviceManager::CurrentIdentifiers(std::uint16_t& vendorId, std::uint16_t& p
     return true;
 }
 
-std::optional<std::uint32_t> DeviceManager::ReleaseNumberByMode(int mode) const {
+std::optional<std::uint32_t> DeviceManager::ReleaseNumberByMode(ConnectionMode mode) const {
     std::lock_guard lock(mutex_);
     for (const auto& device : opened_) {
         if (device->Info().connectionMode == mode) {
@@ -587,7 +588,8 @@ bool DeviceManager::PollNotification(std::span<std::uint8_t, kNotificationLength
         return n > 0;
     } else {
         for (const auto& receiver : opened_) {
-            if (receiver->Info().connectionMode != 1 || receiver->Handle() == nullptr) {
+            if (receiver->Info().connectionMode != ConnectionMode::kReceiver ||
+                receiver->Handle() == nullptr) {
                 continue;
             }
             std::fill(buffer.begin(), buffer.end(), 0);
@@ -612,7 +614,8 @@ bool DeviceManager::PollNotification(std::span<std::uint8_t, kNotificationLength
     if (modelNumber != nullptr) {
         *modelNumber = info.modelNumber;
     }
-    if (source == current_ || info.connectionMode != 1 || buffer[0] != kNotifyLink || n < 2) {
+    if (source == current_ || info.connectionMode != ConnectionMode::kReceiver ||
+        buffer[0] != kNotifyLink || n < 2) {
         return true;
     }
     if (buffer[1] == 1) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/connection_mode.h"
 #include "hid_backend.h"
 
 namespace pointrix::device {
@@ -21,7 +22,7 @@ struct SupportedModel {
     std::uint32_t productId = 0;
     std::string name;
     int modelNumber = 0;
-    int connectionMode = 0;  // 0 cable, 1 receiver
+    ConnectionMode connectionMode = ConnectionMode::kCable;
     std::string devId;
 };
 
@@ -47,7 +48,7 @@ struct HidDeviceInfo {
     std::string productString;
     std::uint32_t releaseNumber = 0;
     int modelNumber = 0;
-    int connectionMode = 0;
+    ConnectionMode connectionMode = ConnectionMode::kCable;
     int linkState = kLinkAnswers;
     std::string identity;  // empty until a device-information reply came
     std::array<std::uint8_t, kInformationLength> information{};
@@ -107,22 +108,22 @@ class DeviceManager {
     int ResolveModel(std::uint16_t vendorId, std::uint16_t productId,
                      const std::string& identity) const;
     bool IsSupported(std::uint16_t vendorId, std::uint16_t productId) const;
-    int ModeOf(std::uint16_t vendorId, std::uint16_t productId) const;
+    ConnectionMode ModeOf(std::uint16_t vendorId, std::uint16_t productId) const;
 
     // The interface commands go to, when there is one.
     std::optional<HidDeviceInfo> CurrentDevice();
     // 0 cable, 1 receiver, -1 none, for the selected model.
-    int ConnectionKind() const;
+    ConnectionMode ConnectionKind() const;
     // All records (selected model 0) or those of the selected model; the
     // second form only those a mouse answers on. False when nothing is open.
     bool GetOnlineList(std::vector<HidDeviceInfo>& out) const;
     bool GetLinkedList(std::vector<HidDeviceInfo>& out) const;
     std::vector<HidDeviceInfo> Records() const;
     bool IsOnline(int modelNumber) const;
-    void SetLinkState(int modelNumber, int mode, int state);
+    void SetLinkState(int modelNumber, ConnectionMode mode, int state);
     void RefreshLinkStates();
     bool CurrentIdentifiers(std::uint16_t& vendorId, std::uint16_t& productId);
-    std::optional<std::uint32_t> ReleaseNumberByMode(int mode) const;
+    std::optional<std::uint32_t> ReleaseNumberByMode(ConnectionMode mode) const;
 
     // One command transaction on the current device: write, then read until
     // the mouse confirms. The confirmed reply replaces the buffer (report
@@ -157,7 +158,7 @@ class DeviceManager {
     };
 
     HidDevice* CurrentLocked();
-    int ConnectionKindLocked() const;
+    ConnectionMode ConnectionKindLocked() const;
     int ResolveModelLocked(std::uint16_t vendorId, std::uint16_t productId,
                            const std::string& identity) const;
     void CloseAllLocked();

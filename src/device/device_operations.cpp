@@ -167,7 +167,7 @@ std::string CurrentFirmwareVersion(DeviceManager& devices) {
     if (!current) {
         return {};
     }
-    if (current->connectionMode == 1) {
+    if (current->connectionMode == ConnectionMode::kReceiver) {
         if (auto version = ReadReceiverVersion(devices)) {
             return *version;
         }

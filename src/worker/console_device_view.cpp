@@ -7,8 +7,8 @@ namespace pointrix::device {
 
 namespace {
 
-std::string LinkKindName(int kind) {
-    return kind == 1 ? "receiver" : "cable";
+std::string LinkKindName(ConnectionMode kind) {
+    return kind == ConnectionMode::kReceiver ? "receiver" : "cable";
 }
 
 std::string OnlineName(int online) {
@@ -54,7 +54,7 @@ void ConsoleDeviceView::Detail(const std::string& text) {
 void ConsoleDeviceView::SetAllDeviceState(int online) {
     Detail("device list: every model " + OnlineName(online));
 }
-void ConsoleDeviceView::SetDeviceState(int model, int linkKind, int online) {
+void ConsoleDeviceView::SetDeviceState(int model, ConnectionMode linkKind, int online) {
     const std::string line = "device " + std::to_string(model) + " (" + LinkKindName(linkKind) +
                              "): " + OnlineName(online);
     if (verbose_) {
@@ -162,10 +162,11 @@ void ConsoleDeviceView::ShowDpiStage(int index) {
 void ConsoleDeviceView::ShowReceiverVersion(const std::string& label, const std::string& note) {
     Detail("receiver version: " + label + (note.empty() ? "" : " (" + note + ")"));
 }
-void ConsoleDeviceView::ShowFirmwareVersion(int connectionKind, const std::string& label,
+void ConsoleDeviceView::ShowFirmwareVersion(ConnectionMode connectionKind, const std::string& label,
                                             const std::string& note) {
-    Detail("firmware (" + std::string(connectionKind == 1 ? "receiver" : "device") + "): " + label +
-           (note.empty() ? "" : " (" + note + ")"));
+    Detail("firmware (" +
+           std::string(connectionKind == ConnectionMode::kReceiver ? "receiver" : "device") +
+           "): " + label + (note.empty() ? "" : " (" + note + ")"));
 }
 void ConsoleDeviceView::CloseUpgradeProgress() {
     Detail("upgrade window closed");

@@ -27,7 +27,7 @@ void DeviceListModel::SetAllDeviceState(int online) {
     }
 }
 
-void DeviceListModel::SetDeviceState(int code, int linkKind, int online) {
+void DeviceListModel::SetDeviceState(int code, ConnectionMode linkKind, int online) {
     std::lock_guard lock(mutex_);
     if (auto* row = FindLocked(code)) {
         row->linkKind = linkKind;

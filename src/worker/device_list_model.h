@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "app/connection_mode.h"
 
 namespace pointrix::device {
 
@@ -17,8 +18,8 @@ class DeviceListModel {
     struct Row {
         int code = 0;
         std::string name;
-        int linkKind = 0;  // 0 cable, 1 receiver
-        int online = 0;    // 0 offline, 1 online, 2 the receiver has no mouse
+        ConnectionMode linkKind = ConnectionMode::kCable;
+        int online = 0;  // 0 offline, 1 online, 2 the receiver has no mouse
         std::uint32_t version = 0;
         int charging = 0;
         int battery = 0;
@@ -27,7 +28,7 @@ class DeviceListModel {
     void AddDevice(const std::string& name, int code);
     void SetAllDeviceState(int online);
     // Rows without that code are left alone.
-    void SetDeviceState(int code, int linkKind, int online);
+    void SetDeviceState(int code, ConnectionMode linkKind, int online);
     void SetDeviceVersion(int code, std::uint32_t version);
     void SetDeviceBattery(int code, int charging, int level);
     // Selects the row with that code; without one the selection stays.

@@ -74,8 +74,8 @@ void RecordingDeviceView::Add(ViewCall call) {
 void RecordingDeviceView::SetAllDeviceState(int online) {
     Add({"SetAllDeviceState", {online}, {}});
 }
-void RecordingDeviceView::SetDeviceState(int model, int linkKind, int online) {
-    Add({"SetDeviceState", {model, linkKind, online}, {}});
+void RecordingDeviceView::SetDeviceState(int model, ConnectionMode linkKind, int online) {
+    Add({"SetDeviceState", {model, ModeNumber(linkKind), online}, {}});
 }
 void RecordingDeviceView::SetDeviceVersion(int model, std::uint32_t releaseNumber) {
     Add({"SetDeviceVersion", {model, releaseNumber}, {}});
@@ -137,9 +137,9 @@ void RecordingDeviceView::ShowDpiStage(int index) {
 void RecordingDeviceView::ShowReceiverVersion(const std::string& label, const std::string& note) {
     Add({"ShowReceiverVersion", {}, label + "|" + note});
 }
-void RecordingDeviceView::ShowFirmwareVersion(int connectionKind, const std::string& label,
-                                              const std::string& note) {
-    Add({"ShowFirmwareVersion", {connectionKind}, label + "|" + note});
+void RecordingDeviceView::ShowFirmwareVersion(ConnectionMode connectionKind,
+                                              const std::string& label, const std::string& note) {
+    Add({"ShowFirmwareVersion", {ModeNumber(connectionKind)}, label + "|" + note});
 }
 void RecordingDeviceView::CloseUpgradeProgress() {
     Add({"CloseUpgradeProgress", {}, {}});

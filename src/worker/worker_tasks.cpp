@@ -163,7 +163,7 @@ void WorkerTasks::DeviceRead(std::chrono::milliseconds wait) {
     }
     linkFlag_ = 0;
     DeviceStateRefresh();
-    if (d_.devices->ConnectionKind() < 0) {
+    if (d_.devices->ConnectionKind() == ConnectionMode::kNone) {
         return;
     }
     ReloadProfilePage();
@@ -191,7 +191,7 @@ void WorkerTasks::RemovalRefresh() {
     }
     linkFlag_ = 0;
     DeviceStateRefresh();
-    if (d_.devices->ConnectionKind() >= 0 && SettingsRead(Variant::kRefresh)) {
+    if (d_.devices->ConnectionKind() != ConnectionMode::kNone && SettingsRead(Variant::kRefresh)) {
         ReloadPages();
         ReloadDpiPage();
     }
@@ -201,7 +201,7 @@ void WorkerTasks::SetStateText(int number, const std::string& text) {
     d_.view->SetStateText(number, text);
 }
 
-void WorkerTasks::SetDeviceState(int model, int linkKind, int online) {
+void WorkerTasks::SetDeviceState(int model, ConnectionMode linkKind, int online) {
     list_.SetDeviceState(model, linkKind, online);
     d_.view->SetDeviceState(model, linkKind, online);
 }
@@ -257,12 +257,12 @@ void WorkerTasks::DeviceStateRefresh() {
     if (!records.empty()) {
         receiverPresent_ = true;
         switch (devices.ConnectionKind()) {
-            case 0:
+            case ConnectionMode::kCable:
                 view.ShowDeviceView();
                 SetStateText(51, GetLanText(51));
                 view.ShowDeviceList(true);
                 break;
-            case 1:
+            case ConnectionMode::kReceiver:
                 view.ShowDeviceView();
                 SetStateText(52, GetLanText(52));
                 view.ShowDeviceList(true);
@@ -287,8 +287,9 @@ void WorkerTasks::DeviceStateRefresh() {
 }
 
 void WorkerTasks::ShowVersionLabels() {
-    const int kind = d_.devices->ConnectionKind();
-    const std::uint32_t release = kind >= 0 ? d_.devices->ReleaseNumberByMode(kind).value_or(0) : 0;
+    const ConnectionMode kind = d_.devices->ConnectionKind();
+    const std::uint32_t release =
+        kind != ConnectionMode::kNone ? d_.devices->ReleaseNumberByMode(kind).value_or(0) : 0;
     char text[16];
     std::snprintf(text, sizeof text, "%X", release);
     localFirmwareVersion_ = text;
@@ -337,7 +338,8 @@ bool WorkerTasks::SettingsRead(Variant variant) {
         firstRead = settingsRead_.insert(currentModel_).second;
     }
     if (firstRead) {
-        const bool receiver = variant == Variant::kRefresh && d_.devices->ConnectionKind() == 1;
+        const bool receiver = variant == Variant::kRefresh &&
+                              d_.devices->ConnectionKind() == ConnectionMode::kReceiver;
         bool stored = true;
         const auto reading = ReadDeviceSettingsIntoProfile(*d_.devices, *d_.db, profile,
                                                            sensor_.sensorCode, receiver, &stored);
@@ -355,14 +357,14 @@ bool WorkerTasks::SettingsRead(Variant variant) {
 }
 
 void WorkerTasks::WriteFailure() {
-    if (d_.devices->ConnectionKind() != 1) {
+    if (d_.devices->ConnectionKind() != ConnectionMode::kReceiver) {
         return;
     }
     d_.view->ClosePopups();
-    SetDeviceState(currentModel_, 1, 1);
+    SetDeviceState(currentModel_, ConnectionMode::kReceiver, 1);
     if (!mouseLinked_) {
         SetStateText(52, GetLanText(52));
-        SetDeviceState(kWildcardModel, 1, 1);
+        SetDeviceState(kWildcardModel, ConnectionMode::kReceiver, 1);
         mouseLinked_ = true;
     }
 }
@@ -544,7 +546,7 @@ void WorkerTasks::PollOnce() {
 void WorkerTasks::HandleLink(const LinkReport& report, int model) {
     auto& view = *d_.view;
     view.ClosePopups();
-    const int kind = d_.devices->ConnectionKind();
+    const ConnectionMode kind = d_.devices->ConnectionKind();
     if (report.linked) {
         // A receiver that was current without a mouse kept the reply that
         // said so, and a report with a battery level is newer than the kept
@@ -555,12 +557,13 @@ void WorkerTasks::HandleLink(const LinkReport& report, int model) {
             d_.devices->RequeryDeviceInfo();
         }
         mouseLinked_ = true;
-        if (kind == 1) {
+        if (kind == ConnectionMode::kReceiver) {
             SetStateText(52, GetLanText(52));
         } else {
             SetStateText(51, GetLanText(51));
         }
-        const int mode = kind == 1 ? 1 : 0;
+        const ConnectionMode mode =
+            kind == ConnectionMode::kReceiver ? ConnectionMode::kReceiver : ConnectionMode::kCable;
         SetDeviceState(model, mode, 1);
         d_.devices->SetLinkState(model, mode, 1);
         view.ShowDeviceView();
@@ -576,8 +579,8 @@ void WorkerTasks::HandleLink(const LinkReport& report, int model) {
         SetStateText(50, GetLanText(50));
         view.SelectPageTab(0);
         view.ShowNoDeviceView();
-        SetDeviceState(model, 1, 0);
-        d_.devices->SetLinkState(model, 1, 0);
+        SetDeviceState(model, ConnectionMode::kReceiver, 0);
+        d_.devices->SetLinkState(model, ConnectionMode::kReceiver, 0);
         d_.devices->RefreshLinkStates();
         if (current_.flags.showDpiTips) {
             view.HideDpiPopup();

@@ -64,7 +64,7 @@ class WorkerTasks {
     void ShowVersionLabels();
     void ApplyDeviceInformation(Variant variant);
     void SetStateText(int number, const std::string& text);
-    void SetDeviceState(int model, int linkKind, int online);
+    void SetDeviceState(int model, ConnectionMode linkKind, int online);
     int Profile() const;
 
     WorkerDeps d_;

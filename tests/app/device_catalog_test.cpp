@@ -67,15 +67,15 @@ TEST_F(Catalog, ModelsAndConnectionsInFileOrder) {
     EXPECT_EQ(alpha.name, "Alpha");
     EXPECT_EQ(alpha.modelNumber, 7);
     EXPECT_EQ(alpha.image, tmp_ / "device" / "images/alpha.svg");
-    EXPECT_EQ(alpha.mode, 1);  // the fields of its last mode
+    EXPECT_EQ(alpha.mode, ConnectionMode::kReceiver);  // the fields of its last mode
     EXPECT_EQ(alpha.pid, 0x0006u);
     const auto entries = catalog_.ConnectionsOf(alpha);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0]->mode, kModeCable);
+    EXPECT_EQ(entries[0]->mode, ConnectionMode::kCable);
     EXPECT_EQ(entries[0]->pid, 0x0005u);
     EXPECT_EQ(entries[0]->desc, "cable");
     EXPECT_EQ(entries[0]->hidInterface, "MI_01");
-    EXPECT_EQ(entries[1]->mode, kModeReceiver);
+    EXPECT_EQ(entries[1]->mode, ConnectionMode::kReceiver);
     EXPECT_EQ(entries[1]->pid, 0x0006u);
     EXPECT_EQ(entries[1]->modelName, "Alpha");
     EXPECT_EQ(entries[1]->deviceAttr, "alpha");
@@ -117,9 +117,9 @@ TEST_F(Catalog, SupportedModelListHasOneRecordPerConnection) {
     EXPECT_EQ(list[0].vid, 0x1209u);
     EXPECT_EQ(list[0].pid, 0x0005u);
     EXPECT_EQ(list[0].modelNumber, 7);
-    EXPECT_EQ(list[0].mode, 0);
+    EXPECT_EQ(list[0].mode, ConnectionMode::kCable);
     EXPECT_EQ(list[0].devId, "AL07");
-    EXPECT_EQ(list[1].mode, 1);
+    EXPECT_EQ(list[1].mode, ConnectionMode::kReceiver);
     EXPECT_EQ(list[2].devId, "BE07");
     for (const auto& r : list) {
         EXPECT_EQ(r.name, "");

@@ -30,11 +30,11 @@ TEST(ShippedData, ConfigurationHasTheModelKindsWeNeed) {
     for (const auto& model : catalog.Models()) {
         const auto entries = catalog.ConnectionsOf(model);
         ASSERT_FALSE(entries.empty()) << model.deviceAttr;
-        if (entries.size() == 1 && entries[0]->mode == kModeCable) {
+        if (entries.size() == 1 && entries[0]->mode == ConnectionMode::kCable) {
             wiredOnly = true;
         }
-        if (entries.size() == 2 && entries[0]->mode == kModeCable &&
-            entries[1]->mode == kModeReceiver && entries[0]->pid != entries[1]->pid) {
+        if (entries.size() == 2 && entries[0]->mode == ConnectionMode::kCable &&
+            entries[1]->mode == ConnectionMode::kReceiver && entries[0]->pid != entries[1]->pid) {
             cableAndReceiver = true;
         }
         for (const auto* e : entries) {

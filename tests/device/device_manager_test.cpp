@@ -27,7 +27,7 @@ TEST(Registry, ListsConfigurationInterfacesAndResolvesModels) {
     const auto current = rig.devices.CurrentDevice();
     ASSERT_TRUE(current);
     EXPECT_EQ(current->productId, kBetaCable);
-    EXPECT_EQ(rig.devices.ConnectionKind(), 0);
+    EXPECT_EQ(rig.devices.ConnectionKind(), ConnectionMode::kCable);
     EXPECT_TRUE(rig.devices.IsOnline(kAlphaModel));
     EXPECT_FALSE(rig.devices.IsOnline(999));
 
@@ -47,9 +47,9 @@ TEST(Registry, CablePreferredOverReceiver) {
     const auto current = rig.devices.CurrentDevice();
     ASSERT_TRUE(current);
     EXPECT_EQ(current->productId, kAlphaCable);
-    EXPECT_EQ(current->connectionMode, 0);
-    EXPECT_EQ(rig.devices.ConnectionKind(), 0);
-    EXPECT_EQ(rig.devices.ReleaseNumberByMode(1), 0x0100u);
+    EXPECT_EQ(current->connectionMode, ConnectionMode::kCable);
+    EXPECT_EQ(rig.devices.ConnectionKind(), ConnectionMode::kCable);
+    EXPECT_EQ(rig.devices.ReleaseNumberByMode(ConnectionMode::kReceiver), 0x0100u);
 }
 
 TEST(Registry, ReceiverWithoutLinkedMouse) {
@@ -61,12 +61,12 @@ TEST(Registry, ReceiverWithoutLinkedMouse) {
     // Every record starts as answering, so the receiver is the current device
     // until its information reply says nobody is linked.
     ASSERT_TRUE(rig.devices.CurrentDevice());
-    EXPECT_EQ(rig.devices.ConnectionKind(), 1);
+    EXPECT_EQ(rig.devices.ConnectionKind(), ConnectionMode::kReceiver);
     const auto info = CurrentDeviceInfo(rig.devices);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->linkFlag, 0);
 
-    rig.devices.SetLinkState(kAlphaModel, 1, kLinkNoMouse);
+    rig.devices.SetLinkState(kAlphaModel, ConnectionMode::kReceiver, kLinkNoMouse);
     rig.devices.ClearCurrentHandle();
     EXPECT_FALSE(rig.devices.CurrentDevice());
     EXPECT_FALSE(rig.devices.IsOnline(kAlphaModel));
@@ -87,7 +87,7 @@ TEST(Registry, ReceiverWithoutLinkedMouse) {
 
     // And drops again.
     rig.devices.ClearCurrentHandle();
-    rig.devices.SetLinkState(kAlphaModel, 1, kLinkNoMouse);
+    rig.devices.SetLinkState(kAlphaModel, ConnectionMode::kReceiver, kLinkNoMouse);
     receiver->SetLinked(false);
     ASSERT_TRUE(rig.devices.PollNotification(report, &model));
     EXPECT_EQ(rig.devices.Records()[0].linkState, kLinkNoMouse);
@@ -145,7 +145,8 @@ TEST(Registry, ShortDevIdMatchesAnyReply) {
     auto model = AlphaModel(kAlphaCable);
     model.devId = "ZZ99";
     rig.Add(model, ConnectionMode::kCable);
-    rig.devices.SetSupportedModels({{kVendor, kAlphaCable, "Alpha", kAlphaModel, 0, "AL"}});
+    rig.devices.SetSupportedModels(
+        {{kVendor, kAlphaCable, "Alpha", kAlphaModel, ConnectionMode::kCable, "AL"}});
     rig.devices.SetRetryPause(0);
     rig.devices.Refresh();
     EXPECT_EQ(rig.devices.Records()[0].modelNumber, kWildcardModelNumber);
@@ -173,7 +174,7 @@ TEST(Registry, UnsupportedInterfacesAreNotOpened) {
     rig.Start(kAlphaModel);
     EXPECT_TRUE(rig.devices.Records().empty());
     EXPECT_FALSE(rig.devices.CurrentDevice());
-    EXPECT_EQ(rig.devices.ConnectionKind(), -1);
+    EXPECT_EQ(rig.devices.ConnectionKind(), ConnectionMode::kNone);
     std::vector<HidDeviceInfo> list;
     EXPECT_FALSE(rig.devices.GetOnlineList(list));
 }

@@ -40,7 +40,7 @@ TEST(HidapiBackend, RefusedPermissionNamesTheUdevRule) {
 TEST(HidapiBackend, NoSupportedMouseHere) {
     auto backend = std::make_shared<HidapiBackend>();
     DeviceManager devices(backend);
-    devices.SetSupportedModels({{0x1209, 0x0001, "Alpha", 201, 0, "AL01"}});
+    devices.SetSupportedModels({{0x1209, 0x0001, "Alpha", 201, ConnectionMode::kCable, "AL01"}});
     devices.SetRetryPause(0);
     devices.Refresh();
     devices.SetSelectedModel(201);

@@ -25,9 +25,9 @@ class DeviceWrites : public test::FeaturesTest {
         model.devId = "FX01";
         model.productId = 0x0005;
         model.sensorCode = 17;
-        mouse_ = backend_->AddMouse(model, device::ConnectionMode::kCable);
+        mouse_ = backend_->AddMouse(model, ConnectionMode::kCable);
         mouse_->SetReplyDelay(std::chrono::milliseconds(0));
-        devices_.SetSupportedModels({{0x1209, 0x0005, "", kModel, 0, "FX01"}});
+        devices_.SetSupportedModels({{0x1209, 0x0005, "", kModel, ConnectionMode::kCable, "FX01"}});
         devices_.SetRetryPause(0);
         devices_.Refresh();
         devices_.SetSelectedModel(kModel);

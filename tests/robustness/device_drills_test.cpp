@@ -315,7 +315,7 @@ TEST(ReceiverFlapping, HundredLinksAndDrops) {
             }
             const Notification note = DecodeNotification(std::span(report.data(), length));
             if (const auto* link = std::get_if<LinkReport>(&note)) {
-                rig.devices.SetLinkState(kAlphaModel, 1,
+                rig.devices.SetLinkState(kAlphaModel, ConnectionMode::kReceiver,
                                          link->linked ? kLinkAnswers : kLinkNoMouse);
                 rig.devices.ClearCurrentHandle();
                 if (link->linked == wantLinked) {

@@ -15,8 +15,6 @@
 namespace pointrix::test {
 namespace {
 
-using device::ConnectionMode;
-
 // While the mouse is away a write still goes to the receiver, which refuses it; each such
 // write waits out its fifty reads, so only a few rounds write then.
 TEST(WorkerFlapping, AHundredLinksAndDropsKeepTheWorkerAndTheStore) {

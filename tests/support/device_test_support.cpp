@@ -8,9 +8,9 @@ using namespace device;
 
 std::vector<SupportedModel> TestCatalog() {
     return {
-        {kVendor, kAlphaCable, "Alpha", kAlphaModel, 0, "AL01"},
-        {kVendor, kAlphaReceiver, "Alpha", kAlphaModel, 1, "AL01"},
-        {kVendor, kBetaCable, "Beta", kBetaModel, 0, "BE02"},
+        {kVendor, kAlphaCable, "Alpha", kAlphaModel, ConnectionMode::kCable, "AL01"},
+        {kVendor, kAlphaReceiver, "Alpha", kAlphaModel, ConnectionMode::kReceiver, "AL01"},
+        {kVendor, kBetaCable, "Beta", kBetaModel, ConnectionMode::kCable, "BE02"},
     };
 }
 

@@ -32,7 +32,7 @@ struct SimulatedRig {
     device::DeviceManager devices{backend};
 
     std::shared_ptr<device::SimulatedMouse> Add(const device::SimulatedModel& model,
-                                                device::ConnectionMode mode);
+                                                ConnectionMode mode);
     // Catalog, refresh, select the model.
     void Start(int selectedModel);
 };

@@ -9,14 +9,13 @@
 namespace pointrix::test {
 namespace {
 
-using device::ConnectionMode;
 using device::HotplugEvent;
 using device::SupportedModel;
 
 std::vector<SupportedModel> Connections() {
     return {
-        {0x1209, 0x0001, "", 201, 0, "PV01"},
-        {0x1209, 0x0A1B, "", 202, 1, "PT02"},
+        {0x1209, 0x0001, "", 201, ConnectionMode::kCable, "PV01"},
+        {0x1209, 0x0A1B, "", 202, ConnectionMode::kReceiver, "PT02"},
     };
 }
 

@@ -99,7 +99,7 @@ class NetworkTaskThreadTest : public ::testing::Test {
         model.name = "Pointrix Vireo";
         model.devId = "PV01";
         model.productId = 0x0001;
-        mouse_ = backend_->AddMouse(model, device::ConnectionMode::kCable);
+        mouse_ = backend_->AddMouse(model, ConnectionMode::kCable);
         mouse_->SetReplyDelay(0ms);
 
         update::UpdateTaskSetup setup;

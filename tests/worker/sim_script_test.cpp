@@ -48,7 +48,7 @@ TEST(SimScript, StepsReachTheSimulatedMouse) {
     device::SimulatedHotplug hotplug(backend);
     device::SimulatedModel model;
     model.productId = 0x0003;
-    auto mouse = hotplug.Plug(model, device::ConnectionMode::kReceiver);
+    auto mouse = hotplug.Plug(model, ConnectionMode::kReceiver);
     hotplug.TakeEvents();
     device::SimScriptPlayer player(hotplug, mouse);
 
@@ -90,7 +90,7 @@ TEST(SimScript, TheDeviceInformationFollowsTheBatterySteps) {
     device::SimulatedModel model;
     model.productId = 0x0003;
     model.batteryLevel = 90;
-    device::SimScriptPlayer player(hotplug, hotplug.Plug(model, device::ConnectionMode::kReceiver));
+    device::SimScriptPlayer player(hotplug, hotplug.Plug(model, ConnectionMode::kReceiver));
     struct Step {
         SimScriptStep step;
         int level;  // what the next device information says
@@ -138,9 +138,9 @@ TEST(SimScript, AModelWithOnlyACableReportsAFullBatteryNotCharging) {
         ASSERT_EQ(resolved.error, "");
         const device::SimulatedModel model =
             device::SimulatedModelFor(catalog, *resolved.connection, std::nullopt);
-        device::SimulatedMouse mouse(model, resolved.connection->mode == kModeReceiver
-                                                ? device::ConnectionMode::kReceiver
-                                                : device::ConnectionMode::kCable);
+        device::SimulatedMouse mouse(model, resolved.connection->mode == ConnectionMode::kReceiver
+                                                ? ConnectionMode::kReceiver
+                                                : ConnectionMode::kCable);
         const device::DeviceInfo info = AskDeviceInfo(mouse);
         EXPECT_EQ(info.batteryLevel, c.level);
         EXPECT_EQ(info.chargingState, c.charging);

@@ -32,12 +32,11 @@ WorkerRig::~WorkerRig() {
     worker->WaitFinished(5000ms);
 }
 
-std::shared_ptr<device::SimulatedMouse> WorkerRig::AddTalon(device::ConnectionMode mode) {
+std::shared_ptr<device::SimulatedMouse> WorkerRig::AddTalon(ConnectionMode mode) {
     device::SimulatedModel model;
     model.name = "Pointrix Talon Wireless";
     model.devId = "PT02";
-    model.productId =
-        mode == device::ConnectionMode::kReceiver ? kTalonReceiverPid : kTalonCablePid;
+    model.productId = mode == ConnectionMode::kReceiver ? kTalonReceiverPid : kTalonCablePid;
     model.sensorCode = 17;
     model.batteryLevel = 70;
     auto mouse = backend->AddMouse(model, mode);

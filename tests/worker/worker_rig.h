@@ -26,7 +26,7 @@ struct WorkerRig {
     WorkerRig();
     ~WorkerRig();
 
-    std::shared_ptr<device::SimulatedMouse> AddTalon(device::ConnectionMode mode);
+    std::shared_ptr<device::SimulatedMouse> AddTalon(ConnectionMode mode);
     // Queues the start-up refresh, starts the worker and waits until the
     // device read is over (its last page reload, or the no-device view).
     void Start();

@@ -10,7 +10,6 @@ namespace pointrix::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using device::ConnectionMode;
 
 long long MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

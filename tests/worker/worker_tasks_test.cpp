@@ -10,7 +10,6 @@
 namespace pointrix::test {
 namespace {
 
-using device::ConnectionMode;
 using device::ViewCall;
 
 bool HasCall(const std::vector<ViewCall>& calls, const std::string& name,
@@ -128,7 +127,7 @@ TEST(WorkerTasks, AReceiverWithoutALinkedMouseEndsTheReadAfterTheInformation) {
     EXPECT_EQ(SettingsReadFrames(*mouse), 0u);
     const auto row = rig.worker->DeviceList().Find(kTalonModel);
     ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(row->linkKind, 1);
+    EXPECT_EQ(row->linkKind, ConnectionMode::kReceiver);
 
     // When the mouse links, it is asked who it is again and read.
     rig.view->Clear();

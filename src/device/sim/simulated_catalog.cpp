@@ -53,12 +53,12 @@ int SensorFor(std::size_t modelIndex, int highestFactoryDpi) {
 SimulatedEntry ResolveSimulatedEntry(const DeviceCatalog& catalog, const std::string& entry) {
     SimulatedEntry result;
     std::string id = entry;
-    int wantedMode = -1;
+    ConnectionMode wantedMode = ConnectionMode::kNone;
     const auto colon = id.rfind(':');
     if (colon != std::string::npos) {
         const std::string link = id.substr(colon + 1);
         if (link == "cable" || link == "receiver") {
-            wantedMode = link == "cable" ? kModeCable : kModeReceiver;
+            wantedMode = link == "cable" ? ConnectionMode::kCable : ConnectionMode::kReceiver;
             id.resize(colon);
         }
     }
@@ -69,17 +69,20 @@ SimulatedEntry ResolveSimulatedEntry(const DeviceCatalog& catalog, const std::st
     }
     const auto connections = catalog.ConnectionsOf(*result.model);
     for (const auto* connection : connections) {
-        if (wantedMode == -1 ? connection->mode == kModeCable : connection->mode == wantedMode) {
+        if (wantedMode == ConnectionMode::kNone ? connection->mode == ConnectionMode::kCable
+                                                : connection->mode == wantedMode) {
             result.connection = connection;
             break;
         }
     }
-    if (result.connection == nullptr && wantedMode == -1 && !connections.empty()) {
+    if (result.connection == nullptr && wantedMode == ConnectionMode::kNone &&
+        !connections.empty()) {
         result.connection = connections.front();
     }
     if (result.connection == nullptr) {
         result.error = "model '" + result.model->deviceAttr + "' has no " +
-                       (wantedMode == kModeReceiver ? "receiver" : "cable") + " connection";
+                       (wantedMode == ConnectionMode::kReceiver ? "receiver" : "cable") +
+                       " connection";
     }
     return result;
 }
@@ -92,14 +95,14 @@ SimulatedModel SimulatedModelFor(const DeviceCatalog& catalog, const ConnectionE
     model.vendorId = static_cast<std::uint16_t>(connection.vid);
     model.productId = static_cast<std::uint16_t>(connection.pid);
     model.releaseNumber = 0x0105;
-    const bool receiver = connection.mode == kModeReceiver;
+    const bool receiver = connection.mode == ConnectionMode::kReceiver;
     model.rateCapability = receiver ? 0x20 : 0x40;
     // The device information has no way to say "no battery": a model sold
     // only with a cable reports a full one that is not charging, the way a
     // mouse on bus power does; one with a receiver charges on its cable.
     const bool cableOnly = std::none_of(
         catalog.Connections().begin(), catalog.Connections().end(), [&](const ConnectionEntry& c) {
-            return c.modelNumber == connection.modelNumber && c.mode == kModeReceiver;
+            return c.modelNumber == connection.modelNumber && c.mode == ConnectionMode::kReceiver;
         });
     model.batteryLevel = cableOnly ? 100 : 85;
     model.chargingState = cableOnly || receiver ? 0 : 1;

@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/connection_mode.h"
 #include "device/protocol/setting_values.h"
 
 namespace pointrix::device {
-
-enum class ConnectionMode : int { kCable = 0, kReceiver = 1 };
 
 // What a simulated mouse is: its identifiers, what it reports about itself
 // and the settings it holds when new.

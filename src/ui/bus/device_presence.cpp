@@ -11,7 +11,7 @@ void DevicePresence::AllOffline() {
     listed_.clear();
 }
 
-void DevicePresence::State(int model, int linkKind, int linkState) {
+void DevicePresence::State(int model, ConnectionMode linkKind, int linkState) {
     if (listing_) {
         listed_.insert(model);
     }

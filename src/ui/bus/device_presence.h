@@ -6,10 +6,12 @@
 #include <map>
 #include <set>
 
+#include "app/connection_mode.h"
+
 namespace pointrix::bus {
 
 struct ModelPresence {
-    int linkKind = 0;       // 0 cable, 1 receiver
+    ConnectionMode linkKind = ConnectionMode::kCable;
     int linkState = 0;      // 1 online; 0 offline; other: a receiver without its mouse
     int batteryLevel = -1;  // -1: not known
     bool charging = false;
@@ -22,7 +24,7 @@ class DevicePresence {
     // The worker lists every plugged-in model right after clearing them all;
     // a model left out of that listing has been pulled out.
     void AllOffline();
-    void State(int model, int linkKind, int linkState);
+    void State(int model, ConnectionMode linkKind, int linkState);
     void Version(int model, std::uint32_t release);
     void Selected(int model);
     // The battery indicator of the shown model. A charging value of 100

@@ -138,7 +138,7 @@ class PointrixBusService::Feeder final : public device::DeviceView {
     void SetAllDeviceState(int) override {
         Post([](DevicePresence& p) { p.AllOffline(); });
     }
-    void SetDeviceState(int model, int linkKind, int online) override {
+    void SetDeviceState(int model, ConnectionMode linkKind, int online) override {
         Post([=](DevicePresence& p) { p.State(model, linkKind, online); });
     }
     void SetDeviceVersion(int model, std::uint32_t release) override {
@@ -167,7 +167,9 @@ class PointrixBusService::Feeder final : public device::DeviceView {
     void ShowDpiCount(int) override { Other(); }
     void ShowDpiStage(int) override { Other(); }
     void ShowReceiverVersion(const std::string&, const std::string&) override { Other(); }
-    void ShowFirmwareVersion(int, const std::string&, const std::string&) override { Other(); }
+    void ShowFirmwareVersion(ConnectionMode, const std::string&, const std::string&) override {
+        Other();
+    }
     void CloseUpgradeProgress() override { Other(); }
 
   private:
@@ -318,7 +320,8 @@ QVariantMap PointrixBusService::DeviceProperties(int model) const {
         found != presence_.Models().end() ? found->second : ModelPresence{};
     QString link = QStringLiteral("offline");
     if (presence.Online()) {
-        link = presence.linkKind == 1 ? QStringLiteral("receiver") : QStringLiteral("cable");
+        link = presence.linkKind == ConnectionMode::kReceiver ? QStringLiteral("receiver")
+                                                              : QStringLiteral("cable");
     }
     uint activeProfile = 0;
     QStringList profiles;
@@ -421,7 +424,7 @@ void PointrixBusService::Notices() {
         }
         online[model] = presence.Online();
         const QString name = QString::fromStdString(m->name);
-        if (presence.Online() && presence.linkKind == 1 &&
+        if (presence.Online() && presence.linkKind == ConnectionMode::kReceiver &&
             batteryAlerts_[model].Update(presence.batteryLevel, presence.charging)) {
             notifier_.Notify(Text(kTextBatteryLowTitle),
                              Text(kTextBatteryLowBody).arg(name).arg(presence.batteryLevel));

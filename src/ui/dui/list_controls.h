@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/connection_mode.h"
 #include "ui/dui/control.h"
 #include "ui/dui/item_list_control.h"
 
@@ -19,7 +20,7 @@ class CDeviceList : public MControl {
         std::string name;
         int code = 0;
         std::string picture;
-        int linkKind = 0;  // 0 cable, 1 receiver
+        pointrix::ConnectionMode linkKind = pointrix::ConnectionMode::kCable;
         bool online = false;
         std::string version;
         int charging = 0;
@@ -28,7 +29,7 @@ class CDeviceList : public MControl {
     CDeviceList(ControlHost* host, int id);
     int AddDevice(const std::string& name, int code, const std::string& picture);
     void DeleteAllDevices();
-    bool SetDeviceState(int code, int linkKind, bool online);
+    bool SetDeviceState(int code, pointrix::ConnectionMode linkKind, bool online);
     bool SetDeviceVersion(int code, const std::string& version);
     bool SetDeviceBattery(int code, int charging, int level);
     bool SetSelectDevice(int code);

@@ -675,7 +675,7 @@ unsigned DeviceMainDlg::AboutReleaseNumber() const {
     const auto* list = Get<DUI::CDeviceList>(kIdDeviceList);
     for (int i = 0; list != nullptr && i < list->GetDeviceCount(); ++i) {
         const DUI::CDeviceList::Device* d = list->GetDevice(i);
-        if (d->online && d->linkKind == kModeCable) {
+        if (d->online && d->linkKind == ConnectionMode::kCable) {
             const auto it = releases_.find(d->code);
             return it != releases_.end() ? it->second : 0;
         }
@@ -931,14 +931,14 @@ void DeviceMainDlg::SelectDevice(int code) {
         }
         return;
     }
-    const int linkKind = chosen->linkKind;
+    const ConnectionMode linkKind = chosen->linkKind;
     if (code != selectedCode_) {
         // The worker alone talks to the mice: it switches on its next refresh.
         selectedCode_ = code;
         settings_->WriteDeviceType(code);
         PushTask(Task::kArrivalRefresh);
     }
-    if (linkKind == kModeReceiver) {
+    if (linkKind == ConnectionMode::kReceiver) {
         SetStateText(52, GetLanText(52));
         PushTask(Task::kReload);
     } else {
@@ -1154,7 +1154,7 @@ void DeviceMainDlg::SetAllDeviceState(int online) {
     }
 }
 
-void DeviceMainDlg::SetDeviceState(int model, int linkKind, int online) {
+void DeviceMainDlg::SetDeviceState(int model, ConnectionMode linkKind, int online) {
     if (auto* list = Get<DUI::CDeviceList>(kIdDeviceList)) {
         list->SetDeviceState(model, linkKind, online != 0);
     }
@@ -1365,7 +1365,7 @@ void DeviceMainDlg::ShowReceiverVersion(const std::string& label, const std::str
     });
 }
 
-void DeviceMainDlg::ShowFirmwareVersion(int connectionKind, const std::string& label,
+void DeviceMainDlg::ShowFirmwareVersion(ConnectionMode connectionKind, const std::string& label,
                                         const std::string& note) {
     // Each firmware line replaces the last and clears the receiver's.
     Slot(Deferred::kVersion).Call(kCallFirmware, [this, connectionKind, label, note] {

@@ -55,7 +55,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
 
     // --- What the device worker changes (UI thread; see QueuedDeviceView) ---
     void SetAllDeviceState(int online);
-    void SetDeviceState(int model, int linkKind, int online);
+    void SetDeviceState(int model, ConnectionMode linkKind, int online);
     void SetDeviceVersion(int model, std::uint32_t releaseNumber);
     void SetDeviceBattery(int model, int charging, int level);
     void SetSelectDevice(int model);
@@ -77,7 +77,8 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void ShowDpiCount(int count);
     void ShowDpiStage(int index);
     void ShowReceiverVersion(const std::string& label, const std::string& note);
-    void ShowFirmwareVersion(int connectionKind, const std::string& label, const std::string& note);
+    void ShowFirmwareVersion(ConnectionMode connectionKind, const std::string& label,
+                             const std::string& note);
     void CloseUpgradeProgress();
 
     // The worker's calls are queued here, run on the UI thread while the window exists.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/connection_mode.h"
 #include "app/device_description.h"
 #include "device/protocol/dpi_codes.h"
 #include "device/task_codes.h"
@@ -117,7 +118,7 @@ class LightPage : public FeaturePage {};
 // Versions and firmware (page 55, tab item 7).
 class VersionPage : public FeaturePage {
   public:
-    virtual void ShowFirmwareVersion(int connectionKind, const std::string& label,
+    virtual void ShowFirmwareVersion(ConnectionMode connectionKind, const std::string& label,
                                      const std::string& note) = 0;
     virtual void ShowReceiverVersion(const std::string& label, const std::string& note) = 0;
     // The worker found newer software (1) or firmware (2).

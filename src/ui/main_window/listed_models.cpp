@@ -5,14 +5,14 @@ namespace pointrix::gui {
 std::vector<ListedModel> ListedModels(const DeviceCatalog& catalog,
                                       const std::optional<std::string>& simulate) {
     std::string id;
-    int linkKind = kModeCable;
+    ConnectionMode linkKind = ConnectionMode::kCable;
     if (simulate) {
         id = *simulate;
         const auto colon = id.rfind(':');
         if (colon != std::string::npos) {
             const std::string link = id.substr(colon + 1);
             if (link == "cable" || link == "receiver") {
-                linkKind = link == "receiver" ? kModeReceiver : kModeCable;
+                linkKind = link == "receiver" ? ConnectionMode::kReceiver : ConnectionMode::kCable;
                 id.resize(colon);
             }
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/connection_mode.h"
 #include "app/device_catalog.h"
 
 namespace pointrix::gui {
@@ -14,7 +15,7 @@ struct ListedModel {
     int code = 0;
     std::string picture;
     bool online = false;
-    int linkKind = 0;
+    ConnectionMode linkKind = ConnectionMode::kCable;
 };
 
 // Every model, online only when it is the simulated one (the device worker

@@ -119,7 +119,7 @@ class PlaceholderLightPage final : public PlaceholderPage<LightPage> {
 class PlaceholderVersionPage final : public PlaceholderPage<VersionPage> {
   public:
     PlaceholderVersionPage() : PlaceholderPage(kPlaceholderFirstId + 40, 650, {76}) {}
-    void ShowFirmwareVersion(int, const std::string&, const std::string&) override {}
+    void ShowFirmwareVersion(ConnectionMode, const std::string&, const std::string&) override {}
     void ShowReceiverVersion(const std::string&, const std::string&) override {}
     void OfferUpdate(int) override {}
 };

@@ -300,15 +300,15 @@ TEST_F(ControlsTest, DeviceListRowsAndSelection) {
     auto* list = Make<DUI::CDeviceList>("CDeviceList", 57, {0, 0, 600, 380});
     EXPECT_EQ(list->AddDevice("Vireo 8K", 101, "device\\vireo.png"), 0);
     EXPECT_EQ(list->AddDevice("Vireo Air", 102, ""), 1);
-    EXPECT_TRUE(list->SetDeviceState(102, 1, true));
+    EXPECT_TRUE(list->SetDeviceState(102, ConnectionMode::kReceiver, true));
     EXPECT_TRUE(list->SetDeviceBattery(102, 1, 80));
     EXPECT_TRUE(list->SetDeviceVersion(102, "1.05"));
-    EXPECT_FALSE(list->SetDeviceState(999, 0, true)) << "unknown code";
+    EXPECT_FALSE(list->SetDeviceState(999, ConnectionMode::kCable, true)) << "unknown code";
     EXPECT_FALSE(list->SetSelectDevice(999));
     const auto* d = list->GetDevice(1);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->online);
-    EXPECT_EQ(d->linkKind, 1);
+    EXPECT_EQ(d->linkKind, ConnectionMode::kReceiver);
     EXPECT_EQ(d->battery, 80);
     EXPECT_EQ(d->version, "1.05");
     EXPECT_EQ(list->GetSelectDevice(), 0);

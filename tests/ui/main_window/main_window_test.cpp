@@ -99,8 +99,9 @@ class RecordingVersionPage : public ui::VersionPage {
         return 1;
     }
     void RefreshTexts() override {}
-    void ShowFirmwareVersion(int kind, const std::string& label, const std::string&) override {
-        firmware.push_back(std::to_string(kind) + " " + label);
+    void ShowFirmwareVersion(ConnectionMode kind, const std::string& label,
+                             const std::string&) override {
+        firmware.push_back(std::to_string(ModeNumber(kind)) + " " + label);
     }
     void ShowReceiverVersion(const std::string&, const std::string&) override {}
     void OfferUpdate(int kind) override { offers.push_back(kind); }
@@ -187,7 +188,7 @@ class MainWindowTest : public ::testing::Test {
     // What the worker shows for a wired mouse that was plugged in.
     void PlugWired(DeviceMainDlg& w, int model) {
         w.SetAllDeviceState(0);
-        w.SetDeviceState(model, 0, 1);
+        w.SetDeviceState(model, ConnectionMode::kCable, 1);
         w.SetDeviceVersion(model, 0x105);
         w.SetSelectDevice(model);
         w.ShowDeviceView();
@@ -323,7 +324,7 @@ TEST_F(MainWindowTest, BackWithoutADeviceGoesHome) {
 TEST_F(MainWindowTest, ChoosingAnotherConnectedDeviceAsksTheWorkerToSwitch) {
     TestWindow& w = Make();
     PlugWired(w, kVireo);
-    w.SetDeviceState(kTalon, 1, 1);
+    w.SetDeviceState(kTalon, ConnectionMode::kReceiver, 1);
     w.ClearTasks();
     List()->UserClick(1);
     EXPECT_EQ(w.SelectedDevice(), kTalon);
@@ -403,7 +404,7 @@ TEST_F(MainWindowTest, ViewsFollowPlugUnlinkAndUnplugFromTheWorkerThread) {
     // A wireless mouse through its receiver comes up.
     fromWorker([&] {
         post([&] { w.SetAllDeviceState(0); });
-        post([&] { w.SetDeviceState(kTalon, 1, 1); });
+        post([&] { w.SetDeviceState(kTalon, ConnectionMode::kReceiver, 1); });
         post([&] { w.SetSelectDevice(kTalon); });
         post([&] { w.ShowDeviceView(); });
         post([&] { w.SetStateText(52, GetLanText(52)); });
@@ -428,7 +429,7 @@ TEST_F(MainWindowTest, ViewsFollowPlugUnlinkAndUnplugFromTheWorkerThread) {
         post([&] { w.SetStateText(50, GetLanText(50)); });
         post([&] { w.SelectPageTab(0); });
         post([&] { w.ShowNoDeviceView(); });
-        post([&] { w.SetDeviceState(kTalon, 1, 0); });
+        post([&] { w.SetDeviceState(kTalon, ConnectionMode::kReceiver, 0); });
         post([&] { w.ShowNoDevicePanels(true); });
         post([&] { w.ShowDeviceList(false); });
     });
@@ -441,7 +442,7 @@ TEST_F(MainWindowTest, ViewsFollowPlugUnlinkAndUnplugFromTheWorkerThread) {
     // Linked again: the device view with tab index 1.
     fromWorker([&] {
         post([&] { w.SetStateText(52, GetLanText(52)); });
-        post([&] { w.SetDeviceState(kTalon, 1, 1); });
+        post([&] { w.SetDeviceState(kTalon, ConnectionMode::kReceiver, 1); });
         post([&] { w.ShowDeviceView(); });
         post([&] { w.ShowDeviceList(true); });
         post([&] { w.SelectPageTab(1); });
@@ -796,8 +797,8 @@ TEST_F(MainWindowTest, PageEventsAndMessagesReachTheirPages) {
     EXPECT_TRUE(w.PageBuilt(ui::kIdSettingsPage));
     w.ShowPage(DeviceMainDlg::PageKind::kMacros, 3);
     w.ShowPage(DeviceMainDlg::PageKind::kMacros, 2);
-    w.ShowFirmwareVersion(0, "Mouse Firmware: V1.04", "");
-    w.ShowFirmwareVersion(0, "Mouse Firmware: V1.05", "");
+    w.ShowFirmwareVersion(ConnectionMode::kCable, "Mouse Firmware: V1.04", "");
+    w.ShowFirmwareVersion(ConnectionMode::kCable, "Mouse Firmware: V1.05", "");
     EXPECT_TRUE(m->reloads.empty());
     ASSERT_TRUE(w.OpenPage(ui::kIdMacroPage));
     EXPECT_TRUE(w.PageBuilt(ui::kIdMacroPage));
@@ -830,7 +831,7 @@ TEST_F(MainWindowTest, PageEventsAndMessagesReachTheirPages) {
 
     w.ShowPage(DeviceMainDlg::PageKind::kMacros, 4);
     EXPECT_EQ(m->reloads, (std::vector<int>{2, 4})) << "a built page is told at once";
-    w.ShowFirmwareVersion(1, "Mouse Firmware: V1.06", "");
+    w.ShowFirmwareVersion(ConnectionMode::kReceiver, "Mouse Firmware: V1.06", "");
     EXPECT_EQ(v->firmware.back(), "1 Mouse Firmware: V1.06");
     w.PostMessage(gui::kWmRefreshTexts, 0, 0);
     ASSERT_TRUE(SpinUntil([&] { return m->refreshes == 2; }));

@@ -120,7 +120,7 @@ TEST_F(WorkerViewTest, AWirelessMouseFollowsLinkAndPlugging) {
     // Start-up: the worker finds it, reads it and shows it.
     ASSERT_TRUE(WaitFor([&] { return w.SelectedOnline() && Row(kTalon)->battery == 85; }));
     EXPECT_TRUE(Row(kTalon)->online);
-    EXPECT_EQ(Row(kTalon)->linkKind, 1);
+    EXPECT_EQ(Row(kTalon)->linkKind, ConnectionMode::kReceiver);
     EXPECT_EQ(Row(kTalon)->version, "v1.05");
     EXPECT_FALSE(Row(kVireo)->online);
     EXPECT_EQ(window_->FindControl(ui::kIdLinkState)->GetTitle(), "Wireless");

@@ -96,7 +96,7 @@ TEST(HomeListTest, CatalogModelsWithTheSimulatedOneOnline) {
         EXPECT_EQ(listed[1].name, second.name);
         EXPECT_EQ(listed[1].code, second.modelNumber);
     }
-    EXPECT_EQ(gui::ListedModels(catalog, "vireo:receiver")[0].linkKind, 1);
+    EXPECT_EQ(gui::ListedModels(catalog, "vireo:receiver")[0].linkKind, ConnectionMode::kReceiver);
     const auto unknown = gui::ListedModels(catalog, std::string("nosuchmodel"));
     for (const auto& m : unknown) {
         EXPECT_FALSE(m.online);

@@ -165,11 +165,11 @@ void DeviceListWidget::paintEvent(QPaintEvent*) {
         p.setBrush(d.online ? pal.success : pal.border);
         p.drawEllipse(QRectF(stateRow.left(), stateRow.center().y() - dot / 2, dot, dot));
         if (!skin::DrawImage(p, QRectF(stateRow.left() + 14, stateRow.top() + 3, 16, 16),
-                             "device_mode.png", 2, d.linkKind)) {
+                             "device_mode.png", 2, pointrix::ModeNumber(d.linkKind))) {
             p.setPen(QPen(d.online ? pal.text : pal.textDim, 1.5));
             p.setBrush(Qt::NoBrush);
             const QPointF c(stateRow.left() + 22, stateRow.center().y());
-            if (d.linkKind == 1) {
+            if (d.linkKind == pointrix::ConnectionMode::kReceiver) {
                 p.drawArc(QRectF(c - QPointF(6, 6), QSizeF(12, 12)), 45 * 16, 90 * 16);
                 p.drawArc(QRectF(c - QPointF(3, 3), QSizeF(6, 6)), 45 * 16, 90 * 16);
             } else {
@@ -486,7 +486,7 @@ const CDeviceList::Device* CDeviceList::GetDevice(int index) const {
     return index >= 0 && index < GetDeviceCount() ? &devices_[index] : nullptr;
 }
 
-bool CDeviceList::SetDeviceState(int code, int linkKind, bool online) {
+bool CDeviceList::SetDeviceState(int code, pointrix::ConnectionMode linkKind, bool online) {
     Device* d = Find(code);
     if (d == nullptr) {
         return false;

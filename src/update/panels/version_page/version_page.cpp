@@ -1,4 +1,5 @@
 #include "update/panels/version_page/version_page.h"
+#include "app/connection_mode.h"
 #include "device/task_codes.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@ using namespace version_page;
 using device::Task;
 constexpr int kOfferSoftware = 1;
 constexpr int kOfferFirmware = 2;
-constexpr int kModeReceiver = 1;
 
 constexpr DUI::Argb kLabelColour = 0xFFFFFFFFu;
 constexpr DUI::Argb kStatusColour = 0xFF969CA8u;
@@ -170,7 +170,7 @@ class VersionPageImpl final : public VersionPage {
         }
     }
 
-    void ShowFirmwareVersion(int connectionKind, const std::string& label,
+    void ShowFirmwareVersion(ConnectionMode connectionKind, const std::string& label,
                              const std::string& note) override {
         firmware_ = Shown{connectionKind, ShownLabel::From(label), note};
         receiver_.reset();
@@ -178,7 +178,7 @@ class VersionPageImpl final : public VersionPage {
     }
 
     void ShowReceiverVersion(const std::string& label, const std::string& note) override {
-        receiver_ = Shown{kModeReceiver, ShownLabel::From(label), note};
+        receiver_ = Shown{ConnectionMode::kReceiver, ShownLabel::From(label), note};
         SetTitle(kReceiverLabel, receiver_->label.Text());
         SetTitle(kReceiverStatus, note);
     }
@@ -198,7 +198,7 @@ class VersionPageImpl final : public VersionPage {
 
   private:
     struct Shown {
-        int kind = -1;
+        ConnectionMode kind = ConnectionMode::kNone;
         ShownLabel label;
         std::string note;
     };
@@ -227,7 +227,7 @@ class VersionPageImpl final : public VersionPage {
         SetTitle(kReceiverLabel, GetLanText(552));
         SetTitle(kFirmwareStatus, "");
         SetTitle(kReceiverStatus, "");
-        const bool receiver = firmware_->kind == kModeReceiver;
+        const bool receiver = firmware_->kind == ConnectionMode::kReceiver;
         const std::string note = firmware_->note.empty() ? std::string() : GetLanText(580);
         SetTitle(receiver ? kReceiverLabel : kFirmwareLabel, firmware_->label.Text());
         SetTitle(receiver ? kReceiverStatus : kFirmwareStatus, note);

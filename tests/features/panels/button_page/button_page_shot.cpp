@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
         return Fail("cannot load the Vireo");
     }
     window.SetAllDeviceState(0);
-    window.SetDeviceState(201, 0, 1);
+    window.SetDeviceState(201, ConnectionMode::kCable, 1);
     window.SetDeviceVersion(201, 0x105);
     window.SetSelectDevice(201);
     window.ShowDeviceView();

@@ -91,7 +91,7 @@ class ButtonPageTest : public ::testing::Test {
         CurrentDevice device;
         ASSERT_TRUE(LoadCurrentDevice(window_->Catalog(), kVireo, ProductDataDir(), device));
         window_->SetAllDeviceState(0);
-        window_->SetDeviceState(kVireo, 0, 1);
+        window_->SetDeviceState(kVireo, ConnectionMode::kCable, 1);
         window_->SetSelectDevice(kVireo);
         window_->ShowDeviceView();
         window_->SetStateText(51, GetLanText(51));

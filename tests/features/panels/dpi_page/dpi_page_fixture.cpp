@@ -85,7 +85,7 @@ TaskRecordingWindow& DpiPageTest::Make(InterfaceFlags flags, int sensorCode, int
     }
     device.flags = flags;
     window_->SetAllDeviceState(0);
-    window_->SetDeviceState(kVireo, 0, 1);
+    window_->SetDeviceState(kVireo, ConnectionMode::kCable, 1);
     window_->SetSelectDevice(kVireo);
     window_->ShowDeviceView();
     window_->SetStateText(51, GetLanText(51));

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     window.SetAllDeviceState(0);
-    window.SetDeviceState(kVireo, 0, 1);
+    window.SetDeviceState(kVireo, ConnectionMode::kCable, 1);
     window.SetDeviceVersion(kVireo, 0x105);
     window.SetSelectDevice(kVireo);
     window.ShowDeviceView();

@@ -107,7 +107,7 @@ class LightPageTest : public ::testing::Test {
         CurrentDevice device;
         ASSERT_TRUE(LoadCurrentDevice(catalog_, model, ProductDataDir(), device));
         window_->SetAllDeviceState(0);
-        window_->SetDeviceState(model, 0, 1);
+        window_->SetDeviceState(model, ConnectionMode::kCable, 1);
         window_->SetSelectDevice(model);
         window_->ShowDeviceView();
         window_->SetStateText(51, GetLanText(51));

@@ -81,7 +81,7 @@ TEST(MacroPageWithButtonPage, ANewMacroIsBoundThroughTheButtonPanelOnce) {
     CurrentDevice device;
     ASSERT_TRUE(LoadCurrentDevice(window->Catalog(), 201, ProductDataDir(), device));
     window->SetAllDeviceState(0);
-    window->SetDeviceState(201, 0, 1);
+    window->SetDeviceState(201, ConnectionMode::kCable, 1);
     window->SetSelectDevice(201);
     window->ShowDeviceView();
     window->SetStateText(51, GetLanText(51));

@@ -116,18 +116,21 @@ TEST_F(VersionPageTest, ItsControlsCarryTheirTexts) {
 
 TEST_F(VersionPageTest, TheLabelGoesToTheRowOfTheConnection) {
     struct Case {
-        int kind;
+        ConnectionMode kind;
         int labelId, noteId, otherLabel, otherNote;
         bool firmwareButton;
     };
     const Case cases[] = {
-        {0, kFirmwareLabel, kFirmwareStatus, kReceiverLabel, kReceiverStatus, true},
-        {1, kReceiverLabel, kReceiverStatus, kFirmwareLabel, kFirmwareStatus, false},
-        {-1, kFirmwareLabel, kFirmwareStatus, kReceiverLabel, kReceiverStatus, true},
+        {ConnectionMode::kCable, kFirmwareLabel, kFirmwareStatus, kReceiverLabel, kReceiverStatus,
+         true},
+        {ConnectionMode::kReceiver, kReceiverLabel, kReceiverStatus, kFirmwareLabel,
+         kFirmwareStatus, false},
+        {ConnectionMode::kNone, kFirmwareLabel, kFirmwareStatus, kReceiverLabel, kReceiverStatus,
+         true},
     };
     const std::string label = GetLanText(551) + ": V1.05";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(ModeNumber(c.kind));
         window_->ShowFirmwareVersion(c.kind, label, GetLanText(580));
         EXPECT_EQ(Title(c.labelId), label);
         EXPECT_EQ(Title(c.noteId), GetLanText(580));
@@ -139,7 +142,8 @@ TEST_F(VersionPageTest, TheLabelGoesToTheRowOfTheConnection) {
 }
 
 TEST_F(VersionPageTest, ALanguageChangeKeepsTheVersion) {
-    window_->ShowFirmwareVersion(0, GetLanText(551) + ": V1.05", GetLanText(580));
+    window_->ShowFirmwareVersion(ConnectionMode::kCable, GetLanText(551) + ": V1.05",
+                                 GetLanText(580));
     window_->SetLanguage(2052);
     EXPECT_EQ(Title(kFirmwareLabel), GetLanText(551) + ": V1.05");
     EXPECT_EQ(Title(kFirmwareStatus), GetLanText(580));
