@@ -27,7 +27,7 @@ struct CryptoFunctions {
     decltype(&::EVP_MD_CTX_new) EVP_MD_CTX_new = nullptr;
     decltype(&::EVP_PKEY_free) EVP_PKEY_free = nullptr;
     decltype(&::EVP_PKEY_get_raw_public_key) EVP_PKEY_get_raw_public_key = nullptr;
-    decltype(&::EVP_PKEY_id) EVP_PKEY_id = nullptr;
+    decltype(&::EVP_PKEY_get_id) EVP_PKEY_get_id = nullptr;
     decltype(&::EVP_PKEY_new_raw_public_key) EVP_PKEY_new_raw_public_key = nullptr;
     decltype(&::PEM_read_bio_PUBKEY) PEM_read_bio_PUBKEY = nullptr;
 };
@@ -45,7 +45,7 @@ CryptoFunctions LoadCrypto() {
         lib.Bind("EVP_MD_CTX_new", f.EVP_MD_CTX_new, f.error) &&
         lib.Bind("EVP_PKEY_free", f.EVP_PKEY_free, f.error) &&
         lib.Bind("EVP_PKEY_get_raw_public_key", f.EVP_PKEY_get_raw_public_key, f.error) &&
-        lib.Bind("EVP_PKEY_id", f.EVP_PKEY_id, f.error) &&
+        lib.Bind("EVP_PKEY_get_id", f.EVP_PKEY_get_id, f.error) &&
         lib.Bind("EVP_PKEY_new_raw_public_key", f.EVP_PKEY_new_raw_public_key, f.error) &&
         lib.Bind("PEM_read_bio_PUBKEY", f.PEM_read_bio_PUBKEY, f.error);
     if (!bound) {
@@ -101,7 +101,7 @@ std::optional<PublisherKey> LoadPublisherKey(const std::filesystem::path& pemFil
     }
     const std::unique_ptr<EVP_PKEY, PkeyFree> key(
         Crypto().PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (!key || Crypto().EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
+    if (!key || Crypto().EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) {
         return std::nullopt;
     }
     PublisherKey raw{};
