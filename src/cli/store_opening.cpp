@@ -30,6 +30,17 @@ std::optional<OpenedStore> OpenCommandStore(CliContext& ctx, store::SettingsData
         store::SettingsDatabase::DatabasePath(target.dataFolder, target.deviceAttr);
     std::error_code ec;
     const bool exists = fs::exists(file, ec);
+    // A store that may not be written is still read; only a change, or a
+    // first use that has to create it, is refused.
+    const bool writable =
+        store::SettingsDatabase::AllowsChanges(target.dataFolder, target.deviceAttr);
+    if (!writable && (access == StoreAccess::kChange || !exists)) {
+        Fail(ctx, exists ? "the settings of model '" + target.deviceAttr + "' (" + file.string() +
+                               ") are read-only; nothing was changed"
+                         : "no settings stored for model '" + target.deviceAttr + "' yet, and " +
+                               file.parent_path().string() + " is read-only");
+        return std::nullopt;
+    }
     if (!exists && opened.windowHoldsIt) {
         Fail(ctx, "no settings stored for model '" + target.deviceAttr + "' yet (" + file.string() +
                       ")");
@@ -47,12 +58,14 @@ std::optional<OpenedStore> OpenCommandStore(CliContext& ctx, store::SettingsData
               message);
     });
     db.RequireConfigRows(true);
-    if (!db.OpenForDevice(target.dataFolder, target.deviceAttr)) {
+    const bool isOpen = writable ? db.OpenForDevice(target.dataFolder, target.deviceAttr)
+                                 : db.OpenForDeviceToRead(target.dataFolder, target.deviceAttr);
+    if (!isOpen) {
         Fail(ctx,
              lastError.empty() ? "cannot open the settings database " + file.string() : lastError);
         return std::nullopt;
     }
-    if (opened.windowHoldsIt) {
+    if (opened.windowHoldsIt || !writable) {
         opened.activeProfile = db.GetActiveProfile();
         return opened;
     }

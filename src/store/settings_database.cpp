@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kOpenExisting = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
 constexpr int kOpenCreate = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+constexpr int kOpenToRead = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX;
 
 // A file whose permission bits grant nobody write access is treated as
 // read-only even for a user (root) whom the system would let write.
@@ -67,6 +69,35 @@ fs::path SettingsDatabase::DatabasePath(const fs::path& dataFolder, std::string_
 }
 
 bool SettingsDatabase::OpenForDevice(const fs::path& dataFolder, std::string_view deviceAttr) {
+    return OpenModel(dataFolder, deviceAttr, false);
+}
+
+bool SettingsDatabase::OpenForDeviceToRead(const fs::path& dataFolder,
+                                           std::string_view deviceAttr) {
+    return OpenModel(dataFolder, deviceAttr, true);
+}
+
+bool SettingsDatabase::AllowsChanges(const fs::path& dataFolder, std::string_view deviceAttr) {
+    const fs::path file = DatabasePath(dataFolder, deviceAttr);
+    std::error_code ec;
+    const bool exists = fs::exists(file, ec);
+    // The folder too: a change writes its journal beside the file.
+    for (fs::path at = file.parent_path(); !at.empty(); at = at.parent_path()) {
+        if (fs::exists(at, ec)) {
+            if (MarkedReadOnly(at) || access(at.c_str(), W_OK) != 0) {
+                return false;
+            }
+            break;
+        }
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    return !exists || (!MarkedReadOnly(file) && access(file.c_str(), W_OK) == 0);
+}
+
+bool SettingsDatabase::OpenModel(const fs::path& dataFolder, std::string_view deviceAttr,
+                                 bool readOnly) {
     std::lock_guard hold(lock_);
     if (groupDepth_ > 0) {
         Trace(kTraceError, "Settings database: cannot change the file inside a transaction");
@@ -91,19 +122,28 @@ bool SettingsDatabase::OpenForDevice(const fs::path& dataFolder, std::string_vie
               "Settings database: cannot look at " + path_.string() + ": " + ec.message());
         return false;
     }
-    open_ = OpenValidated(path_, !exists);
+    if (readOnly && !exists) {
+        Trace(kTraceError, "Settings database: " + path_.string() + " does not exist yet");
+        return false;
+    }
+    open_ = OpenValidated(path_, readOnly ? OpenMode::kReadOnly
+                                 : exists ? OpenMode::kExisting
+                                          : OpenMode::kCreate);
     return open_;
 }
 
-bool SettingsDatabase::OpenValidated(const fs::path& file, bool create) {
+bool SettingsDatabase::OpenValidated(const fs::path& file, OpenMode mode) {
+    const bool create = mode == OpenMode::kCreate;
+    const bool readOnly = mode == OpenMode::kReadOnly;
     const std::string where = file.string();
     const std::string untouched = "; the file was not opened and is left unchanged";
-    if (!db_.Open(where.c_str(), create ? kOpenCreate : kOpenExisting)) {
+    if (!db_.Open(where.c_str(), create ? kOpenCreate : readOnly ? kOpenToRead : kOpenExisting)) {
         Trace(kTraceError, "Settings database: cannot open " + where + ": " + db_.error() +
                                (create ? "" : untouched));
         return false;
     }
-    if (!create && (sqlite3_db_readonly(db_.handle(), "main") == 1 || MarkedReadOnly(file))) {
+    if (mode == OpenMode::kExisting &&
+        (sqlite3_db_readonly(db_.handle(), "main") == 1 || MarkedReadOnly(file))) {
         Trace(kTraceError, "Settings database: " + where + " is read-only" + untouched);
         db_.Close();
         return false;
@@ -138,6 +178,14 @@ bool SettingsDatabase::OpenValidated(const fs::path& file, bool create) {
     // A file without any table is a creation that was cut short (or an empty
     // file): it gets the schema like a new one. Any other existing file is
     // used as it is.
+    if (readOnly) {
+        if (objects == 0) {
+            Trace(kTraceError, "Settings database: " + where + " holds no settings yet");
+            db_.Close();
+            return false;
+        }
+        return true;
+    }
     if (create || objects == 0) {
         if (!CreateSchema()) {
             Trace(kTraceError,

@@ -45,6 +45,15 @@ class SettingsDatabase {
     // or damaged is refused and left exactly as it is.
     [[nodiscard]] bool OpenForDevice(const std::filesystem::path& dataFolder,
                                      std::string_view deviceAttr);
+    // Opens the model's existing file for reading only: nothing is created,
+    // added or written, so a read-only data folder can still be read. Every
+    // write on it fails.
+    [[nodiscard]] bool OpenForDeviceToRead(const std::filesystem::path& dataFolder,
+                                           std::string_view deviceAttr);
+    // Whether the model's file (or, before it exists, its folder) and that
+    // folder may be written: by the permission bits, even for root, and by
+    // the system.
+    static bool AllowsChanges(const std::filesystem::path& dataFolder, std::string_view deviceAttr);
     // Creates the tables on the open connection; false when any statement failed.
     [[nodiscard]] bool CreateSchema();
     void Close();
@@ -160,7 +169,10 @@ class SettingsDatabase {
     // Steps a write statement once; true on success.
     [[nodiscard]] bool StepWrite(SQLiteStatement& statement) const;
     int InsertedId(bool ok) const;
-    bool OpenValidated(const std::filesystem::path& file, bool create);
+    enum class OpenMode { kExisting, kCreate, kReadOnly };
+    bool OpenModel(const std::filesystem::path& dataFolder, std::string_view deviceAttr,
+                   bool readOnly);
+    bool OpenValidated(const std::filesystem::path& file, OpenMode mode);
     void Trace(int level, const std::string& message) const;
     void AddMissingIndexes();
     int InsertMacro(SQLiteStatement& statement, const Macro& macro);

@@ -5,38 +5,33 @@
 #include <vector>
 
 #include "ui/dui/control.h"
+#include "ui/dui/item_list_control.h"
 
 namespace DUI {
 
+// One button's label on the mouse picture.
+struct MouseButtonLabel {
+    std::string name;
+    std::string desc;
+    int keyValue = 0;
+    int direction = 0;  // 0: label left of p2, 1: right of it
+    Point p1;
+    Point p2;
+};
+
 // A picture of the mouse (its image) with a label per button, joined to the
 // button by a line from p1 to p2. A click on a label gives event 2 with its index.
-class MouseCtrl : public MControl {
+class MouseCtrl : public ItemListControl<MouseButtonLabel> {
   public:
-    struct Item {
-        std::string name;
-        std::string desc;
-        int keyValue = 0;
-        int direction = 0;  // 0: label left of p2, 1: right of it
-        Point p1;
-        Point p2;
-    };
+    using Item = MouseButtonLabel;
     MouseCtrl(ControlHost* host, int id);
     int AddItem(const std::string& name, int keyValue, int direction, Point p1, Point p2);
-    void DeleteAllItems();
-    bool SetSelectItem(int index);
-    int GetSelectItem() const { return selected_; }
-    int GetItemCount() const { return static_cast<int>(items_.size()); }
     int GetItemKeyValue(int index) const;
     std::string GetItemKeyName(int index) const;
     bool SetItemKeyDesc(int index, const std::string& desc);
-    const Item* GetItem(int index) const;
+    const Item* GetItem(int index) const { return At(index); }
     // Label rectangle of an item in control coordinates.
     Rect LabelRect(int index) const;
-    void UserClick(int index);
-
-  private:
-    std::vector<Item> items_;
-    int selected_ = -1;
 };
 
 // DPI stages side by side: a colour swatch and an editable value each.

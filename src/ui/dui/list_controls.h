@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/dui/control.h"
+#include "ui/dui/item_list_control.h"
 
 namespace DUI {
 
@@ -133,16 +134,19 @@ class CRecordList : public MControl {
     std::map<int, std::string> typeNames_;
 };
 
+// One row of the button list.
+struct MouseKeyRow {
+    std::string name;
+    std::string desc;
+    int keyValue = 0;
+};
+
 // The mouse's buttons as rows of name and function description. A click
 // gives event 2 with the row index.
-class MouseKeyCtrl : public MControl {
+class MouseKeyCtrl : public ItemListControl<MouseKeyRow> {
   public:
     MouseKeyCtrl(ControlHost* host, int id);
     int AddItem(const std::string& name, const std::string& desc, int keyValue);
-    void DeleteAllItems();
-    bool SetSelectItem(int index);  // -1 clears
-    int GetSelectItem() const { return selected_; }
-    int GetItemCount() const { return static_cast<int>(items_.size()); }
     int GetItemKeyValue(int index) const;
     std::string GetItemKeyName(int index) const;
     std::string GetItemKeyDesc(int index) const;
@@ -150,42 +154,25 @@ class MouseKeyCtrl : public MControl {
     // Row of a button code, -1 when none.
     int FindItem(int keyValue) const;
     int RowHeight() const { return 44; }
-    void UserClick(int index);
+};
 
-  private:
-    struct Item {
-        std::string name;
-        std::string desc;
-        int keyValue = 0;
-    };
-    std::vector<Item> items_;
-    int selected_ = -1;
+// One segment of the report-rate row.
+struct RateSegment {
+    std::string caption;
+    int code = 0;
+    ColorRef color = 0;
 };
 
 // Report rates as a row of segments; a click gives event 2 with the index.
-class ReporteCtrl : public MControl {
+class ReporteCtrl : public ItemListControl<RateSegment> {
   public:
     ReporteCtrl(ControlHost* host, int id);
     int AddItem(const std::string& caption, int code, ColorRef color);
-    void DeleteAllItems();
-    int GetItemCount() const { return static_cast<int>(items_.size()); }
     int GetItemKeyValue(int index) const;  // -1 when out of range
     std::string GetItemCaption(int index) const;
     ColorRef GetItemColor(int index) const;
     // Selects the item with that code; false when none has it.
     bool SetSelectItemValue(int code);
-    bool SetSelectItem(int index);
-    int GetSelectItem() const { return selected_; }
-    void UserClick(int index);
-
-  private:
-    struct Item {
-        std::string caption;
-        int code = 0;
-        ColorRef color = 0;
-    };
-    std::vector<Item> items_;
-    int selected_ = -1;
 };
 
 }  // namespace DUI

@@ -264,50 +264,32 @@ class StageRowWidget : public SkinWidget {
 
 // ---- MouseCtrl
 
-MouseCtrl::MouseCtrl(ControlHost* host, int id) : MControl(host, id, "MouseCtrl") {
+MouseCtrl::MouseCtrl(ControlHost* host, int id) : ItemListControl(host, id, "MouseCtrl") {
     detail::Attach(this, new MousePictureWidget(detail::HostWidget(host), this));
 }
 
 int MouseCtrl::AddItem(const std::string& name, int keyValue, int direction, Point p1, Point p2) {
-    items_.push_back(Item{name, {}, keyValue, direction, p1, p2});
-    UpdateControl();
-    return GetItemCount() - 1;
-}
-
-void MouseCtrl::DeleteAllItems() {
-    items_.clear();
-    selected_ = -1;
-    UpdateControl();
-}
-
-bool MouseCtrl::SetSelectItem(int index) {
-    if (index < -1 || index >= GetItemCount()) {
-        return false;
-    }
-    selected_ = index;
-    UpdateControl();
-    return true;
+    return Append(Item{name, {}, keyValue, direction, p1, p2});
 }
 
 int MouseCtrl::GetItemKeyValue(int index) const {
-    return index >= 0 && index < GetItemCount() ? items_[index].keyValue : -1;
+    const Item* item = At(index);
+    return item != nullptr ? item->keyValue : -1;
 }
 
 std::string MouseCtrl::GetItemKeyName(int index) const {
-    return index >= 0 && index < GetItemCount() ? items_[index].name : std::string();
+    const Item* item = At(index);
+    return item != nullptr ? item->name : std::string();
 }
 
 bool MouseCtrl::SetItemKeyDesc(int index, const std::string& desc) {
-    if (index < 0 || index >= GetItemCount()) {
+    Item* item = At(index);
+    if (item == nullptr) {
         return false;
     }
-    items_[index].desc = desc;
+    item->desc = desc;
     UpdateControl();
     return true;
-}
-
-const MouseCtrl::Item* MouseCtrl::GetItem(int index) const {
-    return index >= 0 && index < GetItemCount() ? &items_[index] : nullptr;
 }
 
 Rect MouseCtrl::LabelRect(int index) const {
@@ -328,13 +310,6 @@ Rect MouseCtrl::LabelRect(int index) const {
         return Rect{item->p2.x - width, top, item->p2.x, top + kLabelHeight};
     }
     return Rect{item->p2.x, top, item->p2.x + width, top + kLabelHeight};
-}
-
-void MouseCtrl::UserClick(int index) {
-    if (!IsEnabled() || !SetSelectItem(index)) {
-        return;
-    }
-    Notify(kEventClick, index);
 }
 
 // ---- DPIControl

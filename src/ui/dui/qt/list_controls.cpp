@@ -934,121 +934,80 @@ void CRecordList::UserClick(int row, bool right) {
 
 // ---- MouseKeyCtrl
 
-MouseKeyCtrl::MouseKeyCtrl(ControlHost* host, int id) : MControl(host, id, "MouseKeyCtrl") {
+MouseKeyCtrl::MouseKeyCtrl(ControlHost* host, int id) : ItemListControl(host, id, "MouseKeyCtrl") {
     detail::Attach(this, new KeyListWidget(detail::HostWidget(host), this));
 }
 
 int MouseKeyCtrl::AddItem(const std::string& name, const std::string& desc, int keyValue) {
-    items_.push_back(Item{name, desc, keyValue});
-    UpdateControl();
-    return GetItemCount() - 1;
-}
-
-void MouseKeyCtrl::DeleteAllItems() {
-    items_.clear();
-    selected_ = -1;
-    UpdateControl();
-}
-
-bool MouseKeyCtrl::SetSelectItem(int index) {
-    if (index < -1 || index >= GetItemCount()) {
-        return false;
-    }
-    selected_ = index;
-    UpdateControl();
-    return true;
+    return Append(MouseKeyRow{name, desc, keyValue});
 }
 
 int MouseKeyCtrl::GetItemKeyValue(int index) const {
-    return index >= 0 && index < GetItemCount() ? items_[index].keyValue : -1;
+    const MouseKeyRow* row = At(index);
+    return row != nullptr ? row->keyValue : -1;
 }
 
 std::string MouseKeyCtrl::GetItemKeyName(int index) const {
-    return index >= 0 && index < GetItemCount() ? items_[index].name : std::string();
+    const MouseKeyRow* row = At(index);
+    return row != nullptr ? row->name : std::string();
 }
 
 std::string MouseKeyCtrl::GetItemKeyDesc(int index) const {
-    return index >= 0 && index < GetItemCount() ? items_[index].desc : std::string();
+    const MouseKeyRow* row = At(index);
+    return row != nullptr ? row->desc : std::string();
 }
 
 bool MouseKeyCtrl::SetItemKeyDesc(int index, const std::string& desc) {
-    if (index < 0 || index >= GetItemCount()) {
+    MouseKeyRow* row = At(index);
+    if (row == nullptr) {
         return false;
     }
-    items_[index].desc = desc;
+    row->desc = desc;
     UpdateControl();
     return true;
 }
 
 int MouseKeyCtrl::FindItem(int keyValue) const {
     for (int i = 0; i < GetItemCount(); ++i) {
-        if (items_[i].keyValue == keyValue) {
+        if (At(i)->keyValue == keyValue) {
             return i;
         }
     }
     return -1;
 }
 
-void MouseKeyCtrl::UserClick(int index) {
-    if (!IsEnabled() || !SetSelectItem(index)) {
-        return;
-    }
-    Notify(kEventClick, index);
-}
-
 // ---- ReporteCtrl
 
-ReporteCtrl::ReporteCtrl(ControlHost* host, int id) : MControl(host, id, "ReporteCtrl") {
+ReporteCtrl::ReporteCtrl(ControlHost* host, int id) : ItemListControl(host, id, "ReporteCtrl") {
     detail::Attach(this, new RateWidget(detail::HostWidget(host), this));
 }
 
 int ReporteCtrl::AddItem(const std::string& caption, int code, ColorRef color) {
-    items_.push_back(Item{caption, code, color & 0xFFFFFFu});
-    UpdateControl();
-    return GetItemCount() - 1;
-}
-
-void ReporteCtrl::DeleteAllItems() {
-    items_.clear();
-    selected_ = -1;
-    UpdateControl();
+    return Append(RateSegment{caption, code, color & 0xFFFFFFu});
 }
 
 int ReporteCtrl::GetItemKeyValue(int index) const {
-    return index >= 0 && index < GetItemCount() ? items_[index].code : -1;
+    const RateSegment* segment = At(index);
+    return segment != nullptr ? segment->code : -1;
 }
 
 std::string ReporteCtrl::GetItemCaption(int index) const {
-    return index >= 0 && index < GetItemCount() ? items_[index].caption : std::string();
+    const RateSegment* segment = At(index);
+    return segment != nullptr ? segment->caption : std::string();
 }
 
 ColorRef ReporteCtrl::GetItemColor(int index) const {
-    return index >= 0 && index < GetItemCount() ? items_[index].color : 0;
+    const RateSegment* segment = At(index);
+    return segment != nullptr ? segment->color : 0;
 }
 
 bool ReporteCtrl::SetSelectItemValue(int code) {
     for (int i = 0; i < GetItemCount(); ++i) {
-        if (items_[i].code == code) {
+        if (At(i)->code == code) {
             return SetSelectItem(i);
         }
     }
     return false;
-}
-
-bool ReporteCtrl::SetSelectItem(int index) {
-    if (index < -1 || index >= GetItemCount()) {
-        return false;
-    }
-    selected_ = index;
-    UpdateControl();
-    return true;
-}
-
-void ReporteCtrl::UserClick(int index) {
-    if (!IsEnabled() || !SetSelectItem(index)) {
-        return;
-    }
-    Notify(kEventClick, index);
 }
 
 }  // namespace DUI

@@ -115,6 +115,20 @@ QRectF StateSource(const QSizeF& whole, int states, int state) {
     return QRectF(w * state, 0, w, whole.height());
 }
 
+// Larger pictures (the window's backdrop: 4 MB at 1300 x 788) are drawn from
+// the SVG on each paint, clipped to what is painted, instead of being kept.
+constexpr qreal kLargestCachedPixels = 512 * 512;
+
+void DrawSvgState(QPainter& p, const LoadedImage& image, const QRectF& target, int states,
+                  int state) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(target, Qt::IntersectClip);
+    const int n = std::max(states, 1);
+    const int s = std::clamp(state, 0, n - 1);
+    image.renderer->render(&p, QRectF(target.left() - target.width() * s, target.top(),
+                                      target.width() * n, target.height()));
+}
+
 // Renders one state of an SVG at the device size of target, cached.
 QPixmap SvgState(const LoadedImage& image, const QSizeF& target, qreal dpr, int states, int state) {
     const QSize px(std::max(1, static_cast<int>(std::ceil(target.width() * dpr))),
@@ -219,7 +233,9 @@ bool DrawImage(QPainter& p, const QRectF& target, const std::string& name, int s
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal dpr = p.device() != nullptr ? p.device()->devicePixelRatioF() : 1.0;
-    if (image->svg) {
+    if (image->svg && target.width() * target.height() * dpr * dpr > kLargestCachedPixels) {
+        DrawSvgState(p, *image, target, states, state);
+    } else if (image->svg) {
         p.drawPixmap(target, SvgState(*image, target.size(), dpr, states, state),
                      QRectF(QPointF(0, 0), target.size() * dpr));
     } else {
