@@ -35,7 +35,7 @@ bool DeviceCatalog::LoadFile(const std::filesystem::path& configFile,
                              const std::filesystem::path& productDir) {
     Clear();
     pugi::xml_document doc;
-    if (!LoadXmlFile(configFile, doc, "product configuration")) {
+    if (!LoadProductXmlFile(configFile, doc, "product configuration")) {
         return false;
     }
     const pugi::xml_node root = doc.child("config");
@@ -156,7 +156,7 @@ std::vector<SupportedModel> DeviceCatalog::SupportedModels() const {
 StartupProductInfo ReadStartupProductInfo(const std::filesystem::path& productDir) {
     StartupProductInfo info;
     pugi::xml_document doc;
-    if (!LoadXmlFile(ConfigFilePath(productDir), doc, "product configuration")) {
+    if (!LoadProductXmlFile(ConfigFilePath(productDir), doc, "product configuration")) {
         return info;
     }
     const pugi::xml_node root = doc.child("config");

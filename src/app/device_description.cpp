@@ -104,7 +104,7 @@ std::array<int32_t, 3> ParseDescriptionRect(std::string_view text) {
 
 std::optional<DeviceDescription> ReadDeviceDescription(const std::filesystem::path& file) {
     pugi::xml_document doc;
-    if (!LoadXmlFile(file, doc, "device description")) {
+    if (!LoadProductXmlFile(file, doc, "device description")) {
         return std::nullopt;
     }
     const pugi::xml_node root = doc.child("mouse");

@@ -247,7 +247,7 @@ ProfileImportResult ImportProfileFile(SettingsDatabase& db, int profile, bool of
                                       const std::function<bool()>& prepare) {
     ProfileImportResult result;
     pugi::xml_document document;
-    result.load = LoadXmlFile(file, document);
+    result.load = LoadXmlFile(file, document, kExchangeXmlRules);
     if (result.load != XmlLoadStatus::kOk) {
         result.status = ProfileImportStatus::kNotLoaded;
         return result;

@@ -7,26 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "app/xml_file.h"
+
 namespace pointrix::exchange {
 
 // Profile and macro files hold a few kilobytes; the cap leaves room for any real one.
 inline constexpr std::size_t kMaxExchangeFileBytes = std::size_t{4} << 20;
 
-enum class XmlLoadStatus {
-    kOk,
-    kMissing,     // no such file
-    kUnreadable,  // could not be opened or read
-    kTooLarge,    // over kMaxExchangeFileBytes
-    kNotRegular,  // a folder, fifo, device ...
-    kTooDeep,     // nested deeper than kMaxXmlNesting
-    kNotUtf8,     // neither UTF-8 nor a text with a byte-order mark
-    kMalformed,
-};
-
-// Reads an exchange file. The parser keeps entity references it does not
-// know as plain text and never opens anything a document names; document
-// type declarations are skipped.
-XmlLoadStatus LoadXmlFile(const std::filesystem::path& file, pugi::xml_document& document);
+// How exchange files are read (LoadXmlFile in app/xml_file.h).
+inline constexpr XmlFileRules kExchangeXmlRules{kMaxExchangeFileBytes, true};
 
 // The file form of a document: the UTF-8 declaration, CR LF, then the
 // elements, one per line.
@@ -54,8 +43,5 @@ class SiblingSearch {
     pugi::xml_node parent_;
     pugi::xml_node last_;
 };
-
-// A short English reason for a load status, for command-line messages.
-const char* XmlLoadStatusText(XmlLoadStatus status);
 
 }  // namespace pointrix::exchange

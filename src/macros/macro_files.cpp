@@ -68,8 +68,8 @@ std::vector<MacroEvent> ReadEvents(const pugi::xml_node& parent) {
 
 bool LoadMacroRoot(const std::filesystem::path& file, pugi::xml_document& document,
                    MacroImportResult& result, pugi::xml_node& root) {
-    result.load = exchange::LoadXmlFile(file, document);
-    if (result.load != exchange::XmlLoadStatus::kOk) {
+    result.load = LoadXmlFile(file, document, exchange::kExchangeXmlRules);
+    if (result.load != XmlLoadStatus::kOk) {
         result.status = MacroImportStatus::kNotLoaded;
         return false;
     }
@@ -210,7 +210,7 @@ const char* MacroImportStatusText(const MacroImportResult& result) {
         case MacroImportStatus::kImported:
             return "imported";
         case MacroImportStatus::kNotLoaded:
-            return exchange::XmlLoadStatusText(result.load);
+            return XmlLoadStatusText(result.load);
         case MacroImportStatus::kWrongRoot:
             return "the file is not a macro file (its root element is not \"macro\")";
         case MacroImportStatus::kStoreFailed:

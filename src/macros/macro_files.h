@@ -34,7 +34,7 @@ enum class MacroImportStatus {
 
 struct MacroImportResult {
     MacroImportStatus status = MacroImportStatus::kNotLoaded;
-    exchange::XmlLoadStatus load = exchange::XmlLoadStatus::kOk;
+    XmlLoadStatus load = XmlLoadStatus::kOk;
     std::vector<store::Macro> created;  // in file order, with their new ids
     int failed = 0;                     // macros of a collection that were skipped
 };

@@ -229,9 +229,9 @@ TEST_F(MacroFiles, BrokenFilesChangeNothing) {
     const macros::MacroImportResult missing =
         macros::ImportSingleMacroFile(target_, files_ / "missing.xml");
     EXPECT_EQ(missing.status, MacroImportStatus::kNotLoaded);
-    EXPECT_EQ(missing.load, exchange::XmlLoadStatus::kMissing);
+    EXPECT_EQ(missing.load, XmlLoadStatus::kMissing);
     EXPECT_EQ(macros::ImportSingleMacroFile(target_, files_.path()).load,
-              exchange::XmlLoadStatus::kNotRegular);
+              XmlLoadStatus::kNotRegular);
     EXPECT_EQ(TargetSnapshot(), before);
 }
 

@@ -19,6 +19,7 @@
 #include "ui/dui/types.h"
 #include "ui/main_window/device_main_dlg.h"
 #include "ui/main_window/main_window_ids.h"
+#include "ui/main_window/profile_dlg.h"
 
 namespace pointrix::gui {
 
@@ -35,6 +36,10 @@ constexpr int kButtonsTab = 1;
 struct View {
     std::string name;
     std::function<void(ui::DeviceMainDlg&)> open;
+    // What is looked at once it settled: the main window unless a pop-up.
+    std::function<DUI::MWindow*(ui::DeviceMainDlg&)> shown;
+    // Closes a pop-up once looked at.
+    std::function<void(ui::DeviceMainDlg&)> close;
 };
 
 struct Run {
@@ -57,14 +62,14 @@ void OpenButtonPanel(ui::DeviceMainDlg& window, int opener) {
     window.DispatchControlEvent(opener, DUI::kEventClick, 0);
 }
 
-void CheckShown(Run& run, const std::string& page) {
+void CheckShown(Run& run, const std::string& page, DUI::MWindow& shown) {
     const fs::path png = run.dir / ("page-" + page + ".png");
-    QWidget* top = DUI::detail::HostWidget(run.window);
+    QWidget* top = DUI::detail::HostWidget(&shown);
     if (top == nullptr || !top->grab().save(QString::fromStdString(png.string()), "PNG")) {
         std::fprintf(stderr, "pointrix: cannot save %s\n", png.c_str());
         run.saveFailed = true;
     }
-    for (const DUI::LayoutProblem& p : DUI::CheckLayout(*run.window)) {
+    for (const DUI::LayoutProblem& p : DUI::CheckLayout(shown)) {
         ++run.problems;
         std::printf("language %d page %s: %s\n", CurrentLanguage(), page.c_str(),
                     DUI::DescribeProblem(p).c_str());
@@ -77,11 +82,21 @@ void Step(const std::shared_ptr<Run>& run) {
         run->done(run->saveFailed ? -1 : run->problems);
         return;
     }
-    const View& view = run->pages[run->next++];
+    const View view = run->pages[run->next++];
     view.open(*run->window);
-    QTimer::singleShot(kSettleMs, [run, page = view.name] {
+    QTimer::singleShot(kSettleMs, [run, view] {
         if (!run->window->TornDown()) {
-            CheckShown(*run, page);
+            DUI::MWindow* shown = view.shown ? view.shown(*run->window) : run->window;
+            if (shown != nullptr) {
+                CheckShown(*run, view.name, *shown);
+            } else {
+                std::printf("language %d page %s: did not open\n", CurrentLanguage(),
+                            view.name.c_str());
+                ++run->problems;
+            }
+            if (view.close) {
+                view.close(*run->window);
+            }
         }
         Step(run);
     });
@@ -103,19 +118,43 @@ void CheckEveryPage(ui::DeviceMainDlg& window, const fs::path& dir,
                 continue;
             }
             run->pages.push_back(
-                {std::to_string(i), [i](ui::DeviceMainDlg& w) { w.SelectPageTab(i); }});
+                {std::to_string(i), [i](ui::DeviceMainDlg& w) { w.SelectPageTab(i); }, {}, {}});
             if (i == kButtonsTab && window.SelectedOnline()) {
-                run->pages.push_back({std::to_string(i) + "-key-entry", [](ui::DeviceMainDlg& w) {
+                run->pages.push_back({std::to_string(i) + "-key-entry",
+                                      [](ui::DeviceMainDlg& w) {
                                           OpenButtonPanel(w, ui::ButtonPanel::kIdKeyEntryOpen);
-                                      }});
-                run->pages.push_back({std::to_string(i) + "-rapid-fire", [](ui::DeviceMainDlg& w) {
+                                      },
+                                      {},
+                                      {}});
+                run->pages.push_back({std::to_string(i) + "-rapid-fire",
+                                      [](ui::DeviceMainDlg& w) {
                                           OpenButtonPanel(w, ui::ButtonPanel::kIdNumericOpen);
-                                      }});
+                                      },
+                                      {},
+                                      {}});
             }
         }
     }
+    if (window.SelectedOnline()) {
+        // The profile chooser runs its own loop: it opens from the event loop.
+        View chooser;
+        chooser.name = "profiles";
+        chooser.open = [](ui::DeviceMainDlg& w) {
+            QTimer::singleShot(
+                0, [&w] { w.DispatchControlEvent(ui::kIdProfile, DUI::kEventClick, 0); });
+        };
+        chooser.shown = [](ui::DeviceMainDlg& w) -> DUI::MWindow* {
+            return w.OpenProfileChooser();
+        };
+        chooser.close = [](ui::DeviceMainDlg& w) {
+            if (ui::ProfileDlg* dlg = w.OpenProfileChooser()) {
+                dlg->DoCancel();
+            }
+        };
+        run->pages.push_back(std::move(chooser));
+    }
     run->pages.push_back(
-        {"settings", [](ui::DeviceMainDlg& w) { w.OpenPage(ui::kIdSettingsPage); }});
+        {"settings", [](ui::DeviceMainDlg& w) { w.OpenPage(ui::kIdSettingsPage); }, {}, {}});
     Step(run);
 }
 

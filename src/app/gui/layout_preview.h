@@ -13,8 +13,9 @@ class DeviceMainDlg;
 namespace pointrix::gui {
 
 // Shows each tab the model has (with the buttons tab's key-entry and
-// rapid-fire panels open in turn) and then the settings page, saves each as
-// DIR/page-<tab>.png (page-1-key-entry.png, page-settings.png ...) and
+// rapid-fire panels open in turn), the profile chooser and then the settings
+// page, saves each as DIR/page-<tab>.png (page-1-key-entry.png,
+// page-profiles.png, page-settings.png ...) and
 // prints one line per problem
 // ("page 1: MText_2301 ...") on standard output; `done` gets the number of
 // problems, or -1 when a picture could not be saved.

@@ -1,5 +1,6 @@
 #include "ui/main_window/profile_dlg.h"
 
+#include <utility>
 #include <vector>
 
 #include "localization/lan_text.h"
@@ -34,11 +35,13 @@ void ProfileDlg::InitUI() {
         list->SetAlignment(1);
         list->SetImage("img_list_bkg.png", 2);
     }
-    if (auto* b = CreateControl("MButton", kImport, {}, GetLanText(26))) {
-        b->SetImage("img_button.png", 4);
-    }
-    if (auto* b = CreateControl("MButton", kExport, {}, GetLanText(27))) {
-        b->SetImage("img_button.png", 4);
+    // Two buttons share the width of the profile button: a size smaller than
+    // the list's leaves room for the longer translations.
+    for (const auto& [id, text] : {std::pair{kImport, 26}, std::pair{kExport, 27}}) {
+        if (auto* b = CreateControl("MButton", id, {}, GetLanText(text))) {
+            b->SetImage("img_button.png", 4);
+            b->SetFontWidth(13);
+        }
     }
 }
 

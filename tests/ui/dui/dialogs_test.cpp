@@ -4,14 +4,18 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "dui_test_support.h"
+#include "localization/lan_text.h"
 #include "ui/dialogs/about_dialog.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dialogs/palette_dialog.h"
 #include "ui/dialogs/save_wait_dialog.h"
 #include "ui/dialogs/update_dialogs.h"
+#include "ui/dui/layout_check.h"
 
 namespace pointrix::test {
 namespace {
@@ -44,6 +48,58 @@ void ClickChild(QWidget* top, const char* name) {
     QWidget* child = top->findChild<QWidget*>(name);
     ASSERT_NE(child, nullptr) << name;
     QTest::mouseClick(child, Qt::LeftButton, {}, child->rect().center());
+}
+
+// Every message the window shows, with its title, in every shipped language:
+// the title on its line and the message's lines inside the box.
+TEST(MessageBoxTest, EveryMessageFitsItsBoxInEveryLanguage) {
+    App();
+    struct Shown {
+        int message;
+        int title;
+        int style;
+    };
+    using ui::kMessageBoxOk;
+    using ui::kMessageBoxOkCancel;
+    const Shown shown[] = {
+        {56, 57, kMessageBoxOk},         {618, 535, kMessageBoxOk},       {619, 535, kMessageBoxOk},
+        {57, 576, kMessageBoxOk},        {571, 570, kMessageBoxOkCancel}, {620, 355, kMessageBoxOk},
+        {386, 368, kMessageBoxOk},       {387, 358, kMessageBoxOk},       {386, 355, kMessageBoxOk},
+        {580, 551, kMessageBoxOk},       {580, 552, kMessageBoxOk},       {175, 177, kMessageBoxOk},
+        {170, 171, kMessageBoxOkCancel}, {258, 253, kMessageBoxOkCancel}, {275, 276, kMessageBoxOk},
+        {620, 265, kMessageBoxOk},
+    };
+    const int before = CurrentLanguage();
+    SetLanguageProductDir(std::filesystem::path(POINTRIX_SOURCE_DIR) / "data");
+    for (int lcid :
+         {1033, 2052, 1031, 1036, 3082, 1046, 1040, 1045, 1049, 1055, 1041, 1042, 1028}) {
+        SetCurrentLanguage(lcid);
+        for (const Shown& s : shown) {
+            SCOPED_TRACE("language " + std::to_string(lcid) + ", text " +
+                         std::to_string(s.message) + " titled " + std::to_string(s.title));
+            ASSERT_FALSE(GetLanText(s.message).empty());
+            ui::CUIMessageBox box(GetLanText(s.message), GetLanText(s.title), s.style);
+            ASSERT_TRUE(box.Create(nullptr, "MessageBox", DUI::kStyleDefault, 0, 430, 230));
+            for (const DUI::LayoutProblem& p : DUI::CheckLayout(box)) {
+                ADD_FAILURE() << DUI::DescribeProblem(p);
+            }
+            box.DestroyWindow();
+        }
+    }
+    // The same check finds a message too long for the box.
+    std::string tooLong;
+    for (int i = 0; i < 30; ++i) {
+        tooLong += GetLanText(57) + " ";
+    }
+    ui::CUIMessageBox box(tooLong, GetLanText(57), kMessageBoxOk);
+    ASSERT_TRUE(box.Create(nullptr, "MessageBox", DUI::kStyleDefault, 0, 430, 230));
+    const std::vector<DUI::LayoutProblem> problems = DUI::CheckLayout(box);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].control, "MText_32");
+    EXPECT_EQ(problems[0].what, "lines do not fit");
+    EXPECT_GT(problems[0].needed, problems[0].available);
+    box.DestroyWindow();
+    SetCurrentLanguage(before);
 }
 
 TEST(MessageBoxTest, ReturnsWhichButtonWasPressed) {
