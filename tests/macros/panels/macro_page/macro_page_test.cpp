@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "features/profile_settings.h"
 #include "localization/lan_text.h"
 #include "macros/macro_types.h"
 #include "macros/panels/macro_page/macro_editor_page.h"
@@ -26,6 +27,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/timer_poller.h"
+#include "ui/dialogs/save_wait_dialog.h"
 #include "ui/dui/dui.h"
 #include "ui/dui/qt/native.h"
 #include "ui/main_window/device_main_dlg.h"
@@ -336,6 +338,68 @@ TEST_F(MacroPageTest, BindingTheSelectedMacroQueuesOneButtonWrite) {
     EXPECT_TRUE(closer.Seen());
     Spin(30);
     EXPECT_TRUE(window_->Tasks().empty());
+}
+
+// A macro grown past what the mouse takes (101 key and button events): the
+// editor says so with both numbers, binding it shows that instead of the
+// saving notice, and the buttons the write sends leave that button out.
+TEST_F(MacroPageTest, AMacroLongerThanTheMouseTakesIsSaidAndLeftOutOfTheWrite) {
+    Click(kNewMacro);
+    const int id = page_->SelectedMacro();
+    std::vector<store::MacroEvent> events;
+    for (int i = 0; i < 100; ++i) {
+        events.push_back({0, id, i % 2 == 0 ? macros::kKeyDown : macros::kKeyUp, i, 0x41, 100,
+                          i % 2 == 0 ? "\xE2\x86\x93  A" : "\xE2\x86\x91  A"});
+    }
+    ASSERT_TRUE(db_.ReplaceMacroEvents(id, events));
+    page_->Reload(1);
+    ASSERT_EQ(page_->SelectedMacro(), id);
+
+    // One more key pair through the editor's key dialog: 102 events.
+    MessageBoxAnswer told(2);
+    Poller drive([&] {
+        QWidget* w = VisibleTopLevel("RecordEditDlg");
+        if (w == nullptr) {
+            return false;
+        }
+        QTest::keyClick(w, Qt::Key_B);
+        QWidget* ok = w->childAt(w->width() / 2, w->height() - 35);
+        if (ok != nullptr) {
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        }
+        return true;
+    });
+    Click(kInsertEvent);
+    ChooseFromMenu(macros::kInsertKey);
+    ASSERT_TRUE(SpinUntil([&] { return told.Seen(); })) << "the editor says it";
+    EXPECT_NE(told.Message().find("macro " + std::to_string(id) +
+                                  " is longer than the mouse takes: 102 key and button "
+                                  "events, at most 101"),
+              std::string::npos)
+        << told.Message();
+    EXPECT_EQ(macros::DeviceEntryCount(StoredEvents(id)), 102) << "stored all the same";
+
+    window_->ClearTasks();
+    MessageBoxAnswer bound(2);
+    ASSERT_TRUE(page_->BindSelectedMacro(2));
+    ASSERT_TRUE(SpinUntil([&] { return bound.Seen(); }));
+    EXPECT_NE(bound.Message().find("102 key and button events, at most 101"), std::string::npos)
+        << bound.Message();
+    EXPECT_TRUE(window_->SavingNotice() == nullptr || !window_->SavingNotice()->IsWindowVisible())
+        << "the message instead of the saving notice";
+    ASSERT_TRUE(SpinUntil([&] { return !window_->Tasks().empty(); }));
+    EXPECT_EQ(window_->Tasks(), (std::vector<int>{6})) << "the button map is still written";
+
+    // What that write sends: every button but this one, which keeps its function.
+    std::vector<device::OversizedMacroButton> leftOut;
+    const auto rows = device::LoadButtonRows(db_, 1, &leftOut);
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_EQ(leftOut[0].buttonCode, 2);
+    EXPECT_EQ(leftOut[0].macroId, id);
+    EXPECT_EQ(leftOut[0].entries, 102u);
+    for (const auto& row : rows) {
+        EXPECT_NE(row.buttonCode, 2) << "left out of the map";
+    }
 }
 
 TEST_F(MacroPageTest, TheListMenuOffersExportsOnlyWithASelectedMacro) {
