@@ -1,5 +1,7 @@
 // The running window on a private session bus: what its objects show, what
 // their methods change, what they refuse, and the desktop notices.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -351,9 +353,7 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
         {{"dpi", "set", "2", "1600", "#ff0000"}, "colour"},
         {{"profile", "switch", "9"}, "no profile 9"},
         {{"rate", "333"}, "no report rate"},
-        {{"rate", "reset"}, "window is running"},
-        {{"dpi", "count", "3"}, "window is running"},
-        {{"write", "dpi"}, "window is running"},
+        {{"dpi", "count", "7"}, "1-6"},
     };
     const std::string before = DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
                                DeviceProperty("ActiveProfile");
@@ -365,6 +365,77 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
     EXPECT_EQ(DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
                   DeviceProperty("ActiveProfile"),
               before);
+}
+
+TEST_F(WindowOnBus, CountRateResetAndGroupWritesGoThroughTheWindowWithTheSameOutput) {
+    const std::vector<std::vector<std::string>> steps = {
+        {"dpi", "current", "4"},
+        {"dpi", "count", "2"},
+        {"--json", "dpi", "count", "5"},
+        {"rate", "250"},
+        {"rate", "reset"},
+        {"rate", "500"},
+        {"--json", "rate", "reset"},
+        {"--json", "dpi", "show"},
+    };
+    auto outputs = [&] {
+        std::vector<std::string> out;
+        for (const auto& step : steps) {
+            const ProcessResult r = Ctl(step);
+            out.push_back(std::to_string(r.exitCode) + " " + r.out);
+        }
+        return out;
+    };
+    // First alone, in a data folder and session of its own: no window holds them.
+    std::vector<std::string> alone;
+    {
+        const auto other = tmp_ / "alone";
+        for (const char* folder : {"config", "data", "runtime"}) {
+            std::filesystem::create_directories(other / folder);
+        }
+        chmod((other / "runtime").c_str(), 0700);
+        const std::vector<std::string> mine = Environment();
+        std::vector<std::string> env{mine[0], "XDG_CONFIG_HOME=" + (other / "config").string(),
+                                     "XDG_DATA_HOME=" + (other / "data").string(),
+                                     "XDG_RUNTIME_DIR=" + (other / "runtime").string()};
+        env.insert(env.end(), mine.begin() + 4, mine.end());
+        for (const auto& step : steps) {
+            std::vector<std::string> args{"--product-dir", ProductDataDir().string(),
+                                          "--simulate",    "talon_wireless:receiver",
+                                          "--sim-state",   (other / "mouse.state").string()};
+            args.insert(args.end(), step.begin(), step.end());
+            const ProcessResult r = RunProcess((BinDir() / "pointrixctl").string(), args, env);
+            alone.push_back(std::to_string(r.exitCode) + " " + r.out);
+        }
+    }
+    const auto stateFile = tmp_ / "mouse.state";
+    StartWindow({"--sim-state", stateFile.string()});
+    const std::vector<std::string> through = outputs();
+    ASSERT_EQ(through.size(), alone.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(through[i], alone[i]) << steps[i].back();
+        EXPECT_TRUE(through[i].starts_with("0 ")) << through[i];
+    }
+    EXPECT_EQ(DeviceProperty("DpiStage"), "2");
+    const std::string stages = DeviceProperty("DpiStages");
+    EXPECT_EQ(std::count(stages.begin(), stages.end(), ','), 4) << stages;
+    EXPECT_EQ(DeviceProperty("ReportRate"), "1000");
+
+    // Each group reaches the window's mouse: its state file is written again.
+    for (const char* group :
+         {"dpi", "dpi-colours", "rate", "sensor", "power", "buttons", "lighting", "all"}) {
+        std::filesystem::remove(stateFile);
+        const ProcessResult r = Ctl({"write", group});
+        EXPECT_EQ(r.exitCode, 0) << group << ": " << r.err;
+        EXPECT_EQ(r.out, "") << group;
+        EXPECT_TRUE(std::filesystem::exists(stateFile)) << group;
+    }
+    const BusCallResult bad = client_->Call(kService, kTalon, kDeviceInterface, "WriteGroup",
+                                            std::vector<BusArgument>{std::string("everything")});
+    EXPECT_EQ(bad.errorName, "io.pointrix.Pointrix1.Error.Invalid");
+    EXPECT_NE(bad.errorMessage.find("no settings group"), std::string::npos) << bad.errorMessage;
+    EXPECT_EQ(CallDevice("SetDpiStageCount", {0}).errorName, "io.pointrix.Pointrix1.Error.Invalid");
+    EXPECT_EQ(CallDevice("SetDpiStageCount", {7}).errorName, "io.pointrix.Pointrix1.Error.Invalid");
 }
 
 TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
@@ -398,6 +469,14 @@ TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
     EXPECT_EQ(rules(), "(1|nebula-racer||2|false),(2|StarHauler.exe|steam_app_4410|3|true)");
     ASSERT_TRUE(rulesCall("EnableRule", {1u, true}).ok);
     ASSERT_TRUE(rulesCall("RemoveRule", {2u}).ok);
+    ASSERT_TRUE(rulesCall("SetRuleProfile", {1u, 4u}).ok);
+    EXPECT_EQ(rules(), "(1|nebula-racer||4|true)");
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        return FindChange(client_->Changes(), "Rules", "(1|nebula-racer||4|true)") >= 0;
+    }));
+    ctl = Ctl({"app-profile", "profile", "1", "2"});
+    ASSERT_EQ(ctl.exitCode, 0) << ctl.err;
+    EXPECT_EQ(ctl.out, "");
     EXPECT_EQ(rules(), "(1|nebula-racer||2|true)");
     const auto listed = nlohmann::json::parse(Ctl({"--json", "app-profile", "list"}).out);
     ASSERT_EQ(listed["rules"].size(), 1u);
@@ -423,6 +502,10 @@ TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
         {"AddRule", {std::string("racer"), std::string(""), 4000000000u}, invalid, "no profile"},
         {"RemoveRule", {7u}, invalid, "no rule 7"},
         {"EnableRule", {7u, false}, invalid, "no rule 7"},
+        {"SetRuleProfile", {7u, 2u}, invalid, "no rule 7"},
+        {"SetRuleProfile", {1u, 9u}, invalid, "no profile 9"},
+        {"SetRuleProfile", {1u, 0u}, invalid, "no profile 0"},
+        {"SetRuleProfile", {1u}, "org.freedesktop.DBus.Error.InvalidArgs", "takes (uu)"},
         {"EnableRule", {1u}, "org.freedesktop.DBus.Error.InvalidArgs", "takes (ub)"},
         {"RenameRule", {1u}, "org.freedesktop.DBus.Error.UnknownMethod", "RenameRule"},
     };
@@ -436,6 +519,9 @@ TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
     EXPECT_EQ(ctl.exitCode, 1);
     EXPECT_NE(ctl.err.find("no rule 7"), std::string::npos) << ctl.err;
     ctl = Ctl({"app-profile", "add", "racer", "9"});
+    EXPECT_EQ(ctl.exitCode, 1);
+    EXPECT_NE(ctl.err.find("no profile 9"), std::string::npos) << ctl.err;
+    ctl = Ctl({"app-profile", "profile", "1", "9"});
     EXPECT_EQ(ctl.exitCode, 1);
     EXPECT_NE(ctl.err.find("no profile 9"), std::string::npos) << ctl.err;
     EXPECT_EQ(rules(), "(1|nebula-racer||2|true)");

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../../store/raw_db.h"
 #include "features/app_options.h"
 #include "localization/lan_text.h"
 #include "platform/settings_store.h"
@@ -621,6 +622,27 @@ TEST_F(MainWindowTest, ProfileMessagesSwitchImportAndExport) {
     EXPECT_EQ(profileFiles_->exports, (std::vector<int>{2}));
     Spin(20);
     EXPECT_TRUE(w.Tasks().empty());
+}
+
+// The store refuses the switch (a trigger planted behind its back stands
+// for a failing disk): the window keeps the profile the store keeps.
+TEST_F(MainWindowTest, ASwitchTheStoreRefusedChangesNothing) {
+    TestWindow& w = Make();
+    ASSERT_EQ(w.ActiveProfile(), 1);
+    {
+        RawDb raw(db_.path());
+        ASSERT_TRUE(
+            raw.Exec("CREATE TRIGGER planted BEFORE UPDATE ON t_profile_data WHEN "
+                     "NEW.status = 1 AND NEW.profile = 2 BEGIN SELECT RAISE(ABORT, "
+                     "'planted'); END"));
+    }
+    w.ClearTasks();
+    w.DispatchWindowMessage(gui::kWmProfileNotify, ui::kProfileSwitch, 2);
+    EXPECT_FALSE(w.ChooseProfile(2));
+    EXPECT_EQ(w.ActiveProfile(), 1);
+    EXPECT_EQ(db_.GetActiveProfile(), 1);
+    Spin(20);
+    EXPECT_TRUE(w.Tasks().empty()) << "nothing sent for a switch that did not happen";
 }
 
 TEST_F(MainWindowTest, ProfileButtonNeedsAnOnlineDevice) {
