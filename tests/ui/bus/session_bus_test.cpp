@@ -21,6 +21,7 @@
 #include "device/sim/simulated_catalog.h"
 #include "device/sim/simulator_backend.h"
 #include "features/performance_options.h"
+#include "support/test_http_server.h"
 #include "support/test_paths.h"
 #include "support/x_session.h"
 #include "ui/bus/window_bus_fixture.h"
@@ -135,6 +136,80 @@ TEST_F(WindowOnBus, BatteryLowNoticeComesOncePerDischarge) {
     EXPECT_NE(received[0].body.find("Pointrix Talon Wireless"), std::string::npos);
     EXPECT_NE(received[0].body.find("15"), std::string::npos) << received[0].body;
     EXPECT_NE(received[1].body.find("14"), std::string::npos) << received[1].body;
+}
+
+// The product's own files, but its update address on a server of the test's own.
+std::filesystem::path ProductWithUpdateServer(const std::filesystem::path& folder,
+                                              const std::string& upgradeUrl) {
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(ProductDataDir())) {
+        if (entry.path().filename() != "config.xml") {
+            std::filesystem::create_directory_symlink(entry.path(),
+                                                      folder / entry.path().filename());
+        }
+    }
+    std::string config = ReadFile(ProductDataDir() / "config.xml");
+    const std::string shipped = "<upgrade url=\"https://pointrix.example/\"/>";
+    const auto at = config.find(shipped);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) {
+        config.replace(at, shipped.size(), "<upgrade url=\"" + upgradeUrl + "\"/>");
+    }
+    WriteFile(folder / "config.xml", config);
+    return folder;
+}
+
+TEST_F(WindowOnBus, ANewerSoftwareVersionFoundAtStartIsAnnouncedOnce) {
+    // The shipped program is 1.0.0: only a newer one is announced.
+    const struct {
+        const char* served;
+        std::size_t notices;
+    } cases[] = {{"1.0.7", 1}, {"1.0.0", 0}, {"0.9.9", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.served);
+        if (window_ != nullptr) {
+            window_->Stop();
+        }
+        TestHttpServer server;
+        ASSERT_TRUE(server.Running());
+        TestReply version;
+        version.body = c.served;
+        server.Serve("/upd/version", version);
+        const auto product = ProductWithUpdateServer(tmp_ / ("product-" + std::string(c.served)),
+                                                     server.Url("/upd/"));
+
+        NotificationReceiver notices(bus_->Address());
+        ASSERT_TRUE(notices.Ok());
+        std::vector<std::string> env = Environment();
+        env.insert(env.end(), {"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"});
+        window_ = std::make_unique<ChildProcess>(
+            (BinDir() / "pointrix").string(),
+            std::vector<std::string>{"--product-dir", product.string(), "--simulate",
+                                     "talon_wireless:receiver"},
+            env, tmp_ / "window.log");
+        auto asked = [&] {
+            for (const TestRequest& request : server.Requests()) {
+                if (request.path == "/upd/version") {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(WaitFor(*client_, [&] {
+            return asked() && notices.Received().size() >= c.notices &&
+                   client_->NameHasOwner(kService);
+        })) << WindowLog();
+        // Long enough for a notice that should not come, or a second one.
+        WaitFor(
+            *client_, [&] { return notices.Received().size() > c.notices; }, 1500);
+        const auto received = notices.Received();
+        ASSERT_EQ(received.size(), c.notices) << WindowLog();
+        if (c.notices == 1) {
+            EXPECT_EQ(received[0].app, "Pointrix");
+            EXPECT_EQ(received[0].summary, "Software update available");
+            EXPECT_EQ(received[0].body, "Pointrix 1.0.7 is available.");
+        }
+    }
 }
 
 // The simulated mouse's memory as the state file keeps it.
