@@ -193,6 +193,42 @@ void RunRuleChange(CliContext& ctx, const std::string& idText, const std::string
     ctx.exitCode = 0;
 }
 
+void RunRuleProfile(CliContext& ctx, const std::string& idText, const std::string& profileText) {
+    const std::optional<int> id = RuleNumber(ctx, idText);
+    if (!id) {
+        return;
+    }
+    int profile = 0;
+    if (!ParseStrictNumber(profileText, profile) || profile <= 0) {
+        Fail(ctx,
+             "the profile is its number (see pointrixctl profile list), not '" + profileText + "'");
+        return;
+    }
+    RuleRoute route;
+    if (!OpenRuleRoute(ctx, route)) {
+        return;
+    }
+    if (route.window != nullptr) {
+        if (CallRules(ctx, route, "SetRuleProfile",
+                      {static_cast<std::uint32_t>(*id), static_cast<std::uint32_t>(profile)})) {
+            ctx.exitCode = 0;
+        }
+        return;
+    }
+    const features::FeatureChange change =
+        features::SetAppProfileRuleProfile(route.store.db, *id, profile);
+    if (!change.Accepted()) {
+        FailChange(ctx, change,
+                   change.status == features::ChangeStatus::kStoreFailed
+                       ? (route.store.lastTrace.empty() ? "" : ": " + route.store.lastTrace)
+                   : change.error.starts_with("no profile")
+                       ? " (see pointrixctl profile list)"
+                       : " (see pointrixctl app-profile list)");
+        return;
+    }
+    ctx.exitCode = 0;
+}
+
 void RunSwitching(CliContext& ctx, const std::string& state) {
     CliProduct product = OpenProduct(ctx);
     std::unique_ptr<WindowBus> window;
@@ -420,6 +456,16 @@ void RegisterAppProfileCommands(CLI::App& app, CliContext& ctx) {
         ->required()
         ->check(CLI::IsMember({"on", "off"}));
     enable->callback([&ctx, enableId, state] { RunRuleChange(ctx, *enableId, *state); });
+
+    auto* ruleProfile = group->add_subcommand("profile", "Change the profile a rule chooses");
+    auto ruleId = std::make_shared<std::string>();
+    auto ruleProfileNumber = std::make_shared<std::string>();
+    ruleProfile->add_option("id", *ruleId, "Rule id (app-profile list)")->required();
+    ruleProfile
+        ->add_option("profile", *ruleProfileNumber, "Profile number (pointrixctl profile list)")
+        ->required();
+    ruleProfile->callback(
+        [&ctx, ruleId, ruleProfileNumber] { RunRuleProfile(ctx, *ruleId, *ruleProfileNumber); });
 
     auto* switching = group->add_subcommand(
         "switching", "Automatic switching for every model: on, off, or without a value the state");

@@ -8,6 +8,7 @@
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
+#include "app/session_bus_names.h"
 #include "cli/cli_device_session.h"
 #include "cli_support.h"
 #include "commands.h"
@@ -254,7 +255,8 @@ void PrintSettings(const CliContext& ctx,
 
 // read and write all through the running window: it reads or sends the
 // model it shows, with its own worker; the store shows the outcome.
-bool ThroughWindow(CliContext& ctx, const char* method, bool printStored) {
+bool ThroughWindow(CliContext& ctx, const char* method, bool printStored,
+                   const std::vector<WindowArgument>& args = {}) {
     std::unique_ptr<WindowBus> window;
     const WindowRoute route = RouteToWindow(ctx, window);
     if (route == WindowRoute::kAlone) {
@@ -262,7 +264,8 @@ bool ThroughWindow(CliContext& ctx, const char* method, bool printStored) {
     }
     FeatureSession s;
     if (route == WindowRoute::kThroughWindow && OpenFeatureSession(ctx, s, false) &&
-        CallWindow(ctx, *window, s.model->deviceAttr, method)) {
+        CallWindowAt(ctx, *window, bus::DeviceObjectPath(s.model->deviceAttr),
+                     bus::kDeviceInterface, method, args)) {
         if (printStored) {
             PrintSettings(ctx, StoredSettings(s.db, s.profile));
         }
@@ -326,8 +329,8 @@ bool SendBoundMacros(DeviceSession& s) {
 void WriteGroup(CliContext& ctx, DeviceSession& s, const std::string& group);
 
 void RunWrite(CliContext& ctx, const std::string& group) {
-    // The window sends only the whole profile; one group still refuses.
-    if ((group == "all" && ThroughWindow(ctx, "WriteAll", false)) || RefuseWhileGuiRuns(ctx)) {
+    if (group == "all" ? ThroughWindow(ctx, "WriteAll", false)
+                       : ThroughWindow(ctx, "WriteGroup", false, {group})) {
         return;
     }
     DeviceSession s;

@@ -379,9 +379,20 @@ void RunDpiCount(CliContext& ctx, const std::string& countText, bool apply) {
         Fail(ctx, "the stage count is 1-6");
         return;
     }
-    if (!Open(ctx, s, true, apply, device) ||
-        !RunChanges(ctx, s, apply, &device,
-                    {[&] { return features::SetDpiStageCount(s.db, s.profile, *count); }})) {
+    std::unique_ptr<WindowBus> window;
+    const WindowRoute route = RouteToWindow(ctx, window);
+    if (route == WindowRoute::kRefused) {
+        return;
+    }
+    if (window != nullptr) {
+        if (!OpenFeatureSession(ctx, s, false) ||
+            !CallWindow(ctx, *window, s.model->deviceAttr, "SetDpiStageCount",
+                        {static_cast<std::uint32_t>(*count)})) {
+            return;
+        }
+    } else if (!Open(ctx, s, true, apply, device) ||
+               !RunChanges(ctx, s, apply, &device,
+                           {[&] { return features::SetDpiStageCount(s.db, s.profile, *count); }})) {
         return;
     }
     const features::DpiProfile p = features::ReadDpiProfile(s.db, s.profile);
@@ -449,9 +460,7 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     FeatureSession s;
     ApplyDevice device;
     std::unique_ptr<WindowBus> window;
-    // The window has no reset of the rate: that one still refuses.
-    const WindowRoute route =
-        hzText.empty() || hzText == "reset" ? WindowRoute::kAlone : RouteToWindow(ctx, window);
+    const WindowRoute route = hzText.empty() ? WindowRoute::kAlone : RouteToWindow(ctx, window);
     if (route == WindowRoute::kRefused ||
         !OpenFeatureSession(ctx, s, !hzText.empty() && route == WindowRoute::kAlone)) {
         return;
@@ -478,8 +487,11 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
         return;
     }
     if (window != nullptr) {
-        if (CallWindow(ctx, *window, s.model->deviceAttr, "SetReportRate",
-                       {static_cast<std::uint32_t>(item->hertz)})) {
+        const bool called = item == nullptr
+                                ? CallWindow(ctx, *window, s.model->deviceAttr, "ResetReportRate")
+                                : CallWindow(ctx, *window, s.model->deviceAttr, "SetReportRate",
+                                             {static_cast<std::uint32_t>(item->hertz)});
+        if (called) {
             const auto* now =
                 features::FindReportRateByCode(device::LoadReportRate(s.db, s.profile));
             Print((now ? std::string(now->caption) : std::string("?")) + "\n");

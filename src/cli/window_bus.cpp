@@ -5,10 +5,59 @@
 #include <string_view>
 
 #include "app/session_bus_names.h"
+#include "platform/shared_library.h"
+#include "platform/trace.h"
 
 namespace pointrix::cli {
 
 namespace {
+
+// libsystemd, opened when a window is there to reach, so that other commands start
+// without it and the libraries it pulls in.
+struct SdBusFunctions {
+    SharedLibrary library;
+    std::string error;  // empty once every function is bound
+    decltype(&::sd_bus_call) call = nullptr;
+    decltype(&::sd_bus_call_method) call_method = nullptr;
+    decltype(&::sd_bus_error_free) error_free = nullptr;
+    decltype(&::sd_bus_error_is_set) error_is_set = nullptr;
+    decltype(&::sd_bus_flush_close_unref) flush_close_unref = nullptr;
+    decltype(&::sd_bus_message_append_basic) message_append_basic = nullptr;
+    decltype(&::sd_bus_message_get_signature) message_get_signature = nullptr;
+    decltype(&::sd_bus_message_new_method_call) message_new_method_call = nullptr;
+    decltype(&::sd_bus_message_read) message_read = nullptr;
+    decltype(&::sd_bus_message_read_basic) message_read_basic = nullptr;
+    decltype(&::sd_bus_message_unref) message_unref = nullptr;
+    decltype(&::sd_bus_open_user) open_user = nullptr;
+};
+
+SdBusFunctions LoadSdBus() {
+    SdBusFunctions f;
+    f.library = SharedLibrary::Open("libsystemd.so.0", f.error);
+    const SharedLibrary& lib = f.library;
+    const bool bound =
+        lib.Loaded() && lib.Bind("sd_bus_call", f.call, f.error) &&
+        lib.Bind("sd_bus_call_method", f.call_method, f.error) &&
+        lib.Bind("sd_bus_error_free", f.error_free, f.error) &&
+        lib.Bind("sd_bus_error_is_set", f.error_is_set, f.error) &&
+        lib.Bind("sd_bus_flush_close_unref", f.flush_close_unref, f.error) &&
+        lib.Bind("sd_bus_message_append_basic", f.message_append_basic, f.error) &&
+        lib.Bind("sd_bus_message_get_signature", f.message_get_signature, f.error) &&
+        lib.Bind("sd_bus_message_new_method_call", f.message_new_method_call, f.error) &&
+        lib.Bind("sd_bus_message_read", f.message_read, f.error) &&
+        lib.Bind("sd_bus_message_read_basic", f.message_read_basic, f.error) &&
+        lib.Bind("sd_bus_message_unref", f.message_unref, f.error) &&
+        lib.Bind("sd_bus_open_user", f.open_user, f.error);
+    if (!bound) {
+        f.error = "the session bus library cannot be loaded: " + f.error;
+    }
+    return f;
+}
+
+const SdBusFunctions& SdBus() {
+    static const SdBusFunctions functions = LoadSdBus();
+    return functions;
+}
 
 // A change waits for the window's worker; longer than the window's own limit.
 constexpr std::uint64_t kCallTimeoutUs = 30'000'000;
@@ -16,20 +65,24 @@ constexpr std::uint64_t kCallTimeoutUs = 30'000'000;
 }  // namespace
 
 std::unique_ptr<WindowBus> WindowBus::Connect() {
+    if (!SdBus().error.empty()) {
+        Trace(TraceLevel::Error, SdBus().error);
+        return nullptr;
+    }
     sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) {
+    if (SdBus().open_user(&bus) < 0) {
         return nullptr;
     }
     std::unique_ptr<WindowBus> window(new WindowBus(bus));
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     int owned = 0;
-    const bool asked = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                          "org.freedesktop.DBus", "NameHasOwner", &error, &reply,
-                                          "s", bus::kServiceName) >= 0 &&
-                       sd_bus_message_read(reply, "b", &owned) >= 0;
-    sd_bus_error_free(&error);
-    sd_bus_message_unref(reply);
+    const bool asked = SdBus().call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                           "org.freedesktop.DBus", "NameHasOwner", &error, &reply,
+                                           "s", bus::kServiceName) >= 0 &&
+                       SdBus().message_read(reply, "b", &owned) >= 0;
+    SdBus().error_free(&error);
+    SdBus().message_unref(reply);
     if (!asked || owned == 0) {
         return nullptr;
     }
@@ -37,7 +90,7 @@ std::unique_ptr<WindowBus> WindowBus::Connect() {
 }
 
 WindowBus::~WindowBus() {
-    sd_bus_flush_close_unref(bus_);
+    SdBus().flush_close_unref(bus_);
 }
 
 WindowCall WindowBus::CallDevice(const std::string& deviceAttr, const std::string& method,
@@ -50,14 +103,14 @@ namespace {
 
 int Append(sd_bus_message* call, const WindowArgument& arg) {
     if (const auto* number = std::get_if<std::uint32_t>(&arg)) {
-        return sd_bus_message_append_basic(call, SD_BUS_TYPE_UINT32, number);
+        return SdBus().message_append_basic(call, SD_BUS_TYPE_UINT32, number);
     }
     if (const auto* flag = std::get_if<bool>(&arg)) {
         const int value = *flag ? 1 : 0;
-        return sd_bus_message_append_basic(call, SD_BUS_TYPE_BOOLEAN, &value);
+        return SdBus().message_append_basic(call, SD_BUS_TYPE_BOOLEAN, &value);
     }
-    return sd_bus_message_append_basic(call, SD_BUS_TYPE_STRING,
-                                       std::get<std::string>(arg).c_str());
+    return SdBus().message_append_basic(call, SD_BUS_TYPE_STRING,
+                                        std::get<std::string>(arg).c_str());
 }
 
 }  // namespace
@@ -66,8 +119,8 @@ WindowCall WindowBus::Call(const std::string& path, const char* interface,
                            const std::string& method, const std::vector<WindowArgument>& args) {
     WindowCall result;
     sd_bus_message* call = nullptr;
-    if (sd_bus_message_new_method_call(bus_, &call, bus::kServiceName, path.c_str(), interface,
-                                       method.c_str()) < 0) {
+    if (SdBus().message_new_method_call(bus_, &call, bus::kServiceName, path.c_str(), interface,
+                                        method.c_str()) < 0) {
         return result;
     }
     bool built = true;
@@ -76,17 +129,17 @@ WindowCall WindowBus::Call(const std::string& path, const char* interface,
     }
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
-    const int r = built ? sd_bus_call(bus_, call, kCallTimeoutUs, &error, &reply) : -1;
+    const int r = built ? SdBus().call(bus_, call, kCallTimeoutUs, &error, &reply) : -1;
     if (r >= 0) {
         result.done = true;
         result.reached = true;
         std::uint32_t number = 0;
-        const char* signature = sd_bus_message_get_signature(reply, 1);
+        const char* signature = SdBus().message_get_signature(reply, 1);
         if (signature != nullptr && std::string_view(signature) == "u" &&
-            sd_bus_message_read_basic(reply, SD_BUS_TYPE_UINT32, &number) > 0) {
+            SdBus().message_read_basic(reply, SD_BUS_TYPE_UINT32, &number) > 0) {
             result.number = number;
         }
-    } else if (sd_bus_error_is_set(&error)) {
+    } else if (SdBus().error_is_set(&error)) {
         const std::string name = error.name;
         // A window that went meanwhile, or one without this model's object.
         const bool gone = name == "org.freedesktop.DBus.Error.ServiceUnknown" ||
@@ -98,9 +151,9 @@ WindowCall WindowBus::Call(const std::string& path, const char* interface,
             result.message = "the window does not show this mouse (it is not plugged in)";
         }
     }
-    sd_bus_error_free(&error);
-    sd_bus_message_unref(reply);
-    sd_bus_message_unref(call);
+    SdBus().error_free(&error);
+    SdBus().message_unref(reply);
+    SdBus().message_unref(call);
     return result;
 }
 

@@ -16,10 +16,47 @@
 #include <vector>
 
 #include "platform/linux/hidraw_file.h"
+#include "platform/shared_library.h"
+#include "platform/trace.h"
 
 namespace pointrix::device {
 
 namespace {
+
+// libhidapi, opened with the first real-device backend, so that a run with the simulated mouse
+// or none starts without it and libudev.
+struct HidapiFunctions {
+    SharedLibrary library;
+    std::string error;  // empty once every function is bound
+    decltype(&::hid_close) close = nullptr;
+    decltype(&::hid_enumerate) enumerate = nullptr;
+    decltype(&::hid_free_enumeration) free_enumeration = nullptr;
+    decltype(&::hid_get_product_string) get_product_string = nullptr;
+    decltype(&::hid_init) init = nullptr;
+    decltype(&::hid_open_path) open_path = nullptr;
+};
+
+HidapiFunctions LoadHidapiFunctions() {
+    HidapiFunctions f;
+    f.library = SharedLibrary::Open("libhidapi-hidraw.so.0", f.error);
+    const SharedLibrary& lib = f.library;
+    const bool bound = lib.Loaded() && lib.Bind("hid_close", f.close, f.error) &&
+                       lib.Bind("hid_enumerate", f.enumerate, f.error) &&
+                       lib.Bind("hid_free_enumeration", f.free_enumeration, f.error) &&
+                       lib.Bind("hid_get_product_string", f.get_product_string, f.error) &&
+                       lib.Bind("hid_init", f.init, f.error) &&
+                       lib.Bind("hid_open_path", f.open_path, f.error);
+    if (!bound) {
+        f.error = "the HID library cannot be loaded: " + f.error;
+        Trace(TraceLevel::Error, f.error);
+    }
+    return f;
+}
+
+const HidapiFunctions& Hidapi() {
+    static const HidapiFunctions functions = LoadHidapiFunctions();
+    return functions;
+}
 
 std::string Narrow(const wchar_t* text) {
     std::string out;
@@ -101,7 +138,7 @@ class HidrawHandle final : public HidHandle {
 
 std::string ProductStringOf(hid_device* device) {
     wchar_t text[512] = {};
-    if (hid_get_product_string(device, text, std::size(text)) != 0) {
+    if (Hidapi().get_product_string(device, text, std::size(text)) != 0) {
         return {};
     }
     text[std::size(text) - 1] = 0;
@@ -186,7 +223,7 @@ std::size_t OutputReportLength(std::span<const std::uint8_t> descriptor) {
 }
 
 HidapiBackend::HidapiBackend() {
-    initialised_ = hid_init() == 0;
+    initialised_ = Hidapi().error.empty() && Hidapi().init() == 0;
 }
 
 HidapiBackend::~HidapiBackend() = default;
@@ -196,7 +233,7 @@ std::vector<HidInterfaceInfo> HidapiBackend::Enumerate() {
     if (!initialised_) {
         return list;
     }
-    hid_device_info* all = hid_enumerate(0, 0);
+    hid_device_info* all = Hidapi().enumerate(0, 0);
     for (const hid_device_info* info = all; info != nullptr; info = info->next) {
         HidInterfaceInfo entry;
         entry.path = info->path != nullptr ? info->path : "";
@@ -208,7 +245,7 @@ std::vector<HidInterfaceInfo> HidapiBackend::Enumerate() {
         entry.productString = Narrow(info->product_string);
         list.push_back(std::move(entry));
     }
-    hid_free_enumeration(all);
+    Hidapi().free_enumeration(all);
     return list;
 }
 
@@ -220,7 +257,7 @@ std::unique_ptr<HidHandle> HidapiBackend::Open(const std::string& path, std::str
         return nullptr;
     }
     errno = 0;
-    hid_device* device = hid_open_path(path.c_str());
+    hid_device* device = Hidapi().open_path(path.c_str());
     if (device == nullptr) {
         int cause = errno;
         if (cause == 0 && access(path.c_str(), F_OK) == 0 &&
@@ -233,7 +270,7 @@ std::unique_ptr<HidHandle> HidapiBackend::Open(const std::string& path, std::str
         return nullptr;
     }
     const std::string product = ProductStringOf(device);
-    hid_close(device);
+    Hidapi().close(device);
     int cause = 0;
     auto file = platform::HidrawFile::Open(path, &cause);
     if (file == nullptr) {

@@ -22,6 +22,12 @@ class SharedLibrary {
     bool Loaded() const { return handle_ != nullptr; }
     // nullptr when the library has no such symbol (error says why).
     void* Symbol(const char* name, std::string& error) const;
+    // The named function as a pointer of the caller's type; false (error says why) if absent.
+    template <typename Function>
+    bool Bind(const char* name, Function*& function, std::string& error) const {
+        function = reinterpret_cast<Function*>(Symbol(name, error));
+        return function != nullptr;
+    }
 
   private:
     explicit SharedLibrary(void* handle) : handle_(handle) {}

@@ -162,7 +162,10 @@ void FirmwareUpgrade::Report(FirmwareUpgradeResult& result, int percent, int tex
 FirmwareUpgradeResult FirmwareUpgrade::Fail(FirmwareUpgradeResult result, FirmwareFailure failure) {
     result.failure = failure;
     if (progress_) {
-        progress_(result.lastPercent, kTextUpgradeFailed);
+        // The one failure the user can mend at once gets its own text.
+        const bool diskFull = failure == FirmwareFailure::kArchiveRefused &&
+                              result.zipFailure == update::ZipFailure::kDiskFull;
+        progress_(result.lastPercent, diskFull ? kTextUpgradeDiskFull : kTextUpgradeFailed);
     }
     return result;
 }

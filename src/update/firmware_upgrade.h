@@ -21,6 +21,7 @@ inline constexpr int kTextUpgradeLoading = 591;
 inline constexpr int kTextUpgradeProgress = 592;  // "%s: %d%%" with the percentage
 inline constexpr int kTextUpgradeFinished = 593;
 inline constexpr int kTextUpgradeFailed = 594;
+inline constexpr int kTextUpgradeDiskFull = 595;  // the archive could not be unpacked: disk full
 
 enum class FirmwareFailure {
     kNone,

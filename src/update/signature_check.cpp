@@ -8,23 +8,75 @@
 #include <utility>
 
 #include "platform/file_read.h"
+#include "platform/shared_library.h"
+#include "platform/trace.h"
 
 namespace pointrix::update {
 
 namespace {
+
+// libcrypto, opened on the first check so that commands which check nothing start without it.
+struct CryptoFunctions {
+    SharedLibrary library;
+    std::string error;  // empty once every function is bound
+    decltype(&::BIO_free) BIO_free = nullptr;
+    decltype(&::BIO_new_mem_buf) BIO_new_mem_buf = nullptr;
+    decltype(&::EVP_DigestVerify) EVP_DigestVerify = nullptr;
+    decltype(&::EVP_DigestVerifyInit) EVP_DigestVerifyInit = nullptr;
+    decltype(&::EVP_MD_CTX_free) EVP_MD_CTX_free = nullptr;
+    decltype(&::EVP_MD_CTX_new) EVP_MD_CTX_new = nullptr;
+    decltype(&::EVP_PKEY_free) EVP_PKEY_free = nullptr;
+    decltype(&::EVP_PKEY_get_raw_public_key) EVP_PKEY_get_raw_public_key = nullptr;
+    decltype(&::EVP_PKEY_get_id) EVP_PKEY_get_id = nullptr;
+    decltype(&::EVP_PKEY_new_raw_public_key) EVP_PKEY_new_raw_public_key = nullptr;
+    decltype(&::PEM_read_bio_PUBKEY) PEM_read_bio_PUBKEY = nullptr;
+};
+
+CryptoFunctions LoadCrypto() {
+    CryptoFunctions f;
+    f.library = SharedLibrary::Open("libcrypto.so.3", f.error);
+    const SharedLibrary& lib = f.library;
+    const bool bound =
+        lib.Loaded() && lib.Bind("BIO_free", f.BIO_free, f.error) &&
+        lib.Bind("BIO_new_mem_buf", f.BIO_new_mem_buf, f.error) &&
+        lib.Bind("EVP_DigestVerify", f.EVP_DigestVerify, f.error) &&
+        lib.Bind("EVP_DigestVerifyInit", f.EVP_DigestVerifyInit, f.error) &&
+        lib.Bind("EVP_MD_CTX_free", f.EVP_MD_CTX_free, f.error) &&
+        lib.Bind("EVP_MD_CTX_new", f.EVP_MD_CTX_new, f.error) &&
+        lib.Bind("EVP_PKEY_free", f.EVP_PKEY_free, f.error) &&
+        lib.Bind("EVP_PKEY_get_raw_public_key", f.EVP_PKEY_get_raw_public_key, f.error) &&
+        lib.Bind("EVP_PKEY_get_id", f.EVP_PKEY_get_id, f.error) &&
+        lib.Bind("EVP_PKEY_new_raw_public_key", f.EVP_PKEY_new_raw_public_key, f.error) &&
+        lib.Bind("PEM_read_bio_PUBKEY", f.PEM_read_bio_PUBKEY, f.error);
+    if (!bound) {
+        f.error = "the cryptography library cannot be loaded: " + f.error;
+        Trace(TraceLevel::Error, f.error);
+    }
+    return f;
+}
+
+const CryptoFunctions& Crypto() {
+    static const CryptoFunctions functions = LoadCrypto();
+    return functions;
+}
+
+// Nothing verifies without the library: every check then fails.
+bool CryptoLoaded() {
+    return Crypto().error.empty();
+}
 
 constexpr std::size_t kSignatureSize = 64;
 // Installers are a few megabytes; anything far larger is not one of ours.
 constexpr std::uintmax_t kMaxSignedFileSize = 1024ull * 1024 * 1024;
 
 struct PkeyFree {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+    void operator()(EVP_PKEY* key) const { Crypto().EVP_PKEY_free(key); }
 };
 struct MdCtxFree {
-    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+    void operator()(EVP_MD_CTX* ctx) const { Crypto().EVP_MD_CTX_free(ctx); }
 };
 struct BioFree {
-    void operator()(BIO* bio) const { BIO_free(bio); }
+    void operator()(BIO* bio) const { Crypto().BIO_free(bio); }
 };
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::uintmax_t limit) {
@@ -39,22 +91,23 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::uin
 
 std::optional<PublisherKey> LoadPublisherKey(const std::filesystem::path& pemFile) {
     const auto pem = ReadWhole(pemFile, std::uintmax_t{64} * 1024);
-    if (!pem) {
+    if (!pem || !CryptoLoaded()) {
         return std::nullopt;
     }
     const std::unique_ptr<BIO, BioFree> bio(
-        BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())));
+        Crypto().BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())));
     if (!bio) {
         return std::nullopt;
     }
     const std::unique_ptr<EVP_PKEY, PkeyFree> key(
-        PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
-    if (!key || EVP_PKEY_id(key.get()) != EVP_PKEY_ED25519) {
+        Crypto().PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    if (!key || Crypto().EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) {
         return std::nullopt;
     }
     PublisherKey raw{};
     std::size_t length = raw.size();
-    if (EVP_PKEY_get_raw_public_key(key.get(), raw.data(), &length) != 1 || length != raw.size()) {
+    if (Crypto().EVP_PKEY_get_raw_public_key(key.get(), raw.data(), &length) != 1 ||
+        length != raw.size()) {
         return std::nullopt;
     }
     return raw;
@@ -62,21 +115,22 @@ std::optional<PublisherKey> LoadPublisherKey(const std::filesystem::path& pemFil
 
 bool VerifySignature(const std::string& data, const std::string& signature,
                      const PublisherKey& key) {
-    if (signature.size() != kSignatureSize) {
+    if (signature.size() != kSignatureSize || !CryptoLoaded()) {
         return false;
     }
     const std::unique_ptr<EVP_PKEY, PkeyFree> pkey(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
-    const std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+        Crypto().EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key.data(), key.size()));
+    const std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(Crypto().EVP_MD_CTX_new());
     if (!pkey || !ctx) {
         return false;
     }
-    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
+    if (Crypto().EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, pkey.get()) != 1) {
         return false;
     }
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                            signature.size(), reinterpret_cast<const unsigned char*>(data.data()),
-                            data.size()) == 1;
+    return Crypto().EVP_DigestVerify(
+               ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+               signature.size(), reinterpret_cast<const unsigned char*>(data.data()),
+               data.size()) == 1;
 }
 
 bool VerifyFileSignature(const std::filesystem::path& file,

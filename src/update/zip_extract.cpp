@@ -14,11 +14,51 @@
 #include <vector>
 
 #include "platform/replace_file.h"
+#include "platform/shared_library.h"
+#include "platform/trace.h"
 #include "platform/unique_fd.h"
 
 namespace pointrix::update {
 
 namespace {
+
+// libminizip, opened on the first archive, so that commands without one start without it and zlib.
+struct MinizipFunctions {
+    SharedLibrary library;
+    std::string error;  // empty once every function is bound
+    decltype(&::unzClose) Close = nullptr;
+    decltype(&::unzCloseCurrentFile) CloseCurrentFile = nullptr;
+    decltype(&::unzGetCurrentFileInfo64) GetCurrentFileInfo64 = nullptr;
+    decltype(&::unzGoToFirstFile) GoToFirstFile = nullptr;
+    decltype(&::unzGoToNextFile) GoToNextFile = nullptr;
+    decltype(&::unzOpen64) Open64 = nullptr;
+    decltype(&::unzOpenCurrentFile) OpenCurrentFile = nullptr;
+    decltype(&::unzReadCurrentFile) ReadCurrentFile = nullptr;
+};
+
+MinizipFunctions LoadMinizipFunctions() {
+    MinizipFunctions f;
+    f.library = SharedLibrary::Open("libminizip.so.1", f.error);
+    const SharedLibrary& lib = f.library;
+    const bool bound = lib.Loaded() && lib.Bind("unzClose", f.Close, f.error) &&
+                       lib.Bind("unzCloseCurrentFile", f.CloseCurrentFile, f.error) &&
+                       lib.Bind("unzGetCurrentFileInfo64", f.GetCurrentFileInfo64, f.error) &&
+                       lib.Bind("unzGoToFirstFile", f.GoToFirstFile, f.error) &&
+                       lib.Bind("unzGoToNextFile", f.GoToNextFile, f.error) &&
+                       lib.Bind("unzOpen64", f.Open64, f.error) &&
+                       lib.Bind("unzOpenCurrentFile", f.OpenCurrentFile, f.error) &&
+                       lib.Bind("unzReadCurrentFile", f.ReadCurrentFile, f.error);
+    if (!bound) {
+        f.error = "the zip library cannot be loaded: " + f.error;
+        Trace(TraceLevel::Error, f.error);
+    }
+    return f;
+}
+
+const MinizipFunctions& Minizip() {
+    static const MinizipFunctions functions = LoadMinizipFunctions();
+    return functions;
+}
 
 constexpr std::size_t kReadChunk = 16384;
 constexpr std::uint32_t kDirectoryAttribute = 0x10;
@@ -27,7 +67,7 @@ constexpr unsigned kHostUnix = 3;
 constexpr uLong kEncryptedFlag = 0x0001;
 
 struct UnzipCloser {
-    void operator()(void* zip) const { unzClose(static_cast<unzFile>(zip)); }
+    void operator()(void* zip) const { Minizip().Close(static_cast<unzFile>(zip)); }
 };
 using UnzipArchive = std::unique_ptr<void, UnzipCloser>;
 
@@ -125,7 +165,7 @@ ZipFailure ExtractFile(unzFile zip, const unz_file_info64& info, std::string_vie
     if (!MakeFolders(path.parent_path(), madeFolders)) {
         return WriteFailure(errno);
     }
-    if (unzOpenCurrentFile(zip) != UNZ_OK) {
+    if (Minizip().OpenCurrentFile(zip) != UNZ_OK) {
         return ZipFailure::kCorrupt;
     }
     UniqueFd fd = CreateFresh(path);
@@ -133,7 +173,8 @@ ZipFailure ExtractFile(unzFile zip, const unz_file_info64& info, std::string_vie
     std::uint64_t written = 0;
     std::array<char, kReadChunk> buffer;
     while (failure == ZipFailure::kNone) {
-        const int n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
+        const int n =
+            Minizip().ReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (n < 0) {
             failure = n == UNZ_CRCERROR ? ZipFailure::kBadCrc : ZipFailure::kCorrupt;
         } else if (n == 0) {
@@ -147,7 +188,7 @@ ZipFailure ExtractFile(unzFile zip, const unz_file_info64& info, std::string_vie
         }
     }
     // The reader checks the CRC only when the data reached the recorded size.
-    const int closed = unzCloseCurrentFile(zip);
+    const int closed = Minizip().CloseCurrentFile(zip);
     if (failure == ZipFailure::kNone && closed != UNZ_OK) {
         failure = closed == UNZ_CRCERROR ? ZipFailure::kBadCrc : ZipFailure::kCorrupt;
     }
@@ -179,14 +220,15 @@ struct EntryHeader {
 };
 
 bool ReadEntryHeader(unzFile file, EntryHeader& entry) {
-    if (unzGetCurrentFileInfo64(file, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+    if (Minizip().GetCurrentFileInfo64(file, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) !=
+        UNZ_OK) {
         return false;
     }
     entry.name.assign(entry.info.size_filename, '\0');
     entry.extra.assign(entry.info.size_file_extra, '\0');
-    if (unzGetCurrentFileInfo64(file, &entry.info, entry.name.data(),
-                                static_cast<uLong>(entry.name.size()), entry.extra.data(),
-                                static_cast<uLong>(entry.extra.size()), nullptr, 0) != UNZ_OK) {
+    if (Minizip().GetCurrentFileInfo64(
+            file, &entry.info, entry.name.data(), static_cast<uLong>(entry.name.size()),
+            entry.extra.data(), static_cast<uLong>(entry.extra.size()), nullptr, 0) != UNZ_OK) {
         return false;
     }
     entry.isFolder = (entry.info.external_fa & kDirectoryAttribute) != 0 ||
@@ -212,8 +254,8 @@ ZipUnpack CheckDirectory(unzFile file, const ZipUnpackRules& rules) {
     std::uint64_t total = 0;
     std::size_t entries = 0;
     EntryHeader entry;
-    int rc = unzGoToFirstFile(file);
-    for (; rc == UNZ_OK; rc = unzGoToNextFile(file)) {
+    int rc = Minizip().GoToFirstFile(file);
+    for (; rc == UNZ_OK; rc = Minizip().GoToNextFile(file)) {
         if (++entries > rules.maxEntries) {
             result.failure = ZipFailure::kTooManyEntries;
             return result;
@@ -339,7 +381,7 @@ ExtendedTimes ReadExtendedTimes(std::string_view extra) {
 bool ExtractZip(const std::filesystem::path& archive, const std::filesystem::path& target,
                 ZipExtractReport* report) {
     ZipExtractReport counts;
-    const UnzipArchive zip(unzOpen64(archive.c_str()));
+    const UnzipArchive zip(Minizip().error.empty() ? Minizip().Open64(archive.c_str()) : nullptr);
     if (!zip) {
         return false;
     }
@@ -353,7 +395,7 @@ bool ExtractZip(const std::filesystem::path& archive, const std::filesystem::pat
     std::error_code ec;
     std::filesystem::create_directories(target, ec);
     EntryHeader entry;
-    for (int rc = unzGoToFirstFile(file); rc == UNZ_OK; rc = unzGoToNextFile(file)) {
+    for (int rc = Minizip().GoToFirstFile(file); rc == UNZ_OK; rc = Minizip().GoToNextFile(file)) {
         if (!ReadEntryHeader(file, entry)) {
             ++counts.failed;
             continue;
@@ -406,7 +448,7 @@ const char* ZipFailureText(ZipFailure failure) {
 ZipUnpack UnpackZip(const std::filesystem::path& archive, const std::filesystem::path& target,
                     const ZipUnpackRules& rules) {
     ZipUnpack result;
-    const UnzipArchive zip(unzOpen64(archive.c_str()));
+    const UnzipArchive zip(Minizip().error.empty() ? Minizip().Open64(archive.c_str()) : nullptr);
     if (!zip) {
         result.failure = ZipFailure::kNotZip;
         return result;
@@ -434,7 +476,7 @@ ZipUnpack UnpackZip(const std::filesystem::path& archive, const std::filesystem:
     // Entries checked above are counted again here: the directory may list an entry twice.
     std::uint64_t total = 0;
     EntryHeader entry;
-    for (int rc = unzGoToFirstFile(file); rc == UNZ_OK; rc = unzGoToNextFile(file)) {
+    for (int rc = Minizip().GoToFirstFile(file); rc == UNZ_OK; rc = Minizip().GoToNextFile(file)) {
         if (!ReadEntryHeader(file, entry)) {
             result.failure = ZipFailure::kNotZip;
             break;

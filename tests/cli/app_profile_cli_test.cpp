@@ -92,6 +92,8 @@ TEST_F(AppProfileCli, RulesAreAddedListedChangedAndRemoved) {
     Ok({"app-profile", "add", "", "4", "--class", "orbit"});
     Ok({"app-profile", "enable", "2", "off"});
     Ok({"app-profile", "remove", "3"});
+    Ok({"app-profile", "profile", "1", "4"});
+    Ok({"app-profile", "profile", "1", "2"});
 
     r = Run({"app-profile", "list"});
     EXPECT_EQ(r.out,
@@ -129,6 +131,10 @@ TEST_F(AppProfileCli, BadRequestsSayWhyAndChangeNothing) {
         {{"app-profile", "remove", "5"}, "no rule 5"},
         {{"app-profile", "remove", "1x"}, "named by its number"},
         {{"app-profile", "enable", "5", "on"}, "no rule 5"},
+        {{"app-profile", "profile", "5", "2"}, "no rule 5"},
+        {{"app-profile", "profile", "1", "9"}, "no profile 9"},
+        {{"app-profile", "profile", "1", "0"}, "the profile is its number"},
+        {{"app-profile", "profile", "x", "2"}, "named by its number"},
     };
     for (const auto& c : cases) {
         const auto r = Run(c.args);

@@ -31,5 +31,20 @@ TEST(CliBasics, UnwritableOutputFails) {
     }
 }
 
+// The libraries only some commands use are opened by those commands: a command that needs
+// none of them does not map them (the loader names every library it maps).
+TEST(CliBasics, ACommandMapsOnlyTheLibrariesItUses) {
+    for (const std::string command : {"--version", "catalog"}) {
+        SCOPED_TRACE(command);
+        const auto r = RunProcess(Ctl(), {command}, {"LD_DEBUG=files"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_NE(r.err.find("file="), std::string::npos) << "the loader said nothing";
+        for (const char* library : {"libcrypto", "libminizip", "libz.so", "libhidapi", "libudev",
+                                    "libxcb", "libsystemd", "libcurl"}) {
+            EXPECT_EQ(r.err.find(library), std::string::npos) << library;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pointrix::test

@@ -37,8 +37,9 @@ SimulatedMouseWindow::~SimulatedMouseWindow() {
     window_.Teardown();
 }
 
-bool SimulatedMouseWindow::Start(std::string* error) {
+bool SimulatedMouseWindow::Start(std::string* error, std::shared_ptr<device::DeviceView> observer) {
     ui::DeviceSessionSetup devices;
+    devices.observer = std::move(observer);
     devices.productDir = ProductDataDir();
     devices.dataFolder = dir_ / "data";
     devices.settings = settings_;

@@ -13,6 +13,10 @@
 #include "support/temp_dir.h"
 #include "ui/main_window/device_main_dlg.h"
 
+namespace pointrix::device {
+class DeviceView;
+}
+
 namespace pointrix::test {
 
 struct SimulatedMouseWindowSetup {
@@ -29,8 +33,9 @@ class SimulatedMouseWindow {
     SimulatedMouseWindow& operator=(const SimulatedMouseWindow&) = delete;
 
     // Makes the session, then creates and shows the window; false, with
-    // `error` set, when the simulated mouse cannot be made.
-    bool Start(std::string* error);
+    // `error` set, when the simulated mouse cannot be made. `observer`, when
+    // given, is told what the worker tells the window as well.
+    bool Start(std::string* error, std::shared_ptr<device::DeviceView> observer = nullptr);
 
     ui::DeviceMainDlg& window() { return window_; }
     store::SettingsDatabase& db() { return db_; }

@@ -7,21 +7,91 @@
 #include <optional>
 
 #include "platform/hid_interface_name.h"
+#include "platform/shared_library.h"
 
 namespace pointrix {
 
 namespace {
 
+// libudev, opened when hot-plug events are first watched, so that other runs start without it.
+struct UdevFunctions {
+    SharedLibrary library;
+    std::string error;  // empty once every function is bound
+    decltype(&::udev_device_get_action) device_get_action = nullptr;
+    decltype(&::udev_device_get_devnode) device_get_devnode = nullptr;
+    decltype(&::udev_device_get_devpath) device_get_devpath = nullptr;
+    decltype(&::udev_device_get_parent_with_subsystem_devtype)
+        device_get_parent_with_subsystem_devtype = nullptr;
+    decltype(&::udev_device_get_sysattr_value) device_get_sysattr_value = nullptr;
+    decltype(&::udev_device_new_from_syspath) device_new_from_syspath = nullptr;
+    decltype(&::udev_device_unref) device_unref = nullptr;
+    decltype(&::udev_enumerate_add_match_subsystem) enumerate_add_match_subsystem = nullptr;
+    decltype(&::udev_enumerate_get_list_entry) enumerate_get_list_entry = nullptr;
+    decltype(&::udev_enumerate_new) enumerate_new = nullptr;
+    decltype(&::udev_enumerate_scan_devices) enumerate_scan_devices = nullptr;
+    decltype(&::udev_enumerate_unref) enumerate_unref = nullptr;
+    decltype(&::udev_list_entry_get_name) list_entry_get_name = nullptr;
+    decltype(&::udev_list_entry_get_next) list_entry_get_next = nullptr;
+    decltype(&::udev_monitor_enable_receiving) monitor_enable_receiving = nullptr;
+    decltype(&::udev_monitor_filter_add_match_subsystem_devtype)
+        monitor_filter_add_match_subsystem_devtype = nullptr;
+    decltype(&::udev_monitor_get_fd) monitor_get_fd = nullptr;
+    decltype(&::udev_monitor_new_from_netlink) monitor_new_from_netlink = nullptr;
+    decltype(&::udev_monitor_receive_device) monitor_receive_device = nullptr;
+    decltype(&::udev_monitor_unref) monitor_unref = nullptr;
+    decltype(&::udev_new) create = nullptr;
+    decltype(&::udev_unref) unref = nullptr;
+};
+
+UdevFunctions LoadUdevFunctions() {
+    UdevFunctions f;
+    f.library = SharedLibrary::Open("libudev.so.1", f.error);
+    const SharedLibrary& lib = f.library;
+    const bool bound =
+        lib.Loaded() && lib.Bind("udev_device_get_action", f.device_get_action, f.error) &&
+        lib.Bind("udev_device_get_devnode", f.device_get_devnode, f.error) &&
+        lib.Bind("udev_device_get_devpath", f.device_get_devpath, f.error) &&
+        lib.Bind("udev_device_get_parent_with_subsystem_devtype",
+                 f.device_get_parent_with_subsystem_devtype, f.error) &&
+        lib.Bind("udev_device_get_sysattr_value", f.device_get_sysattr_value, f.error) &&
+        lib.Bind("udev_device_new_from_syspath", f.device_new_from_syspath, f.error) &&
+        lib.Bind("udev_device_unref", f.device_unref, f.error) &&
+        lib.Bind("udev_enumerate_add_match_subsystem", f.enumerate_add_match_subsystem, f.error) &&
+        lib.Bind("udev_enumerate_get_list_entry", f.enumerate_get_list_entry, f.error) &&
+        lib.Bind("udev_enumerate_new", f.enumerate_new, f.error) &&
+        lib.Bind("udev_enumerate_scan_devices", f.enumerate_scan_devices, f.error) &&
+        lib.Bind("udev_enumerate_unref", f.enumerate_unref, f.error) &&
+        lib.Bind("udev_list_entry_get_name", f.list_entry_get_name, f.error) &&
+        lib.Bind("udev_list_entry_get_next", f.list_entry_get_next, f.error) &&
+        lib.Bind("udev_monitor_enable_receiving", f.monitor_enable_receiving, f.error) &&
+        lib.Bind("udev_monitor_filter_add_match_subsystem_devtype",
+                 f.monitor_filter_add_match_subsystem_devtype, f.error) &&
+        lib.Bind("udev_monitor_get_fd", f.monitor_get_fd, f.error) &&
+        lib.Bind("udev_monitor_new_from_netlink", f.monitor_new_from_netlink, f.error) &&
+        lib.Bind("udev_monitor_receive_device", f.monitor_receive_device, f.error) &&
+        lib.Bind("udev_monitor_unref", f.monitor_unref, f.error) &&
+        lib.Bind("udev_new", f.create, f.error) && lib.Bind("udev_unref", f.unref, f.error);
+    if (!bound) {
+        f.error = "the udev library cannot be loaded: " + f.error;
+    }
+    return f;
+}
+
+const UdevFunctions& Udev() {
+    static const UdevFunctions functions = LoadUdevFunctions();
+    return functions;
+}
+
 constexpr const char* kSubsystem = "hidraw";
 constexpr std::size_t kMaxEventsPerTake = 256;
 
 struct DeviceDeleter {
-    void operator()(udev_device* d) const { udev_device_unref(d); }
+    void operator()(udev_device* d) const { Udev().device_unref(d); }
 };
 using DevicePtr = std::unique_ptr<udev_device, DeviceDeleter>;
 
 std::optional<unsigned long> HexAttribute(udev_device* device, const char* name) {
-    const char* text = udev_device_get_sysattr_value(device, name);
+    const char* text = Udev().device_get_sysattr_value(device, name);
     if (text == nullptr || *text == '\0') {
         return std::nullopt;
     }
@@ -36,11 +106,11 @@ std::optional<unsigned long> HexAttribute(udev_device* device, const char* name)
 }  // namespace
 
 void UdevHotplugMonitor::UdevDeleter::operator()(udev* u) const {
-    udev_unref(u);
+    Udev().unref(u);
 }
 
 void UdevHotplugMonitor::MonitorDeleter::operator()(udev_monitor* m) const {
-    udev_monitor_unref(m);
+    Udev().monitor_unref(m);
 }
 
 UdevHotplugMonitor::UdevHotplugMonitor() = default;
@@ -55,16 +125,20 @@ bool UdevHotplugMonitor::Start(std::string* error) {
         udev_.reset();
         return false;
     };
-    udev_.reset(udev_new());
+    if (!Udev().error.empty()) {
+        return fail(Udev().error.c_str());
+    }
+    udev_.reset(Udev().create());
     if (!udev_) {
         return fail("udev cannot be reached");
     }
-    monitor_.reset(udev_monitor_new_from_netlink(udev_.get(), "udev"));
+    monitor_.reset(Udev().monitor_new_from_netlink(udev_.get(), "udev"));
     if (!monitor_) {
         return fail("the udev monitor cannot be created");
     }
-    if (udev_monitor_filter_add_match_subsystem_devtype(monitor_.get(), kSubsystem, nullptr) < 0 ||
-        udev_monitor_enable_receiving(monitor_.get()) < 0) {
+    if (Udev().monitor_filter_add_match_subsystem_devtype(monitor_.get(), kSubsystem, nullptr) <
+            0 ||
+        Udev().monitor_enable_receiving(monitor_.get()) < 0) {
         return fail("the udev monitor cannot receive hidraw events");
     }
     RememberPresentNodes();
@@ -72,13 +146,13 @@ bool UdevHotplugMonitor::Start(std::string* error) {
 }
 
 int UdevHotplugMonitor::EventFd() const {
-    return monitor_ ? udev_monitor_get_fd(monitor_.get()) : -1;
+    return monitor_ ? Udev().monitor_get_fd(monitor_.get()) : -1;
 }
 
 std::string UdevHotplugMonitor::NameOf(udev_device* device) {
-    udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
+    udev_device* usb = Udev().device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
     udev_device* interface =
-        udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_interface");
+        Udev().device_get_parent_with_subsystem_devtype(device, "usb", "usb_interface");
     const auto vendor = usb != nullptr ? HexAttribute(usb, "idVendor") : std::nullopt;
     const auto product = usb != nullptr ? HexAttribute(usb, "idProduct") : std::nullopt;
     if (vendor && product) {
@@ -90,7 +164,7 @@ std::string UdevHotplugMonitor::NameOf(udev_device* device) {
         }
         return device::InterfaceName(*vendor, *product, number);
     }
-    const char* devpath = udev_device_get_devpath(device);
+    const char* devpath = Udev().device_get_devpath(device);
     if (devpath != nullptr) {
         if (auto name = device::InterfaceNameFromDevpath(devpath)) {
             return *name;
@@ -100,25 +174,26 @@ std::string UdevHotplugMonitor::NameOf(udev_device* device) {
 }
 
 void UdevHotplugMonitor::RememberPresentNodes() {
-    udev_enumerate* enumerate = udev_enumerate_new(udev_.get());
+    udev_enumerate* enumerate = Udev().enumerate_new(udev_.get());
     if (enumerate == nullptr) {
         return;
     }
-    udev_enumerate_add_match_subsystem(enumerate, kSubsystem);
-    udev_enumerate_scan_devices(enumerate);
+    Udev().enumerate_add_match_subsystem(enumerate, kSubsystem);
+    Udev().enumerate_scan_devices(enumerate);
     udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate)) {
+    for (entry = Udev().enumerate_get_list_entry(enumerate); entry != nullptr;
+         entry = Udev().list_entry_get_next(entry)) {
         DevicePtr device(
-            udev_device_new_from_syspath(udev_.get(), udev_list_entry_get_name(entry)));
+            Udev().device_new_from_syspath(udev_.get(), Udev().list_entry_get_name(entry)));
         if (!device) {
             continue;
         }
-        const char* node = udev_device_get_devnode(device.get());
+        const char* node = Udev().device_get_devnode(device.get());
         if (node != nullptr) {
             names_[node] = NameOf(device.get());
         }
     }
-    udev_enumerate_unref(enumerate);
+    Udev().enumerate_unref(enumerate);
 }
 
 std::vector<device::HotplugEvent> UdevHotplugMonitor::TakeEvents() {
@@ -127,12 +202,12 @@ std::vector<device::HotplugEvent> UdevHotplugMonitor::TakeEvents() {
         return events;
     }
     while (events.size() < kMaxEventsPerTake) {
-        DevicePtr device(udev_monitor_receive_device(monitor_.get()));
+        DevicePtr device(Udev().monitor_receive_device(monitor_.get()));
         if (!device) {
             break;
         }
-        const char* action = udev_device_get_action(device.get());
-        const char* node = udev_device_get_devnode(device.get());
+        const char* action = Udev().device_get_action(device.get());
+        const char* node = Udev().device_get_devnode(device.get());
         if (action == nullptr || node == nullptr) {
             continue;
         }

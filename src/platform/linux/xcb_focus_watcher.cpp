@@ -10,11 +10,68 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/shared_library.h"
 #include "process_program.h"
 
 namespace pointrix {
 
 namespace {
+
+// libxcb, opened on the first watcher's start so that a process that never watches the
+// focus does not map it and what it pulls in.
+struct XcbFunctions {
+    SharedLibrary library;
+    std::string error;  // empty once every function is bound
+    decltype(&::xcb_change_window_attributes) change_window_attributes = nullptr;
+    decltype(&::xcb_connect) connect = nullptr;
+    decltype(&::xcb_connection_has_error) connection_has_error = nullptr;
+    decltype(&::xcb_disconnect) disconnect = nullptr;
+    decltype(&::xcb_flush) flush = nullptr;
+    decltype(&::xcb_get_file_descriptor) get_file_descriptor = nullptr;
+    decltype(&::xcb_get_property) get_property = nullptr;
+    decltype(&::xcb_get_property_reply) get_property_reply = nullptr;
+    decltype(&::xcb_get_property_value) get_property_value = nullptr;
+    decltype(&::xcb_get_property_value_length) get_property_value_length = nullptr;
+    decltype(&::xcb_get_setup) get_setup = nullptr;
+    decltype(&::xcb_intern_atom) intern_atom = nullptr;
+    decltype(&::xcb_intern_atom_reply) intern_atom_reply = nullptr;
+    decltype(&::xcb_poll_for_event) poll_for_event = nullptr;
+    decltype(&::xcb_screen_next) screen_next = nullptr;
+    decltype(&::xcb_setup_roots_iterator) setup_roots_iterator = nullptr;
+};
+
+XcbFunctions LoadXcb() {
+    XcbFunctions f;
+    f.library = SharedLibrary::Open("libxcb.so.1", f.error);
+    const SharedLibrary& lib = f.library;
+    const bool bound =
+        lib.Loaded() &&
+        lib.Bind("xcb_change_window_attributes", f.change_window_attributes, f.error) &&
+        lib.Bind("xcb_connect", f.connect, f.error) &&
+        lib.Bind("xcb_connection_has_error", f.connection_has_error, f.error) &&
+        lib.Bind("xcb_disconnect", f.disconnect, f.error) &&
+        lib.Bind("xcb_flush", f.flush, f.error) &&
+        lib.Bind("xcb_get_file_descriptor", f.get_file_descriptor, f.error) &&
+        lib.Bind("xcb_get_property", f.get_property, f.error) &&
+        lib.Bind("xcb_get_property_reply", f.get_property_reply, f.error) &&
+        lib.Bind("xcb_get_property_value", f.get_property_value, f.error) &&
+        lib.Bind("xcb_get_property_value_length", f.get_property_value_length, f.error) &&
+        lib.Bind("xcb_get_setup", f.get_setup, f.error) &&
+        lib.Bind("xcb_intern_atom", f.intern_atom, f.error) &&
+        lib.Bind("xcb_intern_atom_reply", f.intern_atom_reply, f.error) &&
+        lib.Bind("xcb_poll_for_event", f.poll_for_event, f.error) &&
+        lib.Bind("xcb_screen_next", f.screen_next, f.error) &&
+        lib.Bind("xcb_setup_roots_iterator", f.setup_roots_iterator, f.error);
+    if (!bound) {
+        f.error = "the X11 library cannot be loaded: " + f.error;
+    }
+    return f;
+}
+
+const XcbFunctions& Xcb() {
+    static const XcbFunctions functions = LoadXcb();
+    return functions;
+}
 
 template <typename T>
 struct FreeReply {
@@ -25,14 +82,14 @@ using Reply = std::unique_ptr<T, FreeReply<T>>;
 
 std::optional<std::uint32_t> ReadWindowProperty(xcb_connection_t* c, xcb_window_t window,
                                                 xcb_atom_t property, xcb_atom_t type) {
-    const auto cookie = xcb_get_property(c, 0, window, property, type, 0, 1);
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    const auto cookie = Xcb().get_property(c, 0, window, property, type, 0, 1);
+    Reply<xcb_get_property_reply_t> reply(Xcb().get_property_reply(c, cookie, nullptr));
     if (!reply || reply->type != type || reply->format != 32 ||
-        xcb_get_property_value_length(reply.get()) < 4) {
+        Xcb().get_property_value_length(reply.get()) < 4) {
         return std::nullopt;
     }
     std::uint32_t value = 0;
-    std::memcpy(&value, xcb_get_property_value(reply.get()), sizeof value);
+    std::memcpy(&value, Xcb().get_property_value(reply.get()), sizeof value);
     return value;
 }
 
@@ -67,7 +124,7 @@ bool SameHost(std::string_view a, std::string_view b) {
 struct XcbFocusWatcher::Connection {
     ~Connection() {
         if (c != nullptr) {
-            xcb_disconnect(c);
+            Xcb().disconnect(c);
         }
     }
     xcb_connection_t* c = nullptr;
@@ -80,8 +137,8 @@ struct XcbFocusWatcher::Connection {
 
     xcb_atom_t Atom(const char* name) const {
         const auto cookie =
-            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
+            Xcb().intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        Reply<xcb_intern_atom_reply_t> reply(Xcb().intern_atom_reply(c, cookie, nullptr));
         return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     }
 
@@ -92,13 +149,13 @@ struct XcbFocusWatcher::Connection {
         if (!check || *check == 0) {
             return false;
         }
-        const auto cookie = xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+        const auto cookie = Xcb().get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096);
+        Reply<xcb_get_property_reply_t> reply(Xcb().get_property_reply(c, cookie, nullptr));
         if (!reply || reply->format != 32) {
             return false;
         }
-        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        const int count = xcb_get_property_value_length(reply.get()) / 4;
+        const auto* atoms = static_cast<const xcb_atom_t*>(Xcb().get_property_value(reply.get()));
+        const int count = Xcb().get_property_value_length(reply.get()) / 4;
         for (int i = 0; i < count; ++i) {
             if (atoms[i] == activeWindow) {
                 return true;
@@ -127,15 +184,18 @@ bool XcbFocusWatcher::Start(std::string* why) {
                         ? "a Wayland session without an X11 display"
                         : "no X11 display");
     }
+    if (!Xcb().error.empty()) {
+        return fail(Xcb().error);
+    }
     auto x = std::make_unique<Connection>();
     int screenNumber = 0;
-    x->c = xcb_connect(display_.empty() ? nullptr : display_.c_str(), &screenNumber);
-    if (x->c == nullptr || xcb_connection_has_error(x->c) != 0) {
+    x->c = Xcb().connect(display_.empty() ? nullptr : display_.c_str(), &screenNumber);
+    if (x->c == nullptr || Xcb().connection_has_error(x->c) != 0) {
         return fail("the X11 display cannot be opened");
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(x->c));
+    xcb_screen_iterator_t screens = Xcb().setup_roots_iterator(Xcb().get_setup(x->c));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
+        Xcb().screen_next(&screens);
     }
     if (screens.rem == 0) {
         return fail("the X11 display has no screen");
@@ -150,15 +210,15 @@ bool XcbFocusWatcher::Start(std::string* why) {
         return fail("no window manager that names the active window");
     }
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(x->c);
+    Xcb().change_window_attributes(x->c, x->root, XCB_CW_EVENT_MASK, &mask);
+    Xcb().flush(x->c);
     x_ = std::move(x);
     last_ = ActiveWindow().value_or(0);
     return true;
 }
 
 int XcbFocusWatcher::EventFd() const {
-    return x_ ? xcb_get_file_descriptor(x_->c) : -1;
+    return x_ ? Xcb().get_file_descriptor(x_->c) : -1;
 }
 
 std::optional<std::uint32_t> XcbFocusWatcher::ActiveWindow() {
@@ -176,7 +236,7 @@ std::vector<FocusedWindow> XcbFocusWatcher::TakeChanges() {
     for (bool any = true; any && x_;) {
         any = false;
         bool touched = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(x_->c)) {
+        while (xcb_generic_event_t* event = Xcb().poll_for_event(x_->c)) {
             any = true;
             if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
@@ -185,7 +245,7 @@ std::vector<FocusedWindow> XcbFocusWatcher::TakeChanges() {
             }
             std::free(event);
         }
-        if (xcb_connection_has_error(x_->c) != 0) {
+        if (Xcb().connection_has_error(x_->c) != 0) {
             x_.reset();
             break;
         }
@@ -224,12 +284,12 @@ FocusedWindow XcbFocusWatcher::Describe(std::uint32_t window) {
         }
     }
     const auto cookie =
-        xcb_get_property(x_->c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(x_->c, cookie, nullptr));
+        Xcb().get_property(x_->c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+    Reply<xcb_get_property_reply_t> reply(Xcb().get_property_reply(x_->c, cookie, nullptr));
     if (reply && reply->format == 8) {
-        const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        const auto* text = static_cast<const char*>(Xcb().get_property_value(reply.get()));
         const std::string both(
-            text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+            text, static_cast<std::size_t>(Xcb().get_property_value_length(reply.get())));
         const std::size_t cut = both.find('\0');
         out.instanceName = both.substr(0, cut);
         if (cut != std::string::npos) {
@@ -241,14 +301,15 @@ FocusedWindow XcbFocusWatcher::Describe(std::uint32_t window) {
 }
 
 bool XcbFocusWatcher::FromOtherMachine(std::uint32_t window) {
-    const auto cookie = xcb_get_property(x_->c, 0, window, XCB_ATOM_WM_CLIENT_MACHINE,
-                                         XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(x_->c, cookie, nullptr));
-    if (!reply || reply->format != 8 || xcb_get_property_value_length(reply.get()) <= 0) {
+    const auto cookie = Xcb().get_property(x_->c, 0, window, XCB_ATOM_WM_CLIENT_MACHINE,
+                                           XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
+    Reply<xcb_get_property_reply_t> reply(Xcb().get_property_reply(x_->c, cookie, nullptr));
+    if (!reply || reply->format != 8 || Xcb().get_property_value_length(reply.get()) <= 0) {
         return false;  // the window does not say; its process id is taken as it is
     }
-    const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
-    std::string machine(text, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    const auto* text = static_cast<const char*>(Xcb().get_property_value(reply.get()));
+    std::string machine(text,
+                        static_cast<std::size_t>(Xcb().get_property_value_length(reply.get())));
     machine = machine.substr(0, machine.find('\0'));
     return !x_->host.empty() && !SameHost(machine, x_->host);
 }

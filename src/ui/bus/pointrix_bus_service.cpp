@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/device_catalog.h"
+#include "app/device_description.h"
 #include "app/session_bus_names.h"
 #include "device/task_codes.h"
 #include "features/app_profile_edits.h"
@@ -86,13 +87,31 @@ struct MethodShape {
     const char* signature;
 };
 constexpr MethodShape kDeviceMethods[] = {
-    {"SwitchProfile", "u"}, {"SetDpiStage", "u"}, {"SetDpiStageValue", "uu"},
-    {"SetReportRate", "u"}, {"WriteAll", ""},     {"ReadFromMouse", ""},
+    {"SwitchProfile", "u"},    {"SetDpiStage", "u"},   {"SetDpiStageValue", "uu"},
+    {"SetDpiStageCount", "u"}, {"SetReportRate", "u"}, {"ResetReportRate", ""},
+    {"WriteAll", ""},          {"WriteGroup", "s"},    {"ReadFromMouse", ""},
+};
+
+// The groups WriteGroup sends, named as pointrixctl write names them.
+struct WriteGroupTask {
+    const char* group;
+    device::Task task;
+};
+constexpr WriteGroupTask kWriteGroups[] = {
+    {"all", device::Task::kWriteAll},
+    {"buttons", device::Task::kWriteButtons},
+    {"dpi", device::Task::kWriteDpiStages},
+    {"dpi-colours", device::Task::kWriteDpiColours},
+    {"rate", device::Task::kWriteReportRate},
+    {"sensor", device::Task::kWriteSensorOptions},
+    {"power", device::Task::kWritePowerOptions},
+    {"lighting", device::Task::kWriteLighting},
 };
 constexpr MethodShape kAppProfileMethods[] = {
     {"AddRule", "ssu"},
     {"RemoveRule", "u"},
     {"EnableRule", "ub"},
+    {"SetRuleProfile", "uu"},
 };
 constexpr MethodShape kManagerMethods[] = {
     {"SetAppProfileSwitching", "b"},
@@ -547,6 +566,31 @@ std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBus
         services.RequestSavingNotice();
         return std::nullopt;
     }
+    if (member == QLatin1String("WriteGroup")) {
+        const std::string group = args.value(0).toString().toStdString();
+        const auto* found =
+            std::find_if(std::begin(kWriteGroups), std::end(kWriteGroups),
+                         [&group](const WriteGroupTask& g) { return group == g.group; });
+        if (found == std::end(kWriteGroups)) {
+            return Refusal(
+                message, kErrorInvalid,
+                "no settings group '" + group +
+                    "' (all, buttons, dpi, dpi-colours, rate, sensor, power or lighting)");
+        }
+        if (found->task == device::Task::kWriteLighting) {
+            if (!services.Device().lighting) {
+                return Refusal(message, kErrorInvalid, services.Device().name + " has no lighting");
+            }
+            if (profile <= 0 || !device::LoadActiveLighting(db, profile)) {
+                return Refusal(
+                    message, kErrorInvalid,
+                    "the active profile has no lighting row for its lighting mode; nothing sent");
+            }
+        }
+        services.PushTask(found->task);
+        services.RequestSavingNotice();
+        return std::nullopt;
+    }
     if (member == QLatin1String("ReadFromMouse")) {
         if (worker_ != nullptr) {
             worker_->ForgetSettingsRead();
@@ -597,6 +641,32 @@ std::optional<QDBusMessage> PointrixBusService::RunMethod(int model, const QDBus
         }
         queue(change);
         window.ShowPage(ui::DeviceMainDlg::PageKind::kDpi, profile);
+        return std::nullopt;
+    }
+    if (member == QLatin1String("SetDpiStageCount")) {
+        const auto count = static_cast<int>(std::min<uint>(arg(0), 0x7fffffffu));
+        const features::FeatureChange change = features::SetDpiStageCount(db, profile, count);
+        if (auto refused = ChangeRefusal(message, change)) {
+            return refused;
+        }
+        queue(change);
+        window.ShowPage(ui::DeviceMainDlg::PageKind::kDpi, profile);
+        return std::nullopt;
+    }
+    if (member == QLatin1String("ResetReportRate")) {
+        // As the page's reset: without a readable description only the write is asked for.
+        features::FeatureChange change =
+            features::FeatureChange::Stored(device::Task::kWriteReportRate);
+        if (const std::filesystem::path file = services.DescriptionFile(); !file.empty()) {
+            if (const auto description = ReadDeviceDescription(file)) {
+                change = features::ResetReportRate(db, profile, *description);
+            }
+        }
+        if (auto refused = ChangeRefusal(message, change)) {
+            return refused;
+        }
+        queue(change);
+        window.ShowPage(ui::DeviceMainDlg::PageKind::kReportRate, profile);
         return std::nullopt;
     }
     if (member == QLatin1String("SetReportRate")) {
@@ -667,10 +737,12 @@ std::optional<QDBusMessage> PointrixBusService::AppProfileCall(int model,
             reply = message.createReply(QVariant::fromValue(static_cast<uint>(added.id)));
         }
     } else {
+        const int profile = static_cast<int>(std::min<uint>(args.value(1).toUInt(), 0x7fffffffu));
         const features::FeatureChange change =
-            member == QLatin1String("RemoveRule")
-                ? features::RemoveAppProfileRule(db, id)
-                : features::EnableAppProfileRule(db, id, args.value(1).toBool());
+            member == QLatin1String("RemoveRule") ? features::RemoveAppProfileRule(db, id)
+            : member == QLatin1String("EnableRule")
+                ? features::EnableAppProfileRule(db, id, args.value(1).toBool())
+                : features::SetAppProfileRuleProfile(db, id, profile);
         reply = ChangeRefusal(message, change);
         if (!reply) {
             reply = message.createReply();

@@ -66,7 +66,6 @@ bool MainWindowShell::CreateMain() {
     }
     const std::string caption = DUI::Manager::GetDeviceName();
     SetWindowText(caption.empty() ? std::string("Pointrix") : caption);
-    SetWindowIcon("pointrix.svg");
     CenterWindow();
     return true;
 }
@@ -120,6 +119,8 @@ void MainWindowShell::FinishStart() {
     if (QWidget* top = DUI::detail::HostWidget(this)) {
         top->removeEventFilter(startWatch_.get());
     }
+    // Rendered at every size the desktop asks for: after the first paint too.
+    SetWindowIcon("pointrix.svg");
     // The single-instance mark is the listening socket, made before the window.
     const std::string caption = DUI::Manager::GetDeviceName();
     tray_ = std::make_unique<TrayIcon>(GetDispatcher(), "tray.svg", TrayTip(caption));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "device/protocol/upgrade_packets.h"
 #include "support/device_test_support.h"
+#include "support/run_process.h"
 #include "support/temp_dir.h"
 #include "support/test_archives.h"
 #include "support/test_http_server.h"
@@ -361,6 +363,43 @@ TEST_F(FirmwareUpgradeTest, ALocalArchiveIsUnpackedAndKept) {
     EXPECT_TRUE(fs::exists(inside));
     EXPECT_EQ(upgrade_.UpgradeFromArchive(work_ / "missing.zip", kVersion).failure,
               FirmwareFailure::kArchiveMissing);
+}
+
+// The temporary folder on a 16 KiB memory file system, too small for the 64 KiB image: the
+// upgrade window's text names the full disk. The test runs itself again in a private user and
+// mount namespace (unshare -rm) where that file system is mounted over a folder of its own.
+TEST_F(FirmwareUpgradeTest, AFullDiskHasATextOfItsOwn) {
+    constexpr const char* kFullTemp = "POINTRIX_TEST_FULL_TEMP";
+    const char* full = std::getenv(kFullTemp);
+    if (full == nullptr) {
+        const std::string unshare = "/usr/bin/unshare";
+        if (!fs::exists(unshare) || RunProcess(unshare, {"-rm", "true"}).exitCode != 0) {
+            GTEST_SKIP() << "no private mount namespace here (unshare -rm)";
+        }
+        const fs::path small = work_ / "small-temp";
+        fs::create_directories(small);
+        const auto r =
+            RunProcess(unshare,
+                       {"-rm", "sh", "-c", "mount -t tmpfs -o size=16k tmpfs \"$0\" && exec \"$@\"",
+                        small.string(), fs::read_symlink("/proc/self/exe").string(),
+                        "--gtest_filter=FirmwareUpgradeTest.AFullDiskHasATextOfItsOwn"},
+                       {std::string(kFullTemp) + "=" + small.string()});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+        return;
+    }
+    FirmwareUpgrade upgrade(rig_.devices, full);
+    Prepare(upgrade);
+    const fs::path zip = work_ / "firmware-108.zip";
+    ASSERT_TRUE(WriteFile(zip, ZipWith(FirmwareImageName(kVersion),
+                                       BuildSimulatedFirmwareImage(kNewRelease, 64 * 1024))));
+    const auto result = upgrade.UpgradeFromArchive(zip, kVersion);
+    EXPECT_EQ(result.failure, FirmwareFailure::kArchiveRefused);
+    EXPECT_EQ(result.zipFailure, update::ZipFailure::kDiskFull);
+    ASSERT_FALSE(steps_.empty());
+    EXPECT_EQ(steps_.back().text, kTextUpgradeDiskFull);
+    EXPECT_EQ(mouse_->ReleaseNumber(), 0x0100);
+    EXPECT_FALSE(rig_.devices.HasUpgradeInterface());
 }
 
 TEST_F(FirmwareUpgradeTest, AStoppedDownloadEndsTheUpgrade) {

@@ -1,5 +1,7 @@
 // The running window on a private session bus: what its objects show, what
 // their methods change, what they refuse, and the desktop notices.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +21,7 @@
 #include "device/sim/simulated_catalog.h"
 #include "device/sim/simulator_backend.h"
 #include "features/performance_options.h"
+#include "support/test_http_server.h"
 #include "support/test_paths.h"
 #include "support/x_session.h"
 #include "ui/bus/window_bus_fixture.h"
@@ -133,6 +136,80 @@ TEST_F(WindowOnBus, BatteryLowNoticeComesOncePerDischarge) {
     EXPECT_NE(received[0].body.find("Pointrix Talon Wireless"), std::string::npos);
     EXPECT_NE(received[0].body.find("15"), std::string::npos) << received[0].body;
     EXPECT_NE(received[1].body.find("14"), std::string::npos) << received[1].body;
+}
+
+// The product's own files, but its update address on a server of the test's own.
+std::filesystem::path ProductWithUpdateServer(const std::filesystem::path& folder,
+                                              const std::string& upgradeUrl) {
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(ProductDataDir())) {
+        if (entry.path().filename() != "config.xml") {
+            std::filesystem::create_directory_symlink(entry.path(),
+                                                      folder / entry.path().filename());
+        }
+    }
+    std::string config = ReadFile(ProductDataDir() / "config.xml");
+    const std::string shipped = "<upgrade url=\"https://pointrix.example/\"/>";
+    const auto at = config.find(shipped);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) {
+        config.replace(at, shipped.size(), "<upgrade url=\"" + upgradeUrl + "\"/>");
+    }
+    WriteFile(folder / "config.xml", config);
+    return folder;
+}
+
+TEST_F(WindowOnBus, ANewerSoftwareVersionFoundAtStartIsAnnouncedOnce) {
+    // The shipped program is 1.0.0: only a newer one is announced.
+    const struct {
+        const char* served;
+        std::size_t notices;
+    } cases[] = {{"1.0.7", 1}, {"1.0.0", 0}, {"0.9.9", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.served);
+        if (window_ != nullptr) {
+            window_->Stop();
+        }
+        TestHttpServer server;
+        ASSERT_TRUE(server.Running());
+        TestReply version;
+        version.body = c.served;
+        server.Serve("/upd/version", version);
+        const auto product = ProductWithUpdateServer(tmp_ / ("product-" + std::string(c.served)),
+                                                     server.Url("/upd/"));
+
+        NotificationReceiver notices(bus_->Address());
+        ASSERT_TRUE(notices.Ok());
+        std::vector<std::string> env = Environment();
+        env.insert(env.end(), {"no_proxy=127.0.0.1", "NO_PROXY=127.0.0.1"});
+        window_ = std::make_unique<ChildProcess>(
+            (BinDir() / "pointrix").string(),
+            std::vector<std::string>{"--product-dir", product.string(), "--simulate",
+                                     "talon_wireless:receiver"},
+            env, tmp_ / "window.log");
+        auto asked = [&] {
+            for (const TestRequest& request : server.Requests()) {
+                if (request.path == "/upd/version") {
+                    return true;
+                }
+            }
+            return false;
+        };
+        ASSERT_TRUE(WaitFor(*client_, [&] {
+            return asked() && notices.Received().size() >= c.notices &&
+                   client_->NameHasOwner(kService);
+        })) << WindowLog();
+        // Long enough for a notice that should not come, or a second one.
+        WaitFor(
+            *client_, [&] { return notices.Received().size() > c.notices; }, 1500);
+        const auto received = notices.Received();
+        ASSERT_EQ(received.size(), c.notices) << WindowLog();
+        if (c.notices == 1) {
+            EXPECT_EQ(received[0].app, "Pointrix");
+            EXPECT_EQ(received[0].summary, "Software update available");
+            EXPECT_EQ(received[0].body, "Pointrix 1.0.7 is available.");
+        }
+    }
 }
 
 // The simulated mouse's memory as the state file keeps it.
@@ -351,9 +428,7 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
         {{"dpi", "set", "2", "1600", "#ff0000"}, "colour"},
         {{"profile", "switch", "9"}, "no profile 9"},
         {{"rate", "333"}, "no report rate"},
-        {{"rate", "reset"}, "window is running"},
-        {{"dpi", "count", "3"}, "window is running"},
-        {{"write", "dpi"}, "window is running"},
+        {{"dpi", "count", "7"}, "1-6"},
     };
     const std::string before = DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
                                DeviceProperty("ActiveProfile");
@@ -365,6 +440,77 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
     EXPECT_EQ(DeviceProperty("DpiStages") + DeviceProperty("ReportRate") +
                   DeviceProperty("ActiveProfile"),
               before);
+}
+
+TEST_F(WindowOnBus, CountRateResetAndGroupWritesGoThroughTheWindowWithTheSameOutput) {
+    const std::vector<std::vector<std::string>> steps = {
+        {"dpi", "current", "4"},
+        {"dpi", "count", "2"},
+        {"--json", "dpi", "count", "5"},
+        {"rate", "250"},
+        {"rate", "reset"},
+        {"rate", "500"},
+        {"--json", "rate", "reset"},
+        {"--json", "dpi", "show"},
+    };
+    auto outputs = [&] {
+        std::vector<std::string> out;
+        for (const auto& step : steps) {
+            const ProcessResult r = Ctl(step);
+            out.push_back(std::to_string(r.exitCode) + " " + r.out);
+        }
+        return out;
+    };
+    // First alone, in a data folder and session of its own: no window holds them.
+    std::vector<std::string> alone;
+    {
+        const auto other = tmp_ / "alone";
+        for (const char* folder : {"config", "data", "runtime"}) {
+            std::filesystem::create_directories(other / folder);
+        }
+        chmod((other / "runtime").c_str(), 0700);
+        const std::vector<std::string> mine = Environment();
+        std::vector<std::string> env{mine[0], "XDG_CONFIG_HOME=" + (other / "config").string(),
+                                     "XDG_DATA_HOME=" + (other / "data").string(),
+                                     "XDG_RUNTIME_DIR=" + (other / "runtime").string()};
+        env.insert(env.end(), mine.begin() + 4, mine.end());
+        for (const auto& step : steps) {
+            std::vector<std::string> args{"--product-dir", ProductDataDir().string(),
+                                          "--simulate",    "talon_wireless:receiver",
+                                          "--sim-state",   (other / "mouse.state").string()};
+            args.insert(args.end(), step.begin(), step.end());
+            const ProcessResult r = RunProcess((BinDir() / "pointrixctl").string(), args, env);
+            alone.push_back(std::to_string(r.exitCode) + " " + r.out);
+        }
+    }
+    const auto stateFile = tmp_ / "mouse.state";
+    StartWindow({"--sim-state", stateFile.string()});
+    const std::vector<std::string> through = outputs();
+    ASSERT_EQ(through.size(), alone.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(through[i], alone[i]) << steps[i].back();
+        EXPECT_TRUE(through[i].starts_with("0 ")) << through[i];
+    }
+    EXPECT_EQ(DeviceProperty("DpiStage"), "2");
+    const std::string stages = DeviceProperty("DpiStages");
+    EXPECT_EQ(std::count(stages.begin(), stages.end(), ','), 4) << stages;
+    EXPECT_EQ(DeviceProperty("ReportRate"), "1000");
+
+    // Each group reaches the window's mouse: its state file is written again.
+    for (const char* group :
+         {"dpi", "dpi-colours", "rate", "sensor", "power", "buttons", "lighting", "all"}) {
+        std::filesystem::remove(stateFile);
+        const ProcessResult r = Ctl({"write", group});
+        EXPECT_EQ(r.exitCode, 0) << group << ": " << r.err;
+        EXPECT_EQ(r.out, "") << group;
+        EXPECT_TRUE(std::filesystem::exists(stateFile)) << group;
+    }
+    const BusCallResult bad = client_->Call(kService, kTalon, kDeviceInterface, "WriteGroup",
+                                            std::vector<BusArgument>{std::string("everything")});
+    EXPECT_EQ(bad.errorName, "io.pointrix.Pointrix1.Error.Invalid");
+    EXPECT_NE(bad.errorMessage.find("no settings group"), std::string::npos) << bad.errorMessage;
+    EXPECT_EQ(CallDevice("SetDpiStageCount", {0}).errorName, "io.pointrix.Pointrix1.Error.Invalid");
+    EXPECT_EQ(CallDevice("SetDpiStageCount", {7}).errorName, "io.pointrix.Pointrix1.Error.Invalid");
 }
 
 TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
@@ -398,6 +544,14 @@ TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
     EXPECT_EQ(rules(), "(1|nebula-racer||2|false),(2|StarHauler.exe|steam_app_4410|3|true)");
     ASSERT_TRUE(rulesCall("EnableRule", {1u, true}).ok);
     ASSERT_TRUE(rulesCall("RemoveRule", {2u}).ok);
+    ASSERT_TRUE(rulesCall("SetRuleProfile", {1u, 4u}).ok);
+    EXPECT_EQ(rules(), "(1|nebula-racer||4|true)");
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        return FindChange(client_->Changes(), "Rules", "(1|nebula-racer||4|true)") >= 0;
+    }));
+    ctl = Ctl({"app-profile", "profile", "1", "2"});
+    ASSERT_EQ(ctl.exitCode, 0) << ctl.err;
+    EXPECT_EQ(ctl.out, "");
     EXPECT_EQ(rules(), "(1|nebula-racer||2|true)");
     const auto listed = nlohmann::json::parse(Ctl({"--json", "app-profile", "list"}).out);
     ASSERT_EQ(listed["rules"].size(), 1u);
@@ -423,6 +577,10 @@ TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
         {"AddRule", {std::string("racer"), std::string(""), 4000000000u}, invalid, "no profile"},
         {"RemoveRule", {7u}, invalid, "no rule 7"},
         {"EnableRule", {7u, false}, invalid, "no rule 7"},
+        {"SetRuleProfile", {7u, 2u}, invalid, "no rule 7"},
+        {"SetRuleProfile", {1u, 9u}, invalid, "no profile 9"},
+        {"SetRuleProfile", {1u, 0u}, invalid, "no profile 0"},
+        {"SetRuleProfile", {1u}, "org.freedesktop.DBus.Error.InvalidArgs", "takes (uu)"},
         {"EnableRule", {1u}, "org.freedesktop.DBus.Error.InvalidArgs", "takes (ub)"},
         {"RenameRule", {1u}, "org.freedesktop.DBus.Error.UnknownMethod", "RenameRule"},
     };
@@ -436,6 +594,9 @@ TEST_F(WindowOnBus, AppProfileRulesAreReadAndChangedThroughTheWindow) {
     EXPECT_EQ(ctl.exitCode, 1);
     EXPECT_NE(ctl.err.find("no rule 7"), std::string::npos) << ctl.err;
     ctl = Ctl({"app-profile", "add", "racer", "9"});
+    EXPECT_EQ(ctl.exitCode, 1);
+    EXPECT_NE(ctl.err.find("no profile 9"), std::string::npos) << ctl.err;
+    ctl = Ctl({"app-profile", "profile", "1", "9"});
     EXPECT_EQ(ctl.exitCode, 1);
     EXPECT_NE(ctl.err.find("no profile 9"), std::string::npos) << ctl.err;
     EXPECT_EQ(rules(), "(1|nebula-racer||2|true)");

@@ -102,6 +102,39 @@ TEST(MessageBoxTest, EveryMessageFitsItsBoxInEveryLanguage) {
     SetCurrentLanguage(before);
 }
 
+// The about box, the download and upgrade windows and the saving notice in
+// every shipped language.
+TEST(DialogLayoutTest, TheSmallWindowsFitTheirTextsInEveryLanguage) {
+    App();
+    const int before = CurrentLanguage();
+    SetLanguageProductDir(std::filesystem::path(POINTRIX_SOURCE_DIR) / "data");
+    for (int lcid :
+         {1033, 2052, 1031, 1036, 3082, 1046, 1040, 1045, 1049, 1055, 1041, 1042, 1028}) {
+        SetCurrentLanguage(lcid);
+        SCOPED_TRACE("language " + std::to_string(lcid));
+        auto check = [](DUI::MWindow& w, const char* name) {
+            for (const DUI::LayoutProblem& p : DUI::CheckLayout(w)) {
+                ADD_FAILURE() << name << ": " << DUI::DescribeProblem(p);
+            }
+            w.DestroyWindow();
+        };
+        ui::AboutDlg about(0x105);
+        ASSERT_TRUE(about.Create(nullptr, "About Window", DUI::kStyleDefault, 0, 500, 300));
+        check(about, "about");
+        ui::UpdateProcessDlg download;
+        ASSERT_TRUE(download.CreateWindowOver(nullptr));
+        download.SetProgress(40);
+        check(download, "download");
+        ui::UpdateTipDlg upgrade;
+        ASSERT_TRUE(upgrade.CreateWindowOver(nullptr));
+        check(upgrade, "upgrade");
+        ui::SaveWaitDlg saving;
+        ASSERT_TRUE(saving.CreateNotice(nullptr));
+        check(saving, "saving");
+    }
+    SetCurrentLanguage(before);
+}
+
 TEST(MessageBoxTest, ReturnsWhichButtonWasPressed) {
     App();
     struct Case {
