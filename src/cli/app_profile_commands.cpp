@@ -163,6 +163,14 @@ void RunAdd(CliContext& ctx, const std::string& programText, const std::string& 
 }
 
 // Remove (no state) or turn on or off one rule.
+nlohmann::json RuleChangeOutcome(int id, const std::string& state) {
+    nlohmann::json j = {{"rule", id}};
+    if (!state.empty()) {
+        j["enabled"] = state == "on";
+    }
+    return j;
+}
+
 void RunRuleChange(CliContext& ctx, const std::string& idText, const std::string& state) {
     const std::optional<int> id = RuleNumber(ctx, idText);
     RuleRoute route;
@@ -176,6 +184,7 @@ void RunRuleChange(CliContext& ctx, const std::string& idText, const std::string
                 ? CallRules(ctx, route, "RemoveRule", {number}).has_value()
                 : CallRules(ctx, route, "EnableRule", {number, state == "on"}).has_value();
         if (done) {
+            PrintChange(ctx, RuleChangeOutcome(*id, state), "");
             ctx.exitCode = 0;
         }
         return;
@@ -190,6 +199,7 @@ void RunRuleChange(CliContext& ctx, const std::string& idText, const std::string
                        : " (see pointrixctl app-profile list)");
         return;
     }
+    PrintChange(ctx, RuleChangeOutcome(*id, state), "");
     ctx.exitCode = 0;
 }
 
@@ -211,6 +221,7 @@ void RunRuleProfile(CliContext& ctx, const std::string& idText, const std::strin
     if (route.window != nullptr) {
         if (CallRules(ctx, route, "SetRuleProfile",
                       {static_cast<std::uint32_t>(*id), static_cast<std::uint32_t>(profile)})) {
+            PrintChange(ctx, {{"rule", *id}, {"profile", profile}}, "");
             ctx.exitCode = 0;
         }
         return;
@@ -226,6 +237,7 @@ void RunRuleProfile(CliContext& ctx, const std::string& idText, const std::strin
                        : " (see pointrixctl app-profile list)");
         return;
     }
+    PrintChange(ctx, {{"rule", *id}, {"profile", profile}}, "");
     ctx.exitCode = 0;
 }
 

@@ -24,6 +24,13 @@ void Fail(CliContext& ctx, std::string_view message, int exitCode) {
     ctx.exitCode = exitCode;
 }
 
+void PrintChange(const CliContext& ctx, const nlohmann::json& outcome, const std::string& text) {
+    const std::string out =
+        ctx.json ? outcome.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"
+                 : text;
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
 CliProduct OpenProduct(const CliContext& ctx) {
     if (ctx.trace) {
         SetTraceSink(StderrTraceSink());

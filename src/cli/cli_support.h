@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "app/device_catalog.h"
 #include "cli_context.h"
 #include "device/device_manager.h"
@@ -15,6 +17,10 @@ namespace pointrix::cli {
 void Fail(CliContext& ctx, std::string_view message, int exitCode = 1);
 // The same line for something the user should know of; the exit code stays.
 void Warn(std::string_view message);
+
+// What a change left, on stdout: under --json the one object, else the text
+// (nothing when empty), so the window's path and the lone one print alike.
+void PrintChange(const CliContext& ctx, const nlohmann::json& outcome, const std::string& text);
 
 // --trace: every report sent or read goes to stderr, the rest to the trace log.
 void TraceReportsToStderr(device::DeviceManager& devices);

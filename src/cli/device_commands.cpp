@@ -446,6 +446,9 @@ void SwitchProfileAndWrite(CliContext& ctx, int index) {
     // As the window's switch: the whole new profile goes to the mouse.
     s.profile = index;
     WriteGroup(ctx, s, "all");
+    if (ctx.exitCode == 0) {
+        PrintChange(ctx, {{"profile", index}}, "");
+    }
 }
 
 void RegisterDeviceCommands(CLI::App& app, CliContext& ctx) {

@@ -148,6 +148,14 @@ bool Open(CliContext& ctx, FeatureSession& s, bool change, bool apply, ApplyDevi
 
 // --- buttons ---
 
+nlohmann::json ButtonRow(const features::ButtonListEntry& b) {
+    return {{"code", b.code},
+            {"name", b.name},
+            {"description", b.description},
+            {"function",
+             b.assignment ? features::ButtonFunctionText(*b.assignment) : std::string("default")}};
+}
+
 void RunButtonList(CliContext& ctx) {
     FeatureSession s;
     if (!OpenFeatureSession(ctx, s, false)) {
@@ -157,11 +165,7 @@ void RunButtonList(CliContext& ctx) {
     if (ctx.json) {
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& b : list) {
-            rows.push_back({{"code", b.code},
-                            {"name", b.name},
-                            {"description", b.description},
-                            {"function", b.assignment ? features::ButtonFunctionText(*b.assignment)
-                                                      : std::string("default")}});
+            rows.push_back(ButtonRow(b));
         }
         PrintJson(rows);
     } else {
@@ -230,14 +234,31 @@ void RunButtonSet(CliContext& ctx, const std::string& codeText, const std::strin
     }
     for (const auto& b : features::DescribeButtons(s.db, s.profile, s.device.buttons)) {
         if (b.code == *code) {
-            Print(std::to_string(b.code) + "\t" + TabField(b.name) + "\t" +
-                  TabField(b.description) + "\n");
+            nlohmann::json row = ButtonRow(b);
+            row["profile"] = s.profile;
+            PrintChange(ctx, row,
+                        std::to_string(b.code) + "\t" + TabField(b.name) + "\t" +
+                            TabField(b.description) + "\n");
         }
     }
     ctx.exitCode = 0;
 }
 
 // --- DPI ---
+
+nlohmann::json DpiStageOutcome(const FeatureSession& s, int stage, int stored,
+                               const std::optional<int>& colour) {
+    nlohmann::json j = {{"profile", s.profile}, {"stage", stage + 1}, {"dpi", stored}};
+    if (colour) {
+        j["colour"] = features::FormatColourText(*colour);
+    }
+    return j;
+}
+
+void PrintCurrentStage(const CliContext& ctx, const FeatureSession& s, int stage) {
+    PrintChange(ctx, {{"profile", s.profile}, {"current", stage + 1}},
+                "current stage: " + std::to_string(stage + 1) + "\n");
+}
 
 int SensorFor(const ApplyDevice& device, bool apply, int sensorOption) {
     return apply ? device.sensor.sensorCode : sensorOption;
@@ -330,8 +351,9 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
             features::ReadDpiProfile(s.db, s.profile).values[static_cast<std::size_t>(*stage)];
         const std::string note =
             std::to_string(stored) != valueText ? " (" + valueText + " typed)" : "";
-        Print("stage " + std::to_string(*stage + 1) + ": " + std::to_string(stored) + " DPI" +
-              note + "\n");
+        PrintChange(ctx, DpiStageOutcome(s, *stage, stored, std::nullopt),
+                    "stage " + std::to_string(*stage + 1) + ": " + std::to_string(stored) + " DPI" +
+                        note + "\n");
         ctx.exitCode = 0;
         return;
     }
@@ -366,8 +388,9 @@ void RunDpiSet(CliContext& ctx, const std::string& stageText, const std::string&
         note = " (" + valueText + " typed; the sensor takes " + std::to_string(range.low) + "-" +
                std::to_string(range.high) + ")";
     }
-    Print("stage " + std::to_string(*stage + 1) + ": " + std::to_string(stored) + " DPI" +
-          (colour ? " " + features::FormatColourText(*colour) : "") + note + "\n");
+    PrintChange(ctx, DpiStageOutcome(s, *stage, stored, colour),
+                "stage " + std::to_string(*stage + 1) + ": " + std::to_string(stored) + " DPI" +
+                    (colour ? " " + features::FormatColourText(*colour) : "") + note + "\n");
     ctx.exitCode = 0;
 }
 
@@ -396,7 +419,9 @@ void RunDpiCount(CliContext& ctx, const std::string& countText, bool apply) {
         return;
     }
     const features::DpiProfile p = features::ReadDpiProfile(s.db, s.profile);
-    Print("stages: " + std::to_string(p.count) + ", current " + std::to_string(p.index + 1) + "\n");
+    PrintChange(
+        ctx, {{"profile", s.profile}, {"count", p.count}, {"current", p.index + 1}},
+        "stages: " + std::to_string(p.count) + ", current " + std::to_string(p.index + 1) + "\n");
     ctx.exitCode = 0;
 }
 
@@ -413,7 +438,7 @@ void RunDpiCurrent(CliContext& ctx, const std::string& stageText, bool apply) {
     if (stage && window != nullptr) {
         if (CallWindow(ctx, *window, s.model->deviceAttr, "SetDpiStage",
                        {static_cast<std::uint32_t>(*stage + 1)})) {
-            Print("current stage: " + std::to_string(*stage + 1) + "\n");
+            PrintCurrentStage(ctx, s, *stage);
             ctx.exitCode = 0;
         }
         return;
@@ -426,7 +451,7 @@ void RunDpiCurrent(CliContext& ctx, const std::string& stageText, bool apply) {
                     {[&] { return features::SelectDpiStage(s.db, s.profile, *stage, current); }})) {
         return;
     }
-    Print("current stage: " + std::to_string(*stage + 1) + "\n");
+    PrintCurrentStage(ctx, s, *stage);
     ctx.exitCode = 0;
 }
 
@@ -456,6 +481,14 @@ void RunDpiReset(CliContext& ctx, bool apply) {
 
 // --- report rate, sensor, power ---
 
+void PrintReportRate(const CliContext& ctx, const FeatureSession& s) {
+    const int code = device::LoadReportRate(s.db, s.profile);
+    const auto* item = features::FindReportRateByCode(code);
+    PrintChange(ctx,
+                {{"profile", s.profile}, {"report_rate", code}, {"hz", item ? item->hertz : 0}},
+                (item ? std::string(item->caption) : "code " + std::to_string(code)) + "\n");
+}
+
 void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     FeatureSession s;
     ApplyDevice device;
@@ -466,13 +499,7 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
         return;
     }
     if (hzText.empty()) {
-        const int code = device::LoadReportRate(s.db, s.profile);
-        const auto* item = features::FindReportRateByCode(code);
-        if (ctx.json) {
-            PrintJson({{"report_rate", code}, {"hz", item ? item->hertz : 0}});
-        } else {
-            Print((item ? std::string(item->caption) : "code " + std::to_string(code)) + "\n");
-        }
+        PrintReportRate(ctx, s);
         ctx.exitCode = 0;
         return;
     }
@@ -492,9 +519,7 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
                                 : CallWindow(ctx, *window, s.model->deviceAttr, "SetReportRate",
                                              {static_cast<std::uint32_t>(item->hertz)});
         if (called) {
-            const auto* now =
-                features::FindReportRateByCode(device::LoadReportRate(s.db, s.profile));
-            Print((now ? std::string(now->caption) : std::string("?")) + "\n");
+            PrintReportRate(ctx, s);
             ctx.exitCode = 0;
         }
         return;
@@ -526,8 +551,7 @@ void RunRate(CliContext& ctx, const std::string& hzText, bool apply) {
     if (!RunChanges(ctx, s, apply, &device, {step})) {
         return;
     }
-    const auto* now = features::FindReportRateByCode(device::LoadReportRate(s.db, s.profile));
-    Print((now ? std::string(now->caption) : std::string("?")) + "\n");
+    PrintReportRate(ctx, s);
     ctx.exitCode = 0;
 }
 

@@ -121,7 +121,7 @@ void RunNew(CliContext& ctx, const std::optional<std::string>& name) {
         Fail(ctx, "the settings store refused the macro: " + s.lastTrace);
         return;
     }
-    PrintText(std::to_string(id) + "\n");
+    PrintChange(ctx, {{"macro_id", id}}, std::to_string(id) + "\n");
     ctx.exitCode = 0;
 }
 
@@ -139,6 +139,7 @@ void RunRename(CliContext& ctx, const std::string& idText, const std::string& na
         Fail(ctx, "cannot rename macro " + idText + ": " + s.lastTrace);
         return;
     }
+    PrintChange(ctx, {{"macro_id", m.macro_id}, {"name", name}}, "");
     ctx.exitCode = 0;
 }
 
@@ -152,6 +153,7 @@ void RunDelete(CliContext& ctx, const std::string& idText) {
         Fail(ctx, "cannot delete macro " + idText + ": " + s.lastTrace);
         return;
     }
+    PrintChange(ctx, {{"macro_id", m.macro_id}}, "");
     ctx.exitCode = 0;
 }
 
@@ -200,6 +202,7 @@ void RunAdd(CliContext& ctx, const std::string& idText, const std::vector<std::s
         entries > macros::kMaxDeviceEntries) {
         Warn(macros::TooLongForTheMouseText(m.macro_id, entries));
     }
+    PrintChange(ctx, {{"macro_id", m.macro_id}, {"event_count", list.ItemCount()}}, "");
     ctx.exitCode = 0;
 }
 
@@ -263,6 +266,13 @@ void RunSet(CliContext& ctx, const std::string& idText, const std::vector<std::s
         Fail(ctx, "the settings store refused the settings: " + s.lastTrace);
         return;
     }
+    PrintChange(ctx,
+                {{"macro_id", m.macro_id},
+                 {"play_type", m.play_type},
+                 {"play_times", m.play_times},
+                 {"delay_type", m.delay_type},
+                 {"delay_time", m.delay_time}},
+                "");
     ctx.exitCode = 0;
 }
 

@@ -118,6 +118,7 @@ void RunProfileSwitch(CliContext& ctx, int index, bool apply) {
         }
         if (CallWindow(ctx, *window, s.deviceAttr, "SwitchProfile",
                        {static_cast<std::uint32_t>(index)})) {
+            PrintChange(ctx, {{"profile", index}}, "");
             ctx.exitCode = 0;
         }
         return;
@@ -145,6 +146,7 @@ void RunProfileSwitch(CliContext& ctx, int index, bool apply) {
         Fail(ctx, "cannot switch to profile " + std::to_string(index) + ": " + s.lastTrace);
         return;
     }
+    PrintChange(ctx, {{"profile", index}}, "");
     ctx.exitCode = 0;
 }
 
@@ -171,6 +173,7 @@ void RunProfileRename(CliContext& ctx, int index, const std::string& name) {
         Fail(ctx, "cannot rename profile " + std::to_string(index) + ": " + s.lastTrace);
         return;
     }
+    PrintChange(ctx, {{"profile", index}, {"name", name}}, "");
     ctx.exitCode = 0;
 }
 
@@ -228,6 +231,10 @@ void RunSet(CliContext& ctx, const std::string& key, const std::string& text) {
         Fail(ctx, "cannot store " + key + ": " + s.lastTrace);
         return;
     }
+    std::string now;
+    s.db.GetConfigValue(s.activeProfile, key, now);
+    PrintChange(ctx, {{"profile", s.activeProfile}, {"key", key}, {"value", now}, {"stored", true}},
+                "");
     ctx.exitCode = 0;
 }
 

@@ -1,4 +1,5 @@
-// Every read command's JSON uses only the names the README documents.
+// Every command's JSON uses only the names the README documents; a change
+// prints one object saying what it left.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -53,7 +54,24 @@ void CollectNames(const nlohmann::json& j, std::set<std::string>& names) {
     }
 }
 
-TEST(JsonVocabulary, EveryReadCommandUsesTheDocumentedNames) {
+void ExpectDocumented(const nlohmann::json& j, const std::set<std::string>& documented) {
+    std::set<std::string> names;
+    CollectNames(j, names);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(documented.count(name) == 1 || store::IsConfigKey(name))
+            << "'" << name << "' is not in the README's JSON table";
+    }
+}
+
+std::string Shown(const std::vector<std::string>& command) {
+    std::string shown;
+    for (const auto& word : command) {
+        shown += word + " ";
+    }
+    return shown;
+}
+
+TEST(JsonVocabulary, EveryCommandUsesTheDocumentedNames) {
     const std::set<std::string> documented = DocumentedNames();
     ASSERT_GT(documented.size(), 40u);
     TempDir tmp;
@@ -87,24 +105,61 @@ TEST(JsonVocabulary, EveryReadCommandUsesTheDocumentedNames) {
         {"text", "61"},
     };
     for (const auto& command : commands) {
-        std::string shown;
-        for (const auto& word : command) {
-            shown += word + " ";
-        }
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(Shown(command));
         const ProcessResult r = run(command);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << r.out;
-        std::set<std::string> names;
-        CollectNames(j, names);
-        for (const std::string& name : names) {
-            EXPECT_TRUE(documented.count(name) == 1 || store::IsConfigKey(name))
-                << "'" << name << "' is not in the README's JSON table";
-        }
+        ExpectDocumented(j, documented);
     }
     // Without a mouse, still JSON.
     EXPECT_EQ(run({"devices"}).out, "[]\n");
+
+    // Each change, in order on one store: one object holding at least these fields.
+    struct Change {
+        std::vector<std::string> command;
+        nlohmann::json expected;
+    };
+    const std::vector<Change> changes = {
+        {{"dpi", "set", "1", "900"}, {{"profile", 1}, {"stage", 1}, {"dpi", 900}}},
+        {{"dpi", "count", "4"}, {{"profile", 1}, {"count", 4}}},
+        {{"dpi", "current", "3"}, {{"profile", 1}, {"current", 3}}},
+        {{"rate", "500"}, {{"profile", 1}, {"hz", 500}}},
+        {{"rate", "reset"}, {{"profile", 1}}},
+        {{"sensor", "liftoff", "2"}, {{"liftoff", 2}}},
+        {{"power", "wake", "on"}, {{"wake", true}}},
+        {{"button", "set", "1", "default"}, {{"profile", 1}, {"code", 1}, {"function", "default"}}},
+        {{"macro", "bind", "1", "1"}, {{"profile", 1}, {"code", 1}, {"function", "macro:1"}}},
+        {{"macro", "add", "1", "down:B", "up:B"}, {{"macro_id", 1}, {"event_count", 4}}},
+        {{"macro", "set", "1", "play", "0", "times", "3"}, {{"macro_id", 1}, {"play_times", 3}}},
+        {{"macro", "rename", "1", "N"}, {{"macro_id", 1}, {"name", "N"}}},
+        {{"macro", "new", "O"}, {{"macro_id", 2}}},
+        {{"macro", "delete", "2"}, {{"macro_id", 2}}},
+        {{"app-profile", "enable", "1", "off"}, {{"rule", 1}, {"enabled", false}}},
+        {{"app-profile", "profile", "1", "3"}, {{"rule", 1}, {"profile", 3}}},
+        {{"app-profile", "switching", "off"}, {{"switching", false}}},
+        {{"options", "notify", "on"}, {{"notify", true}}},
+        {{"profile", "rename", "2", "Racing"}, {{"profile", 2}, {"name", "Racing"}}},
+        {{"profile", "switch", "2"}, {{"profile", 2}}},
+        {{"set", "report_rate", "4"},
+         {{"profile", 2}, {"key", "report_rate"}, {"value", "4"}, {"stored", true}}},
+        {{"app-profile", "remove", "1"}, {{"rule", 1}}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(Shown(change.command));
+        const ProcessResult r = run(change.command);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << r.out;
+        ExpectDocumented(j, documented);
+        for (const auto& [key, value] : change.expected.items()) {
+            EXPECT_EQ(j.value(key, nlohmann::json()), value) << key << " in " << r.out;
+        }
+    }
+    // A refused change prints nothing on stdout and keeps its exit code.
+    const ProcessResult refused = run({"dpi", "set", "9", "900"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.out, "");
 }
 
 }  // namespace

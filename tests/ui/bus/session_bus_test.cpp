@@ -442,8 +442,11 @@ TEST_F(WindowOnBus, PointrixctlChangesGoThroughTheRunningWindow) {
               before);
 }
 
-TEST_F(WindowOnBus, CountRateResetAndGroupWritesGoThroughTheWindowWithTheSameOutput) {
+TEST_F(WindowOnBus, SettersAndGroupWritesGoThroughTheWindowWithTheSameOutput) {
     const std::vector<std::vector<std::string>> steps = {
+        {"--json", "dpi", "set", "2", "1600"},
+        {"--json", "dpi", "current", "3"},
+        {"--json", "rate", "250"},
         {"dpi", "current", "4"},
         {"dpi", "count", "2"},
         {"--json", "dpi", "count", "5"},
@@ -451,6 +454,7 @@ TEST_F(WindowOnBus, CountRateResetAndGroupWritesGoThroughTheWindowWithTheSameOut
         {"rate", "reset"},
         {"rate", "500"},
         {"--json", "rate", "reset"},
+        {"--json", "profile", "switch", "1"},
         {"--json", "dpi", "show"},
     };
     auto outputs = [&] {
