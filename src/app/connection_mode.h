@@ -10,6 +10,8 @@ namespace pointrix {
 enum class ConnectionMode : std::int32_t { kNone = -1, kCable = 0, kReceiver = 1 };
 
 // The number files, traces and the tool print for a mode.
-constexpr int ModeNumber(ConnectionMode mode) { return static_cast<int>(mode); }
+constexpr int ModeNumber(ConnectionMode mode) {
+    return static_cast<int>(mode);
+}
 
 }  // namespace pointrix

@@ -19,6 +19,9 @@ inline constexpr const char* kAppProfilesInterface = "io.pointrix.Pointrix1.AppP
 inline constexpr const char* kErrorInvalid = "io.pointrix.Pointrix1.Error.Invalid";
 inline constexpr const char* kErrorNotConnected = "io.pointrix.Pointrix1.Error.NotConnected";
 inline constexpr const char* kErrorStoreFailed = "io.pointrix.Pointrix1.Error.StoreFailed";
+// The change is stored but the mouse did not confirm its write; the text is
+// the one pointrixctl gives when it writes alone.
+inline constexpr const char* kErrorWriteFailed = "io.pointrix.Pointrix1.Error.WriteFailed";
 
 // A model's object: the prefix and its device_attr, every character other
 // than a letter, a digit or '_' (not allowed in an object path) as '_'.

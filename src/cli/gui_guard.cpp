@@ -1,6 +1,7 @@
 #include "gui_guard.h"
 
 #include "app/device_catalog.h"
+#include "app/session_bus_names.h"
 #include "cli_support.h"
 #include "platform/folders.h"
 #include "platform/running_instance.h"
@@ -56,6 +57,9 @@ bool Answered(CliContext& ctx, const WindowCall& call) {
     }
     if (!call.reached) {
         Fail(ctx, kWindowOwns);
+    } else if (call.errorName == bus::kErrorWriteFailed) {
+        // Said as without the window: the change is stored, the mouse did not take it.
+        Fail(ctx, call.message);
     } else {
         Fail(ctx, "the Pointrix window refused: " + call.message);
     }

@@ -217,7 +217,7 @@ void RegisterMonitorCommands(CLI::App& app, CliContext& ctx) {
     monitor->add_option("--sim-script", *script,
                         "With --simulate: play this script into the first simulated mouse "
                         "(lines: wait MS, link, unlink, battery LEVEL CHARGING, dpi-stage N "
-                        "[COUNT], unplug, plug)");
+                        "[COUNT], unplug, plug, fail-writes on|off)");
     auto verbose = std::make_shared<bool>(false);
     monitor->add_flag("--verbose", *verbose,
                       "Also print the worker's inner steps and the values it passes on");

@@ -1,8 +1,10 @@
 #include "device_worker.h"
 #include "device/task_codes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 #include "platform/trace.h"
@@ -10,6 +12,12 @@
 #include "worker_tasks.h"
 
 namespace pointrix::device {
+
+namespace {
+
+constexpr std::size_t kFailedTasksKept = 64;
+
+}  // namespace
 
 struct DeviceWorker::Shared {
     explicit Shared(WorkerDeps deps)
@@ -42,6 +50,8 @@ struct DeviceWorker::Shared {
     bool running = false;
     bool finished = true;
     std::atomic<std::uint64_t> tasksFinished{0};
+    mutable std::mutex failedMutex;
+    std::deque<std::uint64_t> failedTasks;  // numbers of recent tasks with an unconfirmed write
     WorkerTasks tasks;
 };
 
@@ -85,7 +95,14 @@ void DeviceWorker::Run(std::shared_ptr<Shared> shared) {
         }
         bool ranTask = false;
         if (const auto task = shared->queue.TryPop()) {
-            shared->tasks.Run(*task);
+            if (!shared->tasks.Run(*task)) {
+                // Kept before the count moves on, so a caller that sees the task done sees this.
+                std::lock_guard lock(shared->failedMutex);
+                shared->failedTasks.push_back(shared->tasksFinished.load() + 1);
+                if (shared->failedTasks.size() > kFailedTasksKept) {
+                    shared->failedTasks.pop_front();
+                }
+            }
             ++shared->tasksFinished;
             ranTask = true;
         } else if (shared->tasks.ReceiverPresent()) {
@@ -179,6 +196,12 @@ std::uint64_t DeviceWorker::TasksFinished() const {
 
 std::uint64_t DeviceWorker::TasksQueued() const {
     return shared_->queue.Pushed();
+}
+
+bool DeviceWorker::WriteFailedAmong(std::uint64_t after, std::uint64_t upTo) const {
+    std::lock_guard lock(shared_->failedMutex);
+    return std::any_of(shared_->failedTasks.begin(), shared_->failedTasks.end(),
+                       [&](std::uint64_t n) { return n > after && n <= upTo; });
 }
 
 bool DeviceWorker::ReceiverPresent() const {

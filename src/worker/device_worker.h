@@ -50,6 +50,10 @@ class DeviceWorker {
     // How many tasks were pushed since construction. Tasks run in order, so
     // every task pushed so far has run once TasksFinished() reaches it.
     std::uint64_t TasksQueued() const;
+    // Whether a task numbered after `after` up to `upTo` (1 is the first
+    // pushed) sent a write the mouse did not confirm. Only recent tasks are
+    // remembered, enough for a caller waiting on its own few.
+    bool WriteFailedAmong(std::uint64_t after, std::uint64_t upTo) const;
 
     bool ReceiverPresent() const;
     DeviceListModel& DeviceList();

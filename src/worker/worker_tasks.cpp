@@ -83,7 +83,7 @@ int WorkerTasks::Profile() const {
     return active > 0 ? active : profile_;
 }
 
-void WorkerTasks::Run(device::Task task) {
+bool WorkerTasks::Run(device::Task task) {
     switch (task) {
         case Task::kStartupRefresh:
             RegistryRefresh();
@@ -108,11 +108,9 @@ void WorkerTasks::Run(device::Task task) {
         case Task::kWriteSensorOptions:
         case Task::kWritePowerOptions:
         case Task::kReadLighting:
-            Write(task);
-            break;
+            return Write(task);
         case Task::kDpiFactoryReset:
-            DpiFactoryReset();
-            break;
+            return DpiFactoryReset();
         case Task::kDeviceFactoryReset:
             DeviceFactoryReset();
             break;
@@ -132,6 +130,7 @@ void WorkerTasks::Run(device::Task task) {
             WorkerTrace("worker: task " + std::to_string(TaskNumber(task)) + " ignored");
             break;
     }
+    return true;
 }
 
 void WorkerTasks::RegistryRefresh() {
@@ -426,7 +425,7 @@ std::optional<PendingMacro> WorkerTasks::TakePendingMacro(int profile) {
     return LoadButtonMacro(*d_.db, profile, button);
 }
 
-void WorkerTasks::Write(device::Task task) {
+bool WorkerTasks::Write(device::Task task) {
     auto& devices = *d_.devices;
     const int profile = Profile();
     if (profile <= 0) {
@@ -434,7 +433,7 @@ void WorkerTasks::Write(device::Task task) {
         // overwrite what the mouse holds.
         WorkerTrace("worker: task " + std::to_string(TaskNumber(task)) +
                     ": no profile open, nothing sent");
-        return;
+        return true;
     }
     bool ok = true;
     if (task == Task::kWriteAll) {
@@ -453,7 +452,7 @@ void WorkerTasks::Write(device::Task task) {
             StoreDeviceSettings(*d_.db, profile, reading);
             ReloadPage(Page::kLighting);
         }
-        return;
+        return true;
     } else {
         features::MacroHandOver handOver;
         if (task == Task::kWriteButtons) {
@@ -467,14 +466,15 @@ void WorkerTasks::Write(device::Task task) {
                     ": the mouse did not confirm");
         WriteFailure();
     }
+    return ok;
 }
 
-void WorkerTasks::DpiFactoryReset() {
+bool WorkerTasks::DpiFactoryReset() {
     const int profile = Profile();
     if (profile <= 0) {
         WorkerTrace("worker: task " + std::to_string(TaskNumber(Task::kDpiFactoryReset)) +
                     ": no profile open, nothing sent");
-        return;
+        return true;
     }
     if (description_ && profile > 0 &&
         !features::ReloadDpiDefaults(*d_.db, profile, *description_)) {
@@ -487,7 +487,9 @@ void WorkerTasks::DpiFactoryReset() {
         features::RunWriteTask(Task::kWriteDpiColours, *d_.devices, *d_.db, profile, sensor_);
     if (!stages || !colours) {
         WriteFailure();
+        return false;
     }
+    return true;
 }
 
 void WorkerTasks::DeviceFactoryReset() {

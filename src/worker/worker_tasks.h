@@ -23,7 +23,8 @@ class WorkerTasks {
     using Sleep = std::function<bool(std::chrono::milliseconds)>;
     WorkerTasks(WorkerDeps deps, Sleep sleep);
 
-    void Run(device::Task task);
+    // False when the mouse did not confirm a write the task made.
+    bool Run(device::Task task);
     // One notification, when one came, handled.
     void PollOnce();
 
@@ -47,13 +48,13 @@ class WorkerTasks {
     void WriteFailure();
     void HandleLink(const LinkReport& report, int model);
     void HandleDpiStage(const DpiStageReport& report);
-    void DpiFactoryReset();
+    bool DpiFactoryReset();
     void DeviceFactoryReset();
     void FirmwareUpgrade();
 
     // Write tasks: the active profile's values, then the write-failure
     // handling when the mouse did not confirm.
-    void Write(device::Task task);
+    bool Write(device::Task task);
     std::optional<PendingMacro> TakePendingMacro(int profile);
 
     void LoadDescription(int model);

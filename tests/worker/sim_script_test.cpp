@@ -20,20 +20,22 @@ using Kind = device::SimScriptStep::Kind;
 TEST(SimScript, ReadsEveryStep) {
     const auto script = device::ParseSimScript(
         "# comment\n\nwait 200\nunlink\r\nlink\nbattery 40 1\nbattery 55\n"
-        "dpi-stage 2\ndpi-stage 3 4\n  unplug  \nplug\n");
+        "dpi-stage 2\ndpi-stage 3 4\n  unplug  \nplug\nfail-writes on\nfail-writes off\n");
     ASSERT_EQ(script.error, "");
     const std::vector<SimScriptStep> expected = {
-        {Kind::kWait, 200, 0, 3},   {Kind::kUnlink, 0, 0, 4},   {Kind::kLink, 0, 0, 5},
-        {Kind::kBattery, 40, 1, 6}, {Kind::kBattery, 55, 0, 7}, {Kind::kDpiStage, 2, 0, 8},
-        {Kind::kDpiStage, 3, 4, 9}, {Kind::kUnplug, 0, 0, 10},  {Kind::kPlug, 0, 0, 11},
+        {Kind::kWait, 200, 0, 3},      {Kind::kUnlink, 0, 0, 4},      {Kind::kLink, 0, 0, 5},
+        {Kind::kBattery, 40, 1, 6},    {Kind::kBattery, 55, 0, 7},    {Kind::kDpiStage, 2, 0, 8},
+        {Kind::kDpiStage, 3, 4, 9},    {Kind::kUnplug, 0, 0, 10},     {Kind::kPlug, 0, 0, 11},
+        {Kind::kFailWrites, 1, 0, 12}, {Kind::kFailWrites, 0, 0, 13},
     };
     EXPECT_EQ(script.steps, expected);
 }
 
 TEST(SimScript, RefusesWhatIsNotAScript) {
     const char* bad[] = {
-        "wait",    "wait -1",     "wait 20x",    "wait 1 2",      "battery 101 0", "battery 50 2",
-        "battery", "dpi-stage 0", "dpi-stage 7", "dpi-stage 4 3", "link now",      "jump",
+        "wait",         "wait -1", "wait 20x",    "wait 1 2",        "battery 101 0",
+        "battery 50 2", "battery", "dpi-stage 0", "dpi-stage 7",     "dpi-stage 4 3",
+        "link now",     "jump",    "fail-writes", "fail-writes yes", "fail-writes on off",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
@@ -51,6 +53,12 @@ TEST(SimScript, StepsReachTheSimulatedMouse) {
     auto mouse = hotplug.Plug(model, ConnectionMode::kReceiver);
     hotplug.TakeEvents();
     device::SimScriptPlayer player(hotplug, mouse);
+
+    const device::Frame write = device::BuildReadFrame(device::kCmdDeviceInfo);
+    player.Apply({Kind::kFailWrites, 1, 0, 1});
+    EXPECT_LT(mouse->HandleWrite(device::SimInterface::kConfiguration, write.View()), 0);
+    player.Apply({Kind::kFailWrites, 0, 0, 1});
+    EXPECT_GT(mouse->HandleWrite(device::SimInterface::kConfiguration, write.View()), 0);
 
     player.Apply({Kind::kUnlink, 0, 0, 1});
     EXPECT_FALSE(mouse->Linked());

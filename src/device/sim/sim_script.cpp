@@ -80,6 +80,11 @@ SimScript ParseSimScript(const std::string& text) {
                 return fail("dpi-stage needs a stage 1 to 6 and optionally a count not below it");
             }
             step = {SimScriptStep::Kind::kDpiStage, *stage, *count, number};
+        } else if (verb == "fail-writes") {
+            if (!arguments(1, 1) || (w[1] != "on" && w[1] != "off")) {
+                return fail("fail-writes needs on or off");
+            }
+            step = {SimScriptStep::Kind::kFailWrites, w[1] == "on" ? 1 : 0, 0, number};
         } else {
             return fail("unknown step '" + verb + "'");
         }
@@ -129,6 +134,10 @@ std::string SimScriptPlayer::Apply(const SimScriptStep& step) {
             mouse_ = hotplug_.Replug(mouse_);
             plugged_ = true;
             return "plugged in";
+        case SimScriptStep::Kind::kFailWrites:
+            mouse_->SetFailWrites(step.first != 0);
+            return step.first != 0 ? "the mouse stops confirming writes"
+                                   : "the mouse confirms writes again";
     }
     return {};
 }

@@ -11,12 +11,12 @@ namespace pointrix::device {
 
 // One line of a simulator script:
 //   wait MS | link | unlink | battery LEVEL CHARGING | dpi-stage STAGE [COUNT]
-//   | unplug | plug
+//   | unplug | plug | fail-writes on|off
 // Blank lines and lines starting with '#' are skipped. STAGE counts from 1.
 struct SimScriptStep {
-    enum class Kind { kWait, kLink, kUnlink, kBattery, kDpiStage, kUnplug, kPlug };
+    enum class Kind { kWait, kLink, kUnlink, kBattery, kDpiStage, kUnplug, kPlug, kFailWrites };
     Kind kind = Kind::kWait;
-    int first = 0;   // wait: ms; battery: level; dpi-stage: stage
+    int first = 0;   // wait: ms; battery: level; dpi-stage: stage; fail-writes: 1 on
     int second = 0;  // battery: charging; dpi-stage: count, 0 = keep the mouse's
     int line = 0;
     bool operator==(const SimScriptStep&) const = default;

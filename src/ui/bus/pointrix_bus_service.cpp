@@ -81,6 +81,20 @@ std::optional<QDBusMessage> ChangeRefusal(const QDBusMessage& message,
         why);
 }
 
+// What pointrixctl says alone when the mouse did not confirm the same change.
+std::string WriteFailureText(const QDBusMessage& call, const std::string& modelName) {
+    const QString member = call.member();
+    // A profile switch sends the whole new profile, as a write of all.
+    if (member == QLatin1String("WriteAll") || member == QLatin1String("SwitchProfile")) {
+        return modelName + " did not confirm the all write";
+    }
+    if (member == QLatin1String("WriteGroup")) {
+        return modelName + " did not confirm the " +
+               call.arguments().value(0).toString().toStdString() + " write";
+    }
+    return "stored, but the mouse did not confirm the change";
+}
+
 // The arguments each method takes.
 struct MethodShape {
     const char* name;
@@ -226,6 +240,7 @@ struct PointrixBusService::Reply {
     QDBusMessage call;
     int model = 0;
     bool made = false;
+    std::uint64_t before = 0;  // the tasks queued before the call's own
     std::uint64_t tasks = 0;
     Clock::time_point deadline;
 };
@@ -512,7 +527,8 @@ std::optional<QDBusMessage> PointrixBusService::DeviceCall(int model, const QDBu
         }
         return message.createReply();
     }
-    pending_.push_back({message, model, false, worker_->TasksQueued(), Clock::now() + kReplyLimit});
+    pending_.push_back(
+        {message, model, false, 0, worker_->TasksQueued(), Clock::now() + kReplyLimit});
     if (!pendingTimer_.isActive()) {
         pendingTimer_.start();
     }
@@ -781,8 +797,13 @@ void PointrixBusService::CheckPendingReplies() {
         return;
     }
     bool refreshed = false;
+    auto nameOf = [this](int model) {
+        const DeviceModel* m = ModelOf(model);
+        return m != nullptr ? m->name : std::string("the mouse");
+    };
     for (auto it = pending_.begin(); it != pending_.end();) {
         if (worker_->TasksFinished() >= it->tasks && !it->made) {
+            it->before = worker_->TasksQueued();
             if (std::optional<QDBusMessage> refused = MakeCall(it->model, it->call)) {
                 connection_.send(*refused);
                 it = pending_.erase(it);
@@ -797,7 +818,10 @@ void PointrixBusService::CheckPendingReplies() {
                 Refresh();
                 refreshed = true;
             }
-            connection_.send(it->call.createReply());
+            connection_.send(worker_->WriteFailedAmong(it->before, it->tasks)
+                                 ? Refusal(it->call, kErrorWriteFailed,
+                                           WriteFailureText(it->call, nameOf(it->model)))
+                                 : it->call.createReply());
             it = pending_.erase(it);
         } else if (Clock::now() >= it->deadline) {
             connection_.send(Refusal(it->call, kErrorNotConnected,

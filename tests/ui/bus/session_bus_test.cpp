@@ -350,6 +350,39 @@ TEST_F(WindowOnBus, AMouseThatIsNotLinkedRefusesWithNotConnected) {
     EXPECT_EQ(DeviceProperty("BatteryLevel"), "-1");
 }
 
+TEST_F(WindowOnBus, AWriteTheMouseDoesNotConfirmFailsAsWithoutTheWindow) {
+    StartWindow({"--sim-script", Script(tmp_ / "refuse.txt", "wait 3000\nfail-writes on\n")});
+    const char* kWriteFailed = "io.pointrix.Pointrix1.Error.WriteFailed";
+    // Writes are confirmed until the script turns that off; then the call hears so.
+    BusCallResult all;
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        all = CallDevice("WriteAll");
+        return !all.ok;
+    })) << WindowLog();
+    EXPECT_EQ(all.errorName, kWriteFailed) << all.errorMessage;
+    EXPECT_EQ(all.errorMessage, "Pointrix Talon Wireless did not confirm the all write");
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"write", "dpi"}, "Pointrix Talon Wireless did not confirm the dpi write"},
+        {{"write"}, "Pointrix Talon Wireless did not confirm the all write"},
+        {{"dpi", "set", "2", "1600"}, "stored, but the mouse did not confirm the change"},
+        {{"rate", "250"}, "stored, but the mouse did not confirm the change"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const ProcessResult r = Ctl(c.args);
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+    }
+    // The change itself is kept in the store, as without the window.
+    EXPECT_EQ(DeviceProperty("ReportRate"), "250");
+}
+
 TEST_F(WindowOnBus, ConnectionNoticesComeOnlyWhenTurnedOn) {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "notices on" : "notices off");
