@@ -331,6 +331,9 @@ void WriteGroup(CliContext& ctx, DeviceSession& s, const std::string& group);
 void RunWrite(CliContext& ctx, const std::string& group) {
     if (group == "all" ? ThroughWindow(ctx, "WriteAll", false)
                        : ThroughWindow(ctx, "WriteGroup", false, {group})) {
+        if (ctx.exitCode == 0) {
+            PrintChange(ctx, {{"written", group}}, "");
+        }
         return;
     }
     DeviceSession s;
@@ -339,6 +342,9 @@ void RunWrite(CliContext& ctx, const std::string& group) {
         return;
     }
     WriteGroup(ctx, s, group);
+    if (ctx.exitCode == 0) {
+        PrintChange(ctx, {{"written", group}}, "");
+    }
 }
 
 void WriteGroup(CliContext& ctx, DeviceSession& s, const std::string& group) {
@@ -412,6 +418,7 @@ void RunReset(CliContext& ctx) {
         Fail(ctx, "the stored settings could not be reset in " + s.db.path().string());
         return;
     }
+    PrintChange(ctx, {{"written", "factory"}}, "");
     ctx.exitCode = 0;
 }
 

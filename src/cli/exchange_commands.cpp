@@ -59,6 +59,7 @@ void RunExport(CliContext& ctx, const std::vector<std::string>& args) {
         Fail(ctx, "cannot write " + file);
         return;
     }
+    PrintChange(ctx, {{"profile", profile}, {"file", file}}, "");
     ctx.exitCode = 0;
 }
 
@@ -81,10 +82,10 @@ void RunImport(CliContext& ctx, const std::vector<std::string>& args) {
         Fail(ctx, "cannot import " + file + ": " + exchange::ProfileImportStatusText(result));
         return;
     }
-    if (!result.renamed) {
-        PrintText("profile " + std::to_string(profile) +
-                  " keeps its name: the file name gives an empty one\n");
-    }
+    PrintChange(ctx, {{"profile", profile}, {"file", file}, {"renamed", result.renamed}},
+                result.renamed ? std::string()
+                               : "profile " + std::to_string(profile) +
+                                     " keeps its name: the file name gives an empty one\n");
     ctx.exitCode = 0;
 }
 

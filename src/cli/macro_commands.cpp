@@ -287,6 +287,7 @@ void RunExport(CliContext& ctx, const std::string& idText, const std::string& fi
         Fail(ctx, "cannot write " + file);
         return;
     }
+    PrintChange(ctx, {{"macro_id", m.macro_id}, {"file", file}}, "");
     ctx.exitCode = 0;
 }
 
@@ -299,6 +300,7 @@ void RunExportAll(CliContext& ctx, const std::string& file) {
         Fail(ctx, "cannot write " + file);
         return;
     }
+    PrintChange(ctx, {{"file", file}}, "");
     ctx.exitCode = 0;
 }
 
@@ -308,11 +310,14 @@ void RunImport(CliContext& ctx, const std::string& file) {
         return;
     }
     const macros::MacroImportResult result = macros::ImportMacroFile(s.db, file);
+    // What was kept is shown even when the import stops part-way.
     std::string out;
+    nlohmann::json created = nlohmann::json::array();
     for (const Macro& m : result.created) {
         out += std::to_string(m.macro_id) + "\t" + TabField(m.name) + "\n";
+        created.push_back({{"macro_id", m.macro_id}, {"name", m.name}});
     }
-    PrintText(out);
+    PrintChange(ctx, created, out);
     if (result.status != macros::MacroImportStatus::kImported) {
         std::string message =
             "cannot import " + file + ": " + macros::MacroImportStatusText(result);

@@ -144,6 +144,16 @@ TEST(JsonVocabulary, EveryCommandUsesTheDocumentedNames) {
         {{"set", "report_rate", "4"},
          {{"profile", 2}, {"key", "report_rate"}, {"value", "4"}, {"stored", true}}},
         {{"app-profile", "remove", "1"}, {{"rule", 1}}},
+        {{"--simulate", "vireo", "write", "dpi"}, {{"written", "dpi"}}},
+        {{"--simulate", "vireo", "write"}, {{"written", "all"}}},
+        {{"--simulate", "vireo", "reset"}, {{"written", "factory"}}},
+        {{"macro", "export", "1", (tmp / "m.xml").string()},
+         {{"macro_id", 1}, {"file", (tmp / "m.xml").string()}}},
+        {{"macro", "export-all", (tmp / "all.xml").string()},
+         {{"file", (tmp / "all.xml").string()}}},
+        {{"profile", "export", "1", (tmp / "p.xml").string()},
+         {{"profile", 1}, {"file", (tmp / "p.xml").string()}}},
+        {{"profile", "import", "3", (tmp / "p.xml").string()}, {{"profile", 3}, {"renamed", true}}},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(Shown(change.command));
@@ -156,6 +166,15 @@ TEST(JsonVocabulary, EveryCommandUsesTheDocumentedNames) {
             EXPECT_EQ(j.value(key, nlohmann::json()), value) << key << " in " << r.out;
         }
     }
+    // An import lists what it kept.
+    const ProcessResult imported = run({"macro", "import", (tmp / "all.xml").string()});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    const nlohmann::json kept = nlohmann::json::parse(imported.out, nullptr, false);
+    ASSERT_TRUE(kept.is_array()) << imported.out;
+    ASSERT_FALSE(kept.empty());
+    ExpectDocumented(kept, documented);
+    EXPECT_TRUE(kept[0].contains("macro_id")) << imported.out;
+
     // A refused change prints nothing on stdout and keeps its exit code.
     const ProcessResult refused = run({"dpi", "set", "9", "900"});
     EXPECT_EQ(refused.exitCode, 1);
