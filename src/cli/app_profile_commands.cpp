@@ -35,10 +35,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using store::AppProfileRule;
 
-void PrintJson(const nlohmann::json& j, int indent = 2) {
-    PrintText(j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
 std::string ProfileName(const store::SettingsDatabase& db, int profile) {
     std::string name;
     db.GetProfileName(profile, name);

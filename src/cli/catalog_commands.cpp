@@ -19,10 +19,6 @@ void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void PrintJson(const nlohmann::json& j) {
-    Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
 void RunCatalog(CliContext& ctx, bool firstModel) {
     const CliProduct product = OpenProduct(ctx);
     DeviceCatalog catalog;

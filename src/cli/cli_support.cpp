@@ -24,11 +24,18 @@ void Fail(CliContext& ctx, std::string_view message, int exitCode) {
     ctx.exitCode = exitCode;
 }
 
-void PrintChange(const CliContext& ctx, const nlohmann::json& outcome, const std::string& text) {
+void PrintJson(const nlohmann::json& j, int indent) {
     const std::string out =
-        ctx.json ? outcome.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"
-                 : text;
+        j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+void PrintChange(const CliContext& ctx, const nlohmann::json& outcome, const std::string& text) {
+    if (ctx.json) {
+        PrintJson(outcome);
+        return;
+    }
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 CliProduct OpenProduct(const CliContext& ctx) {

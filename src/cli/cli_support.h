@@ -18,6 +18,9 @@ void Fail(CliContext& ctx, std::string_view message, int exitCode = 1);
 // The same line for something the user should know of; the exit code stays.
 void Warn(std::string_view message);
 
+// One JSON value on stdout (indent -1: on one line), with invalid UTF-8 replaced.
+void PrintJson(const nlohmann::json& j, int indent = 2);
+
 // What a change left, on stdout: under --json the one object, else the text
 // (nothing when empty), so the window's path and the lone one print alike.
 void PrintChange(const CliContext& ctx, const nlohmann::json& outcome, const std::string& text);

@@ -46,10 +46,6 @@ void PrintLine(const std::string& key, const std::string& value) {
     Print(key + "\t" + value + "\n");
 }
 
-void PrintJson(const nlohmann::json& j) {
-    Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
 // Identity bytes as they came, with anything unprintable escaped.
 std::string Printable(const std::string& text) {
     std::string out;

@@ -33,10 +33,6 @@ void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void PrintJson(const nlohmann::json& j) {
-    Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
 std::optional<int> ParseInt(const std::string& text) {
     if (text.empty() || text.size() > 9) {
         return std::nullopt;

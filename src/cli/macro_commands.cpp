@@ -51,10 +51,6 @@ nlohmann::json MacroJson(const Macro& m) {
             {"delay_type", m.delay_type}, {"delay_time", m.delay_time}};
 }
 
-void PrintJson(const nlohmann::json& j) {
-    PrintText(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
 std::string MacroLine(const Macro& m, int events) {
     return std::to_string(m.macro_id) + "\t" + TabField(m.name) + "\t" +
            std::to_string(m.play_type) + "\t" + std::to_string(m.play_times) + "\t" +

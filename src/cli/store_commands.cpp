@@ -35,10 +35,6 @@ void Print(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void PrintJson(const nlohmann::json& j) {
-    Print(j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
-}
-
 // A decimal integer of 32 bits: an optional sign and digits, nothing else.
 bool ParseDecimal(const std::string& text, int& value) {
     const char* first = text.data();
