@@ -51,9 +51,10 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; 
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 
 model=$("$build/bin/pointrixctl" catalog | head -n 1 | cut -f 3)
-ticks=$(getconf CLK_TCK)
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of every thread in ns (schedstat): a clock tick (10 ms) is too
+# coarse for a 5 s window whose goal is 5 ms.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $1 } END { printf "%d\n", n }'; }
 # Voluntary and involuntary context switches of every thread: the wake-ups.
 switches() {
   cat /proc/"$1"/task/*/status 2>/dev/null |
@@ -84,9 +85,9 @@ measure() {
   sleep 3
   rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
   pss=$(awk '/^Pss:/ { print $2 }' "/proc/$pid/smaps_rollup")
-  c0=$(cpu_ticks "$pid"); w0=$(switches "$pid")
+  c0=$(cpu_ns "$pid"); w0=$(switches "$pid")
   sleep 5
-  c1=$(cpu_ticks "$pid"); w1=$(switches "$pid")
+  c1=$(cpu_ns "$pid"); w1=$(switches "$pid")
   case $kind in
     pointrix) "$pointrix" --quit ;;
     before) "$before" --quit ;;
@@ -94,9 +95,9 @@ measure() {
   esac
   wait "$pid" 2>/dev/null || true
   awk -v t0="$t0" -v t1="$mapped" -v m="${marker:-0}" -v rss="$rss" -v pss="$pss" \
-      -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v hz="$ticks" 'BEGIN {
+      -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" 'BEGIN {
     printf "%.1f %.1f %d %d %.3f %.1f\n", (t1 - t0) / 1e6, (m > 0 ? (m - t0) / 1e6 : 0), rss, pss,
-           (c1 - c0) * 100 / (5 * hz), (w1 - w0) / 5 }'
+           (c1 - c0) * 100 / 5e9, (w1 - w0) / 5 }'
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

@@ -16,7 +16,6 @@ constexpr int kTransactionReads = 50;
 constexpr int kTransactionReadTimeoutMs = 30;
 constexpr std::size_t kReceiverReadLength = 33;
 constexpr int kReceiverReadTimeoutMs = 10;
-constexpr int kNotificationTimeoutMs = 100;
 constexpr std::size_t kMaxPendingReports = 32;
 constexpr std::uint16_t kConfigurationUsagePage = 0x0001;
 constexpr std::uint16_t kConfigurationUsage = 0x0000;
@@ -556,7 +555,7 @@ bool DeviceManager::RequeryDeviceInfo() {
 }
 
 bool DeviceManager::PollNotification(std::span<std::uint8_t, kNotificationLength> buffer,
-                                     int* modelNumber, std::size_t* length) {
+                                     int* modelNumber, std::size_t* length, int waitMs) {
     std::lock_guard lock(mutex_);
     if (length != nullptr) {
         *length = 0;
@@ -581,20 +580,24 @@ bool DeviceManager::PollNotification(std::span<std::uint8_t, kNotificationLength
         n = static_cast<int>(std::min(report.bytes.size(), buffer.size()));
         std::copy_n(report.bytes.begin(), n, buffer.begin());
     } else if (auto* device = CurrentLocked()) {
-        n = ReadNotification(*device, buffer, kNotificationTimeoutMs);
+        n = ReadNotification(*device, buffer, waitMs);
         if (length != nullptr && n > 0) {
             *length = static_cast<std::size_t>(n);
         }
         return n > 0;
     } else {
+        const auto listening = std::count_if(opened_.begin(), opened_.end(), [](const auto& d) {
+            return d->Info().connectionMode == ConnectionMode::kReceiver && d->Handle() != nullptr;
+        });
+        // One receiver can be waited on as long as asked; several share the wait.
+        const int receiverWaitMs = listening == 1 ? waitMs : kReceiverReadTimeoutMs;
         for (const auto& receiver : opened_) {
             if (receiver->Info().connectionMode != ConnectionMode::kReceiver ||
                 receiver->Handle() == nullptr) {
                 continue;
             }
             std::fill(buffer.begin(), buffer.end(), 0);
-            n = ReadNotification(*receiver, buffer.first(kReceiverReadLength),
-                                 kReceiverReadTimeoutMs);
+            n = ReadNotification(*receiver, buffer.first(kReceiverReadLength), receiverWaitMs);
             if (n > 0) {
                 source = receiver.get();
                 break;

@@ -16,6 +16,9 @@
 
 namespace pointrix::device {
 
+// How long one poll waits for a report unless told otherwise.
+inline constexpr int kNotificationWaitMs = 100;
+
 // One connection of a supported model, as the catalog lists it.
 struct SupportedModel {
     std::uint32_t vendorId = 0;
@@ -133,9 +136,11 @@ class DeviceManager {
     bool QueryDeviceInfo(std::span<std::uint8_t, kInformationLength> out);
     // Asks the current device again and keeps the reply with its record.
     bool RequeryDeviceInfo();
-    // One unsolicited report, when one came; buffer of 65 bytes.
+    // One unsolicited report, when one came within waitMs; buffer of 65 bytes.
+    // With several receivers open and no current device each is asked in
+    // turn for a moment instead.
     bool PollNotification(std::span<std::uint8_t, kNotificationLength> buffer, int* modelNumber,
-                          std::size_t* length = nullptr);
+                          std::size_t* length = nullptr, int waitMs = kNotificationWaitMs);
     // Any thread: the notification read waiting now, or the next one, ends at
     // once with nothing read, so queued work need not wait for its time-out.
     void InterruptPoll();

@@ -172,7 +172,11 @@ void DeviceWorker::PushTask(device::Task task) {
 }
 
 bool DeviceWorker::PushTaskUnlessWaiting(device::Task task) {
-    return shared_->queue.PushUnlessWaiting(task);
+    const bool queued = shared_->queue.PushUnlessWaiting(task);
+    if (queued) {
+        shared_->InterruptPoll();
+    }
+    return queued;
 }
 
 bool DeviceWorker::PushArrival() {

@@ -29,6 +29,10 @@ struct WorkerDeps {
     std::shared_ptr<FirmwareUpgrader> firmware;
     // Between two cycles while a device is polled.
     std::chrono::milliseconds pause{2};
+    // One poll's wait for a report. Queued work and stops end it at once, so
+    // it is long: an idle window should not wake for nothing. Bounded anyway,
+    // so a wake-up that got lost costs a delay, not a hang.
+    std::chrono::milliseconds notificationWait{2000};
 };
 
 // A shared pointer to one of the process-wide instances, which outlive

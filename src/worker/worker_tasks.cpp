@@ -530,7 +530,8 @@ void WorkerTasks::PollOnce() {
     std::array<std::uint8_t, kNotificationLength> report{};
     int model = 0;
     std::size_t length = 0;
-    if (!d_.devices->PollNotification(report, &model, &length) || length == 0) {
+    const auto wait = static_cast<int>(d_.notificationWait.count());
+    if (!d_.devices->PollNotification(report, &model, &length, wait) || length == 0) {
         return;
     }
     const auto data = std::span<const std::uint8_t>(report.data(), length);

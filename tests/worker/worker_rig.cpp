@@ -10,7 +10,7 @@
 
 namespace pointrix::test {
 
-WorkerRig::WorkerRig() {
+WorkerRig::WorkerRig(std::chrono::milliseconds notificationWait) {
     SetLanguageProductDir(ProductDataDir());
     SetCurrentLanguage(1033);
     EXPECT_TRUE(catalog->Load(ProductDataDir()));
@@ -23,6 +23,7 @@ WorkerRig::WorkerRig() {
     deps.dataFolder = dir / "data";
     deps.settings = SettingsStore(dir / "config");
     deps.view = view;
+    deps.notificationWait = notificationWait;
     worker = std::make_unique<device::DeviceWorker>(deps);
     handler = std::make_unique<device::HotplugHandler>(catalog, backend, *worker);
 }

@@ -23,7 +23,8 @@ inline constexpr std::uint16_t kTalonReceiverPid = 0x0003;
 // A worker over the simulator, with a real settings database in a temp
 // folder and a recording view. Nothing runs until Start.
 struct WorkerRig {
-    WorkerRig();
+    explicit WorkerRig(
+        std::chrono::milliseconds notificationWait = device::WorkerDeps{}.notificationWait);
     ~WorkerRig();
 
     std::shared_ptr<device::SimulatedMouse> AddTalon(ConnectionMode mode);

@@ -311,5 +311,45 @@ TEST(WorkerTasks, FactoryResetsStoreTheDescriptionValues) {
     EXPECT_EQ(rig.db->LoadButtonAssignments(2, rows), 0);
 }
 
+// The worker waits for a report from the mouse for an hour here: each way of
+// giving it work must end that wait, or the frame would never come in time.
+TEST(WorkerTasks, QueuedWorkEndsALongWaitForAReport) {
+    struct Case {
+        const char* name;
+        ConnectionMode mode;
+        bool linked;
+        void (*queue)(WorkerRig&);
+    };
+    const Case cases[] = {
+        {"push, cable", ConnectionMode::kCable, true,
+         [](WorkerRig& rig) { rig.Push(device::Task::kWriteDpiStages); }},
+        {"push unless waiting, cable", ConnectionMode::kCable, true,
+         [](WorkerRig& rig) {
+             ++rig.pushed;
+             ASSERT_TRUE(rig.worker->PushTaskUnlessWaiting(device::Task::kWriteDpiStages));
+         }},
+        {"push unless waiting, receiver without its mouse", ConnectionMode::kReceiver, false,
+         [](WorkerRig& rig) {
+             ++rig.pushed;
+             ASSERT_TRUE(rig.worker->PushTaskUnlessWaiting(device::Task::kWriteDpiStages));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkerRig rig(1h);
+        auto mouse = rig.AddTalon(c.mode);
+        if (!c.linked) {
+            mouse->SetLinked(false, false);
+        }
+        rig.Start();
+        mouse->ClearReceivedFrames();
+        std::this_thread::sleep_for(50ms);  // into the wait
+        c.queue(rig);
+        EXPECT_TRUE(WorkerRig::WaitForFrames(*mouse, device::kCmdWriteDpiStages, 1, 5s));
+        EXPECT_TRUE(rig.WaitIdle());
+        EXPECT_TRUE(rig.worker->Stop(5s));
+    }
+}
+
 }  // namespace
 }  // namespace pointrix::test
