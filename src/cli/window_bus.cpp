@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/session_bus_names.h"
-#include "platform/shared_library.h"
+#include "platform/library_functions.h"
 #include "platform/trace.h"
 
 namespace pointrix::cli {
@@ -14,48 +14,25 @@ namespace {
 
 // libsystemd, opened when a window is there to reach, so that other commands start
 // without it and the libraries it pulls in.
-struct SdBusFunctions {
-    SharedLibrary library;
-    std::string error;  // empty once every function is bound
-    decltype(&::sd_bus_call) call = nullptr;
-    decltype(&::sd_bus_call_method) call_method = nullptr;
-    decltype(&::sd_bus_error_free) error_free = nullptr;
-    decltype(&::sd_bus_error_is_set) error_is_set = nullptr;
-    decltype(&::sd_bus_flush_close_unref) flush_close_unref = nullptr;
-    decltype(&::sd_bus_message_append_basic) message_append_basic = nullptr;
-    decltype(&::sd_bus_message_get_signature) message_get_signature = nullptr;
-    decltype(&::sd_bus_message_new_method_call) message_new_method_call = nullptr;
-    decltype(&::sd_bus_message_read) message_read = nullptr;
-    decltype(&::sd_bus_message_read_basic) message_read_basic = nullptr;
-    decltype(&::sd_bus_message_unref) message_unref = nullptr;
-    decltype(&::sd_bus_open_user) open_user = nullptr;
-};
+#define POINTRIX_SD_BUS_FUNCTIONS(X)                           \
+    X(call, sd_bus_call)                                       \
+    X(call_method, sd_bus_call_method)                         \
+    X(error_free, sd_bus_error_free)                           \
+    X(error_is_set, sd_bus_error_is_set)                       \
+    X(flush_close_unref, sd_bus_flush_close_unref)             \
+    X(message_append_basic, sd_bus_message_append_basic)       \
+    X(message_get_signature, sd_bus_message_get_signature)     \
+    X(message_new_method_call, sd_bus_message_new_method_call) \
+    X(message_read, sd_bus_message_read)                       \
+    X(message_read_basic, sd_bus_message_read_basic)           \
+    X(message_unref, sd_bus_message_unref)                     \
+    X(open_user, sd_bus_open_user)
 
-SdBusFunctions LoadSdBus() {
-    SdBusFunctions f;
-    f.library = SharedLibrary::Open("libsystemd.so.0", f.error);
-    const SharedLibrary& lib = f.library;
-    const bool bound =
-        lib.Loaded() && lib.Bind("sd_bus_call", f.call, f.error) &&
-        lib.Bind("sd_bus_call_method", f.call_method, f.error) &&
-        lib.Bind("sd_bus_error_free", f.error_free, f.error) &&
-        lib.Bind("sd_bus_error_is_set", f.error_is_set, f.error) &&
-        lib.Bind("sd_bus_flush_close_unref", f.flush_close_unref, f.error) &&
-        lib.Bind("sd_bus_message_append_basic", f.message_append_basic, f.error) &&
-        lib.Bind("sd_bus_message_get_signature", f.message_get_signature, f.error) &&
-        lib.Bind("sd_bus_message_new_method_call", f.message_new_method_call, f.error) &&
-        lib.Bind("sd_bus_message_read", f.message_read, f.error) &&
-        lib.Bind("sd_bus_message_read_basic", f.message_read_basic, f.error) &&
-        lib.Bind("sd_bus_message_unref", f.message_unref, f.error) &&
-        lib.Bind("sd_bus_open_user", f.open_user, f.error);
-    if (!bound) {
-        f.error = "the session bus library cannot be loaded: " + f.error;
-    }
-    return f;
-}
+POINTRIX_LIBRARY_FUNCTIONS(SdBusFunctions, POINTRIX_SD_BUS_FUNCTIONS);
 
 const SdBusFunctions& SdBus() {
-    static const SdBusFunctions functions = LoadSdBus();
+    static const SdBusFunctions functions =
+        SdBusFunctions::Load("libsystemd.so.0", "the session bus library");
     return functions;
 }
 

@@ -15,8 +15,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/library_functions.h"
 #include "platform/linux/hidraw_file.h"
-#include "platform/shared_library.h"
 #include "platform/trace.h"
 
 namespace pointrix::device {
@@ -25,36 +25,19 @@ namespace {
 
 // libhidapi, opened with the first real-device backend, so that a run with the simulated mouse
 // or none starts without it and libudev.
-struct HidapiFunctions {
-    SharedLibrary library;
-    std::string error;  // empty once every function is bound
-    decltype(&::hid_close) close = nullptr;
-    decltype(&::hid_enumerate) enumerate = nullptr;
-    decltype(&::hid_free_enumeration) free_enumeration = nullptr;
-    decltype(&::hid_get_product_string) get_product_string = nullptr;
-    decltype(&::hid_init) init = nullptr;
-    decltype(&::hid_open_path) open_path = nullptr;
-};
+#define POINTRIX_HIDAPI_FUNCTIONS(X)              \
+    X(close, hid_close)                           \
+    X(enumerate, hid_enumerate)                   \
+    X(free_enumeration, hid_free_enumeration)     \
+    X(get_product_string, hid_get_product_string) \
+    X(init, hid_init)                             \
+    X(open_path, hid_open_path)
 
-HidapiFunctions LoadHidapiFunctions() {
-    HidapiFunctions f;
-    f.library = SharedLibrary::Open("libhidapi-hidraw.so.0", f.error);
-    const SharedLibrary& lib = f.library;
-    const bool bound = lib.Loaded() && lib.Bind("hid_close", f.close, f.error) &&
-                       lib.Bind("hid_enumerate", f.enumerate, f.error) &&
-                       lib.Bind("hid_free_enumeration", f.free_enumeration, f.error) &&
-                       lib.Bind("hid_get_product_string", f.get_product_string, f.error) &&
-                       lib.Bind("hid_init", f.init, f.error) &&
-                       lib.Bind("hid_open_path", f.open_path, f.error);
-    if (!bound) {
-        f.error = "the HID library cannot be loaded: " + f.error;
-        Trace(TraceLevel::Error, f.error);
-    }
-    return f;
-}
+POINTRIX_LIBRARY_FUNCTIONS(HidapiFunctions, POINTRIX_HIDAPI_FUNCTIONS);
 
 const HidapiFunctions& Hidapi() {
-    static const HidapiFunctions functions = LoadHidapiFunctions();
+    static const HidapiFunctions functions =
+        HidapiFunctions::Load("libhidapi-hidraw.so.0", "the HID library", LoadFailure::kTraced);
     return functions;
 }
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/file_read.h"
-#include "platform/shared_library.h"
+#include "platform/library_functions.h"
 #include "platform/trace.h"
 
 namespace pointrix::update {
@@ -16,47 +16,24 @@ namespace pointrix::update {
 namespace {
 
 // libcrypto, opened on the first check so that commands which check nothing start without it.
-struct CryptoFunctions {
-    SharedLibrary library;
-    std::string error;  // empty once every function is bound
-    decltype(&::BIO_free) BIO_free = nullptr;
-    decltype(&::BIO_new_mem_buf) BIO_new_mem_buf = nullptr;
-    decltype(&::EVP_DigestVerify) EVP_DigestVerify = nullptr;
-    decltype(&::EVP_DigestVerifyInit) EVP_DigestVerifyInit = nullptr;
-    decltype(&::EVP_MD_CTX_free) EVP_MD_CTX_free = nullptr;
-    decltype(&::EVP_MD_CTX_new) EVP_MD_CTX_new = nullptr;
-    decltype(&::EVP_PKEY_free) EVP_PKEY_free = nullptr;
-    decltype(&::EVP_PKEY_get_raw_public_key) EVP_PKEY_get_raw_public_key = nullptr;
-    decltype(&::EVP_PKEY_get_id) EVP_PKEY_get_id = nullptr;
-    decltype(&::EVP_PKEY_new_raw_public_key) EVP_PKEY_new_raw_public_key = nullptr;
-    decltype(&::PEM_read_bio_PUBKEY) PEM_read_bio_PUBKEY = nullptr;
-};
+#define POINTRIX_CRYPTO_FUNCTIONS(X)                            \
+    X(BIO_free, BIO_free)                                       \
+    X(BIO_new_mem_buf, BIO_new_mem_buf)                         \
+    X(EVP_DigestVerify, EVP_DigestVerify)                       \
+    X(EVP_DigestVerifyInit, EVP_DigestVerifyInit)               \
+    X(EVP_MD_CTX_free, EVP_MD_CTX_free)                         \
+    X(EVP_MD_CTX_new, EVP_MD_CTX_new)                           \
+    X(EVP_PKEY_free, EVP_PKEY_free)                             \
+    X(EVP_PKEY_get_raw_public_key, EVP_PKEY_get_raw_public_key) \
+    X(EVP_PKEY_get_id, EVP_PKEY_get_id)                         \
+    X(EVP_PKEY_new_raw_public_key, EVP_PKEY_new_raw_public_key) \
+    X(PEM_read_bio_PUBKEY, PEM_read_bio_PUBKEY)
 
-CryptoFunctions LoadCrypto() {
-    CryptoFunctions f;
-    f.library = SharedLibrary::Open("libcrypto.so.3", f.error);
-    const SharedLibrary& lib = f.library;
-    const bool bound =
-        lib.Loaded() && lib.Bind("BIO_free", f.BIO_free, f.error) &&
-        lib.Bind("BIO_new_mem_buf", f.BIO_new_mem_buf, f.error) &&
-        lib.Bind("EVP_DigestVerify", f.EVP_DigestVerify, f.error) &&
-        lib.Bind("EVP_DigestVerifyInit", f.EVP_DigestVerifyInit, f.error) &&
-        lib.Bind("EVP_MD_CTX_free", f.EVP_MD_CTX_free, f.error) &&
-        lib.Bind("EVP_MD_CTX_new", f.EVP_MD_CTX_new, f.error) &&
-        lib.Bind("EVP_PKEY_free", f.EVP_PKEY_free, f.error) &&
-        lib.Bind("EVP_PKEY_get_raw_public_key", f.EVP_PKEY_get_raw_public_key, f.error) &&
-        lib.Bind("EVP_PKEY_get_id", f.EVP_PKEY_get_id, f.error) &&
-        lib.Bind("EVP_PKEY_new_raw_public_key", f.EVP_PKEY_new_raw_public_key, f.error) &&
-        lib.Bind("PEM_read_bio_PUBKEY", f.PEM_read_bio_PUBKEY, f.error);
-    if (!bound) {
-        f.error = "the cryptography library cannot be loaded: " + f.error;
-        Trace(TraceLevel::Error, f.error);
-    }
-    return f;
-}
+POINTRIX_LIBRARY_FUNCTIONS(CryptoFunctions, POINTRIX_CRYPTO_FUNCTIONS);
 
 const CryptoFunctions& Crypto() {
-    static const CryptoFunctions functions = LoadCrypto();
+    static const CryptoFunctions functions =
+        CryptoFunctions::Load("libcrypto.so.3", "the cryptography library", LoadFailure::kTraced);
     return functions;
 }
 

@@ -13,8 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/library_functions.h"
 #include "platform/replace_file.h"
-#include "platform/shared_library.h"
 #include "platform/trace.h"
 #include "platform/unique_fd.h"
 
@@ -23,40 +23,21 @@ namespace pointrix::update {
 namespace {
 
 // libminizip, opened on the first archive, so that commands without one start without it and zlib.
-struct MinizipFunctions {
-    SharedLibrary library;
-    std::string error;  // empty once every function is bound
-    decltype(&::unzClose) Close = nullptr;
-    decltype(&::unzCloseCurrentFile) CloseCurrentFile = nullptr;
-    decltype(&::unzGetCurrentFileInfo64) GetCurrentFileInfo64 = nullptr;
-    decltype(&::unzGoToFirstFile) GoToFirstFile = nullptr;
-    decltype(&::unzGoToNextFile) GoToNextFile = nullptr;
-    decltype(&::unzOpen64) Open64 = nullptr;
-    decltype(&::unzOpenCurrentFile) OpenCurrentFile = nullptr;
-    decltype(&::unzReadCurrentFile) ReadCurrentFile = nullptr;
-};
+#define POINTRIX_MINIZIP_FUNCTIONS(X)                \
+    X(Close, unzClose)                               \
+    X(CloseCurrentFile, unzCloseCurrentFile)         \
+    X(GetCurrentFileInfo64, unzGetCurrentFileInfo64) \
+    X(GoToFirstFile, unzGoToFirstFile)               \
+    X(GoToNextFile, unzGoToNextFile)                 \
+    X(Open64, unzOpen64)                             \
+    X(OpenCurrentFile, unzOpenCurrentFile)           \
+    X(ReadCurrentFile, unzReadCurrentFile)
 
-MinizipFunctions LoadMinizipFunctions() {
-    MinizipFunctions f;
-    f.library = SharedLibrary::Open("libminizip.so.1", f.error);
-    const SharedLibrary& lib = f.library;
-    const bool bound = lib.Loaded() && lib.Bind("unzClose", f.Close, f.error) &&
-                       lib.Bind("unzCloseCurrentFile", f.CloseCurrentFile, f.error) &&
-                       lib.Bind("unzGetCurrentFileInfo64", f.GetCurrentFileInfo64, f.error) &&
-                       lib.Bind("unzGoToFirstFile", f.GoToFirstFile, f.error) &&
-                       lib.Bind("unzGoToNextFile", f.GoToNextFile, f.error) &&
-                       lib.Bind("unzOpen64", f.Open64, f.error) &&
-                       lib.Bind("unzOpenCurrentFile", f.OpenCurrentFile, f.error) &&
-                       lib.Bind("unzReadCurrentFile", f.ReadCurrentFile, f.error);
-    if (!bound) {
-        f.error = "the zip library cannot be loaded: " + f.error;
-        Trace(TraceLevel::Error, f.error);
-    }
-    return f;
-}
+POINTRIX_LIBRARY_FUNCTIONS(MinizipFunctions, POINTRIX_MINIZIP_FUNCTIONS);
 
 const MinizipFunctions& Minizip() {
-    static const MinizipFunctions functions = LoadMinizipFunctions();
+    static const MinizipFunctions functions =
+        MinizipFunctions::Load("libminizip.so.1", "the zip library", LoadFailure::kTraced);
     return functions;
 }
 

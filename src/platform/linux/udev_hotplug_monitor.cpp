@@ -7,78 +7,41 @@
 #include <optional>
 
 #include "platform/hid_interface_name.h"
-#include "platform/shared_library.h"
+#include "platform/library_functions.h"
 
 namespace pointrix {
 
 namespace {
 
 // libudev, opened when hot-plug events are first watched, so that other runs start without it.
-struct UdevFunctions {
-    SharedLibrary library;
-    std::string error;  // empty once every function is bound
-    decltype(&::udev_device_get_action) device_get_action = nullptr;
-    decltype(&::udev_device_get_devnode) device_get_devnode = nullptr;
-    decltype(&::udev_device_get_devpath) device_get_devpath = nullptr;
-    decltype(&::udev_device_get_parent_with_subsystem_devtype)
-        device_get_parent_with_subsystem_devtype = nullptr;
-    decltype(&::udev_device_get_sysattr_value) device_get_sysattr_value = nullptr;
-    decltype(&::udev_device_new_from_syspath) device_new_from_syspath = nullptr;
-    decltype(&::udev_device_unref) device_unref = nullptr;
-    decltype(&::udev_enumerate_add_match_subsystem) enumerate_add_match_subsystem = nullptr;
-    decltype(&::udev_enumerate_get_list_entry) enumerate_get_list_entry = nullptr;
-    decltype(&::udev_enumerate_new) enumerate_new = nullptr;
-    decltype(&::udev_enumerate_scan_devices) enumerate_scan_devices = nullptr;
-    decltype(&::udev_enumerate_unref) enumerate_unref = nullptr;
-    decltype(&::udev_list_entry_get_name) list_entry_get_name = nullptr;
-    decltype(&::udev_list_entry_get_next) list_entry_get_next = nullptr;
-    decltype(&::udev_monitor_enable_receiving) monitor_enable_receiving = nullptr;
-    decltype(&::udev_monitor_filter_add_match_subsystem_devtype)
-        monitor_filter_add_match_subsystem_devtype = nullptr;
-    decltype(&::udev_monitor_get_fd) monitor_get_fd = nullptr;
-    decltype(&::udev_monitor_new_from_netlink) monitor_new_from_netlink = nullptr;
-    decltype(&::udev_monitor_receive_device) monitor_receive_device = nullptr;
-    decltype(&::udev_monitor_unref) monitor_unref = nullptr;
-    decltype(&::udev_new) create = nullptr;
-    decltype(&::udev_unref) unref = nullptr;
-};
+#define POINTRIX_UDEV_FUNCTIONS(X)                                                                 \
+    X(device_get_action, udev_device_get_action)                                                   \
+    X(device_get_devnode, udev_device_get_devnode)                                                 \
+    X(device_get_devpath, udev_device_get_devpath)                                                 \
+    X(device_get_parent_with_subsystem_devtype, udev_device_get_parent_with_subsystem_devtype)     \
+    X(device_get_sysattr_value, udev_device_get_sysattr_value)                                     \
+    X(device_new_from_syspath, udev_device_new_from_syspath)                                       \
+    X(device_unref, udev_device_unref)                                                             \
+    X(enumerate_add_match_subsystem, udev_enumerate_add_match_subsystem)                           \
+    X(enumerate_get_list_entry, udev_enumerate_get_list_entry)                                     \
+    X(enumerate_new, udev_enumerate_new)                                                           \
+    X(enumerate_scan_devices, udev_enumerate_scan_devices)                                         \
+    X(enumerate_unref, udev_enumerate_unref)                                                       \
+    X(list_entry_get_name, udev_list_entry_get_name)                                               \
+    X(list_entry_get_next, udev_list_entry_get_next)                                               \
+    X(monitor_enable_receiving, udev_monitor_enable_receiving)                                     \
+    X(monitor_filter_add_match_subsystem_devtype, udev_monitor_filter_add_match_subsystem_devtype) \
+    X(monitor_get_fd, udev_monitor_get_fd)                                                         \
+    X(monitor_new_from_netlink, udev_monitor_new_from_netlink)                                     \
+    X(monitor_receive_device, udev_monitor_receive_device)                                         \
+    X(monitor_unref, udev_monitor_unref)                                                           \
+    X(create, udev_new)                                                                            \
+    X(unref, udev_unref)
 
-UdevFunctions LoadUdevFunctions() {
-    UdevFunctions f;
-    f.library = SharedLibrary::Open("libudev.so.1", f.error);
-    const SharedLibrary& lib = f.library;
-    const bool bound =
-        lib.Loaded() && lib.Bind("udev_device_get_action", f.device_get_action, f.error) &&
-        lib.Bind("udev_device_get_devnode", f.device_get_devnode, f.error) &&
-        lib.Bind("udev_device_get_devpath", f.device_get_devpath, f.error) &&
-        lib.Bind("udev_device_get_parent_with_subsystem_devtype",
-                 f.device_get_parent_with_subsystem_devtype, f.error) &&
-        lib.Bind("udev_device_get_sysattr_value", f.device_get_sysattr_value, f.error) &&
-        lib.Bind("udev_device_new_from_syspath", f.device_new_from_syspath, f.error) &&
-        lib.Bind("udev_device_unref", f.device_unref, f.error) &&
-        lib.Bind("udev_enumerate_add_match_subsystem", f.enumerate_add_match_subsystem, f.error) &&
-        lib.Bind("udev_enumerate_get_list_entry", f.enumerate_get_list_entry, f.error) &&
-        lib.Bind("udev_enumerate_new", f.enumerate_new, f.error) &&
-        lib.Bind("udev_enumerate_scan_devices", f.enumerate_scan_devices, f.error) &&
-        lib.Bind("udev_enumerate_unref", f.enumerate_unref, f.error) &&
-        lib.Bind("udev_list_entry_get_name", f.list_entry_get_name, f.error) &&
-        lib.Bind("udev_list_entry_get_next", f.list_entry_get_next, f.error) &&
-        lib.Bind("udev_monitor_enable_receiving", f.monitor_enable_receiving, f.error) &&
-        lib.Bind("udev_monitor_filter_add_match_subsystem_devtype",
-                 f.monitor_filter_add_match_subsystem_devtype, f.error) &&
-        lib.Bind("udev_monitor_get_fd", f.monitor_get_fd, f.error) &&
-        lib.Bind("udev_monitor_new_from_netlink", f.monitor_new_from_netlink, f.error) &&
-        lib.Bind("udev_monitor_receive_device", f.monitor_receive_device, f.error) &&
-        lib.Bind("udev_monitor_unref", f.monitor_unref, f.error) &&
-        lib.Bind("udev_new", f.create, f.error) && lib.Bind("udev_unref", f.unref, f.error);
-    if (!bound) {
-        f.error = "the udev library cannot be loaded: " + f.error;
-    }
-    return f;
-}
+POINTRIX_LIBRARY_FUNCTIONS(UdevFunctions, POINTRIX_UDEV_FUNCTIONS);
 
 const UdevFunctions& Udev() {
-    static const UdevFunctions functions = LoadUdevFunctions();
+    static const UdevFunctions functions = UdevFunctions::Load("libudev.so.1", "the udev library");
     return functions;
 }
 

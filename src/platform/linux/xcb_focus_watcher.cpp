@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/shared_library.h"
+#include "platform/library_functions.h"
 #include "process_program.h"
 
 namespace pointrix {
@@ -19,57 +19,28 @@ namespace {
 
 // libxcb, opened on the first watcher's start so that a process that never watches the
 // focus does not map it and what it pulls in.
-struct XcbFunctions {
-    SharedLibrary library;
-    std::string error;  // empty once every function is bound
-    decltype(&::xcb_change_window_attributes) change_window_attributes = nullptr;
-    decltype(&::xcb_connect) connect = nullptr;
-    decltype(&::xcb_connection_has_error) connection_has_error = nullptr;
-    decltype(&::xcb_disconnect) disconnect = nullptr;
-    decltype(&::xcb_flush) flush = nullptr;
-    decltype(&::xcb_get_file_descriptor) get_file_descriptor = nullptr;
-    decltype(&::xcb_get_property) get_property = nullptr;
-    decltype(&::xcb_get_property_reply) get_property_reply = nullptr;
-    decltype(&::xcb_get_property_value) get_property_value = nullptr;
-    decltype(&::xcb_get_property_value_length) get_property_value_length = nullptr;
-    decltype(&::xcb_get_setup) get_setup = nullptr;
-    decltype(&::xcb_intern_atom) intern_atom = nullptr;
-    decltype(&::xcb_intern_atom_reply) intern_atom_reply = nullptr;
-    decltype(&::xcb_poll_for_event) poll_for_event = nullptr;
-    decltype(&::xcb_screen_next) screen_next = nullptr;
-    decltype(&::xcb_setup_roots_iterator) setup_roots_iterator = nullptr;
-};
+#define POINTRIX_XCB_FUNCTIONS(X)                               \
+    X(change_window_attributes, xcb_change_window_attributes)   \
+    X(connect, xcb_connect)                                     \
+    X(connection_has_error, xcb_connection_has_error)           \
+    X(disconnect, xcb_disconnect)                               \
+    X(flush, xcb_flush)                                         \
+    X(get_file_descriptor, xcb_get_file_descriptor)             \
+    X(get_property, xcb_get_property)                           \
+    X(get_property_reply, xcb_get_property_reply)               \
+    X(get_property_value, xcb_get_property_value)               \
+    X(get_property_value_length, xcb_get_property_value_length) \
+    X(get_setup, xcb_get_setup)                                 \
+    X(intern_atom, xcb_intern_atom)                             \
+    X(intern_atom_reply, xcb_intern_atom_reply)                 \
+    X(poll_for_event, xcb_poll_for_event)                       \
+    X(screen_next, xcb_screen_next)                             \
+    X(setup_roots_iterator, xcb_setup_roots_iterator)
 
-XcbFunctions LoadXcb() {
-    XcbFunctions f;
-    f.library = SharedLibrary::Open("libxcb.so.1", f.error);
-    const SharedLibrary& lib = f.library;
-    const bool bound =
-        lib.Loaded() &&
-        lib.Bind("xcb_change_window_attributes", f.change_window_attributes, f.error) &&
-        lib.Bind("xcb_connect", f.connect, f.error) &&
-        lib.Bind("xcb_connection_has_error", f.connection_has_error, f.error) &&
-        lib.Bind("xcb_disconnect", f.disconnect, f.error) &&
-        lib.Bind("xcb_flush", f.flush, f.error) &&
-        lib.Bind("xcb_get_file_descriptor", f.get_file_descriptor, f.error) &&
-        lib.Bind("xcb_get_property", f.get_property, f.error) &&
-        lib.Bind("xcb_get_property_reply", f.get_property_reply, f.error) &&
-        lib.Bind("xcb_get_property_value", f.get_property_value, f.error) &&
-        lib.Bind("xcb_get_property_value_length", f.get_property_value_length, f.error) &&
-        lib.Bind("xcb_get_setup", f.get_setup, f.error) &&
-        lib.Bind("xcb_intern_atom", f.intern_atom, f.error) &&
-        lib.Bind("xcb_intern_atom_reply", f.intern_atom_reply, f.error) &&
-        lib.Bind("xcb_poll_for_event", f.poll_for_event, f.error) &&
-        lib.Bind("xcb_screen_next", f.screen_next, f.error) &&
-        lib.Bind("xcb_setup_roots_iterator", f.setup_roots_iterator, f.error);
-    if (!bound) {
-        f.error = "the X11 library cannot be loaded: " + f.error;
-    }
-    return f;
-}
+POINTRIX_LIBRARY_FUNCTIONS(XcbFunctions, POINTRIX_XCB_FUNCTIONS);
 
 const XcbFunctions& Xcb() {
-    static const XcbFunctions functions = LoadXcb();
+    static const XcbFunctions functions = XcbFunctions::Load("libxcb.so.1", "the X11 library");
     return functions;
 }
 
