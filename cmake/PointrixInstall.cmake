@@ -28,10 +28,9 @@ endif()
 
 # --- Programs ---------------------------------------------------------------
 install(TARGETS pointrixctl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The network module is private to the programs, which look for it in ../lib/pointrix
+# The network helper is private to the programs, which look for it in ../lib/pointrix
 # (not the multiarch libdir: the path is fixed relative to the executable).
-install(TARGETS pointrix_http_curl LIBRARY DESTINATION lib/pointrix
-        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+install(TARGETS pointrix-http RUNTIME DESTINATION lib/pointrix)
 if(TARGET pointrix)
     install(TARGETS pointrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

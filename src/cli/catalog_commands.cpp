@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -15,10 +14,6 @@ namespace pointrix::cli {
 
 namespace {
 
-void Print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 void RunCatalog(CliContext& ctx, bool firstModel) {
     const CliProduct product = OpenProduct(ctx);
     DeviceCatalog catalog;
@@ -30,7 +25,7 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
             Fail(ctx, "the catalog has no models");
             return;
         }
-        Print(TabField(catalog.Models().front().deviceAttr) + "\n");
+        PrintText(TabField(catalog.Models().front().deviceAttr) + "\n");
         ctx.exitCode = 0;
         return;
     }
@@ -51,9 +46,10 @@ void RunCatalog(CliContext& ctx, bool firstModel) {
         PrintJson(rows);
     } else {
         for (const auto& c : catalog.Connections()) {
-            Print(TabField(c.modelName) + "\t" + std::to_string(c.modelNumber) + "\t" +
-                  TabField(c.deviceAttr) + "\t" + std::to_string(ModeNumber(c.mode)) + "\t" +
-                  FormatUsbId(c.vid) + ":" + FormatUsbId(c.pid) + "\t" + TabField(c.devId) + "\n");
+            PrintText(TabField(c.modelName) + "\t" + std::to_string(c.modelNumber) + "\t" +
+                      TabField(c.deviceAttr) + "\t" + std::to_string(ModeNumber(c.mode)) + "\t" +
+                      FormatUsbId(c.vid) + ":" + FormatUsbId(c.pid) + "\t" + TabField(c.devId) +
+                      "\n");
         }
     }
     ctx.exitCode = 0;
@@ -178,7 +174,7 @@ void RunDescribe(CliContext& ctx, const std::string& name) {
     for (const auto& [key, value] : FactoryResetValues(*d)) {
         out.append("  ").append(key).append("=").append(value).append("\n");
     }
-    Print(out);
+    PrintText(out);
     ctx.exitCode = 0;
 }
 

@@ -24,10 +24,12 @@ void Fail(CliContext& ctx, std::string_view message, int exitCode) {
     ctx.exitCode = exitCode;
 }
 
+void PrintText(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
 void PrintJson(const nlohmann::json& j, int indent) {
-    const std::string out =
-        j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    PrintText(j.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
 }
 
 void PrintChange(const CliContext& ctx, const nlohmann::json& outcome, const std::string& text) {
@@ -35,7 +37,7 @@ void PrintChange(const CliContext& ctx, const nlohmann::json& outcome, const std
         PrintJson(outcome);
         return;
     }
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    PrintText(text);
 }
 
 CliProduct OpenProduct(const CliContext& ctx) {

@@ -18,6 +18,9 @@ void Fail(CliContext& ctx, std::string_view message, int exitCode = 1);
 // The same line for something the user should know of; the exit code stays.
 void Warn(std::string_view message);
 
+// Text on stdout as it stands.
+void PrintText(std::string_view text);
+
 // One JSON value on stdout (indent -1: on one line), with invalid UTF-8 replaced.
 void PrintJson(const nlohmann::json& j, int indent = 2);
 

@@ -38,12 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using device::HidDeviceInfo;
 
-void Print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 void PrintLine(const std::string& key, const std::string& value) {
-    Print(key + "\t" + value + "\n");
+    PrintText(key + "\t" + value + "\n");
 }
 
 // Identity bytes as they came, with anything unprintable escaped.
@@ -132,7 +128,7 @@ void RunDevices(CliContext& ctx, bool quiet) {
             Fail(ctx, "a supported mouse is plugged in but cannot be opened");
             return;
         }
-        Print(ctx.json ? "[]\n" : "no supported device\n");
+        PrintText(ctx.json ? "[]\n" : "no supported device\n");
         ctx.exitCode = 0;
         return;
     }
@@ -150,10 +146,10 @@ void RunDevices(CliContext& ctx, bool quiet) {
         PrintJson(rows);
     } else {
         for (const auto& r : records) {
-            Print(FormatUsbId(r.vendorId) + ":" + FormatUsbId(r.productId) + "\t" +
-                  ModeName(r.connectionMode) + "\t" + LinkName(ShownLinkState(r)) + "\t" +
-                  std::to_string(r.modelNumber) + "\t" + Printable(r.identity) + "\t" +
-                  r.productString + "\n");
+            PrintText(FormatUsbId(r.vendorId) + ":" + FormatUsbId(r.productId) + "\t" +
+                      ModeName(r.connectionMode) + "\t" + LinkName(ShownLinkState(r)) + "\t" +
+                      std::to_string(r.modelNumber) + "\t" + Printable(r.identity) + "\t" +
+                      r.productString + "\n");
         }
     }
     ReportOpenFailures(s);

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <set>
@@ -8,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli_support.h"
 #include "commands.h"
 #include "feature_session.h"
 #include "features/app_options.h"
@@ -28,10 +28,6 @@ namespace {
 
 using features::ChangeStatus;
 using features::FeatureChange;
-
-void Print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
 
 std::optional<int> ParseInt(const std::string& text) {
     if (text.empty() || text.size() > 9) {
@@ -166,9 +162,10 @@ void RunButtonList(CliContext& ctx) {
         PrintJson(rows);
     } else {
         for (const auto& b : list) {
-            Print(std::to_string(b.code) + "\t" + TabField(b.name) + "\t" +
-                  TabField(b.description) + "\t" +
-                  (b.assignment ? features::ButtonFunctionText(*b.assignment) : "default") + "\n");
+            PrintText(std::to_string(b.code) + "\t" + TabField(b.name) + "\t" +
+                      TabField(b.description) + "\t" +
+                      (b.assignment ? features::ButtonFunctionText(*b.assignment) : "default") +
+                      "\n");
         }
     }
     ctx.exitCode = 0;
@@ -294,9 +291,9 @@ void RunDpiShow(CliContext& ctx, int sensorOption) {
     } else {
         for (int i = 0; i < p.count; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            Print(std::to_string(i + 1) + "\t" + std::to_string(p.values[k]) + "\t" +
-                  features::FormatColourText(p.colours[k]) + (i == p.index ? "\tcurrent" : "") +
-                  "\n");
+            PrintText(std::to_string(i + 1) + "\t" + std::to_string(p.values[k]) + "\t" +
+                      features::FormatColourText(p.colours[k]) + (i == p.index ? "\tcurrent" : "") +
+                      "\n");
         }
     }
     ctx.exitCode = 0;
@@ -566,7 +563,7 @@ void ShowSensor(CliContext& ctx, const FeatureSession& s) {
         out +=
             std::string(sw.cliName) + "\t" + ((o.sensorFlag & sw.bit) != 0 ? "on" : "off") + "\n";
     }
-    Print(out);
+    PrintText(out);
 }
 
 void RunSensor(CliContext& ctx, const std::vector<std::string>& args, bool apply) {
@@ -643,8 +640,8 @@ void ShowPower(CliContext& ctx, const FeatureSession& s) {
                    {"response", ParseInt(o.responseTime).value_or(0)}});
         return;
     }
-    Print("sleep\t" + sleep + "\nwake\t" + (o.wakeOnMove ? "on" : "off") + "\nlightoff\t" +
-          (o.lightOffOnMove ? "on" : "off") + "\nresponse\t" + TabField(o.responseTime) + "\n");
+    PrintText("sleep\t" + sleep + "\nwake\t" + (o.wakeOnMove ? "on" : "off") + "\nlightoff\t" +
+              (o.lightOffOnMove ? "on" : "off") + "\nresponse\t" + TabField(o.responseTime) + "\n");
 }
 
 void RunPower(CliContext& ctx, const std::vector<std::string>& args, bool apply) {
@@ -762,7 +759,7 @@ void RunLightShow(CliContext& ctx) {
     if (ctx.json) {
         PrintJson(j);
     } else {
-        Print(out);
+        PrintText(out);
     }
     ctx.exitCode = 0;
 }
@@ -905,9 +902,10 @@ void RunOptions(CliContext& ctx, const std::vector<std::string>& args) {
                    {"notify", o.connectionNotices},
                    {"autostart_file", autorun.FilePath().string()}});
     } else {
-        Print(std::string("autorun\t") + (o.autorun ? "on" : "off") + "\nminimised\t" +
-              (o.startMinimised ? "on" : "off") + "\nclose\t" + (o.closeHides ? "hide" : "exit") +
-              "\nnotify\t" + (o.connectionNotices ? "on" : "off") + "\n");
+        PrintText(std::string("autorun\t") + (o.autorun ? "on" : "off") + "\nminimised\t" +
+                  (o.startMinimised ? "on" : "off") + "\nclose\t" +
+                  (o.closeHides ? "hide" : "exit") + "\nnotify\t" +
+                  (o.connectionNotices ? "on" : "off") + "\n");
     }
     ctx.exitCode = 0;
 }
@@ -917,7 +915,7 @@ void RunMouseSettings(CliContext& ctx) {
     const auto outcome = launcher.Launch();
     switch (outcome.result) {
         case features::MouseSettingsLauncher::Result::kStarted:
-            Print("started " + outcome.tool + "\n");
+            PrintText("started " + outcome.tool + "\n");
             ctx.exitCode = 0;
             return;
         case features::MouseSettingsLauncher::Result::kNotFound:

@@ -16,9 +16,9 @@ int Run(int argc, char** argv) {
     using pointrix::cli::CliContext;
     CliContext ctx;
     CLI::App app;
-    pointrix::cli::BuildCommandLine(app, ctx, POINTRIX_VERSION);
-    // A build step, not a command: the manual printed from this very table.
+    // A build step, not a command: the manual printed from the whole table.
     if (argc == 3 && std::string_view(argv[1]) == "--manual-page") {
+        pointrix::cli::BuildCommandLine(app, ctx, POINTRIX_VERSION);
         std::ifstream frame(argv[2], std::ios::binary);
         std::ostringstream text;
         text << frame.rdbuf();
@@ -30,18 +30,8 @@ int Run(int argc, char** argv) {
         std::cout.flush();
         return std::cout ? 0 : pointrix::cli::kExitFailure;
     }
-    int code = 0;
-    try {
-        app.parse(argc, argv);
-        code = ctx.exitCode;
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() != 0 && app.get_subcommands().empty() && !app.remaining().empty()) {
-            std::cerr << "pointrixctl: unknown command '" << app.remaining().front()
-                      << "' (see --help)\n";
-            return pointrix::cli::kExitUsage;
-        }
-        code = app.exit(e) == 0 ? 0 : pointrix::cli::kExitUsage;
-    }
+    pointrix::cli::BuildCommandLineFor(app, ctx, POINTRIX_VERSION, argc, argv);
+    const int code = pointrix::cli::ParseAndRun(app, ctx, argc, argv, std::cout, std::cerr);
     // Output that did not reach its file (a full disk, a closed pipe) is a
     // failure, even when the command itself worked.
     std::cout.flush();

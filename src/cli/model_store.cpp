@@ -1,6 +1,5 @@
 #include "model_store.h"
 
-#include <cstdio>
 #include <system_error>
 
 #include "app/device_catalog.h"
@@ -60,10 +59,6 @@ bool ParseStrictNumber(const std::string& text, int& value) {
     }
     value = parsed;
     return true;
-}
-
-void PrintText(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace pointrix::cli

@@ -32,7 +32,4 @@ bool OpenModelStore(CliContext& ctx, StoreAccess access, ModelStore& store);
 // A decimal integer of 32 bits and nothing else.
 bool ParseStrictNumber(const std::string& text, int& value);
 
-// Output helpers shared by the command files.
-void PrintText(const std::string& text);
-
 }  // namespace pointrix::cli

@@ -1,7 +1,6 @@
 // pointrixctl profile list|switch|rename, get, set, buttons, macro list: the
 // settings store of the chosen model.
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,10 +29,6 @@ namespace pointrix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
 
 // A decimal integer of 32 bits: an optional sign and digits, nothing else.
 bool ParseDecimal(const std::string& text, int& value) {
@@ -90,7 +85,7 @@ void RunProfileList(CliContext& ctx) {
             out += (p.profile == s.activeProfile ? "* " : "  ") + std::to_string(p.profile) + "\t" +
                    TabField(p.name) + "\n";
         }
-        Print(out);
+        PrintText(out);
     }
     ctx.exitCode = 0;
 }
@@ -195,7 +190,7 @@ void RunGet(CliContext& ctx, const std::string& key) {
                    {"value", stored ? nlohmann::json(value) : nlohmann::json(nullptr)},
                    {"stored", stored}});
     } else if (stored) {
-        Print(value + "\n");
+        PrintText(value + "\n");
     }
     if (!stored) {
         Fail(ctx, "profile " + std::to_string(s.activeProfile) + " has no stored " + key);
@@ -266,7 +261,7 @@ void RunMacroList(CliContext& ctx) {
                    std::to_string(m.delay_type) + "\t" + std::to_string(m.delay_time) + "\t" +
                    std::to_string(events(m.macro_id)) + " events\n";
         }
-        Print(out);
+        PrintText(out);
     }
     ctx.exitCode = 0;
 }

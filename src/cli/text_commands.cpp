@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -34,14 +33,11 @@ void RunText(CliContext& ctx, const std::string& numberText) {
         Fail(ctx, "text " + std::to_string(number) + " is missing in " + file.string());
         return;
     }
-    const std::string line =
-        ctx.json ? nlohmann::json{{"number", number},
-                                  {"language", product.language},
-                                  {"text", *lookup.text}}
-                           .dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
-                       "\n"
-                 : *lookup.text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    if (ctx.json) {
+        PrintJson({{"number", number}, {"language", product.language}, {"text", *lookup.text}});
+    } else {
+        PrintText(*lookup.text + "\n");
+    }
     ctx.exitCode = 0;
 }
 

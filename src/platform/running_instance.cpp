@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace pointrix::platform {
 
 namespace {
@@ -27,22 +29,6 @@ std::string UserName() {
     }
     return std::to_string(uid);
 }
-
-class SocketFd {
-  public:
-    explicit SocketFd(int fd) : fd_(fd) {}
-    ~SocketFd() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    SocketFd(const SocketFd&) = delete;
-    SocketFd& operator=(const SocketFd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 }  // namespace
 
@@ -70,13 +56,13 @@ bool IsInstanceListening(const std::string& socketPath) {
     }
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
     // Non-blocking, so a server whose backlog is full cannot hold us up.
-    SocketFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.get() < 0) {
+    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.Get() < 0) {
         return false;
     }
     int rc;
     do {
-        rc = connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+        rc = connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address));
     } while (rc != 0 && errno == EINTR);
     return rc == 0 || errno == EAGAIN || errno == EINPROGRESS;
 }

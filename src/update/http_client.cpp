@@ -13,12 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/folders.h"
 #include "platform/replace_file.h"
-#include "platform/shared_library.h"
-#include "platform/trace.h"
 #include "platform/unique_fd.h"
-#include "update/http_engine.h"
+#include "update/http_exchange.h"
+#include "update/http_helper_run.h"
 
 namespace pointrix::update {
 
@@ -40,51 +38,6 @@ std::filesystem::path PartialDownloadPath(const std::filesystem::path& file) {
 namespace {
 
 constexpr std::size_t kChunkSize = 10240;
-// The network module, loaded on first use and kept for the life of the process. Beside the
-// executable in a build tree, in ../lib/pointrix when installed.
-struct HttpEngine {
-    SharedLibrary library;
-    HttpPerformFunction perform = nullptr;
-    std::string error;
-};
-
-HttpEngine LoadEngine() {
-    HttpEngine engine;
-    const std::filesystem::path dir = ModuleDir();
-    std::filesystem::path file = dir / kHttpModuleFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        const std::filesystem::path installed =
-            dir.parent_path() / "lib" / "pointrix" / kHttpModuleFileName;
-        if (std::filesystem::exists(installed, ec)) {
-            file = installed;
-        }
-    }
-    std::string reason;
-    engine.library = SharedLibrary::Open(file, reason);
-    void* symbol =
-        engine.library.Loaded() ? engine.library.Symbol(kHttpPerformSymbol, reason) : nullptr;
-    if (symbol == nullptr) {
-        engine.error = "the network library " + file.string() + " cannot be loaded: " + reason;
-        return engine;
-    }
-    engine.perform = reinterpret_cast<HttpPerformFunction>(symbol);
-    return engine;
-}
-
-const HttpEngine& Engine() {
-    static const HttpEngine engine = LoadEngine();
-    return engine;
-}
-
-int Run(HttpExchange& exchange) {
-    const HttpEngine& engine = Engine();
-    if (engine.perform == nullptr) {
-        Trace(TraceLevel::Error, engine.error);
-        return kHttpFailed;
-    }
-    return engine.perform(exchange);
-}
 
 // The file side of a download: chunked writes into the partial file, progress per chunk.
 class DownloadSink {
@@ -195,7 +148,7 @@ int HttpGetText(HttpTransfer& transfer, const std::string& url, std::string& out
         body.append(data, size);
         return true;
     };
-    const int rc = Run(exchange);
+    const int rc = RunHttpHelper(exchange);
     if (rc == kHttpComplete) {
         out = std::move(body);
     }
@@ -220,7 +173,7 @@ int HttpDownloadFile(HttpTransfer& transfer, const std::string& url,
     exchange.sink = [&sink, &options](const char* data, std::size_t size, std::uint64_t received) {
         return received <= options.maxDownloadBytes && sink.Take(data, size);
     };
-    const int rc = Run(exchange);
+    const int rc = RunHttpHelper(exchange);
     if (rc != kHttpComplete) {
         return rc;
     }

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> Programs() {
-    std::vector<fs::path> programs = {fs::path(POINTRIX_BUILD_DIR) / "bin" / "pointrixctl"};
+    std::vector<fs::path> programs = {fs::path(POINTRIX_BUILD_DIR) / "bin" / "pointrixctl",
+                                      fs::path(POINTRIX_BUILD_DIR) / "bin" / "pointrix-http"};
     if (POINTRIX_HAS_GUI) {
         programs.push_back(fs::path(POINTRIX_BUILD_DIR) / "bin" / "pointrix");
     }

@@ -49,7 +49,7 @@ TEST_F(InstallTree, ProgramsAreExecutableAndDataIsNot) {
         SCOPED_TRACE(rel);
         const auto perms = fs::status(Prefix() / rel).permissions();
         const bool executable = (perms & fs::perms::others_exec) != fs::perms::none;
-        EXPECT_EQ(executable, rel.starts_with("bin/"));
+        EXPECT_EQ(executable, rel.starts_with("bin/") || rel == "lib/pointrix/pointrix-http");
         EXPECT_NE(perms & fs::perms::others_read, fs::perms::none);
     }
 }
@@ -121,8 +121,8 @@ TEST_F(InstallTree, InstalledDesktopProgramStartsFromThePrefix) {
     EXPECT_TRUE(ReadFile(shot).starts_with("\x89PNG\r\n")) << run.err;
 }
 
-// The network library lies in the private folder, found from where the program lies.
-TEST_F(InstallTree, InstalledToolTransfersThroughItsNetworkLibrary) {
+// The network helper lies in the private folder, found from where the program lies.
+TEST_F(InstallTree, InstalledToolTransfersThroughItsNetworkHelper) {
     TestHttpServer server;
     ASSERT_TRUE(server.Running());
     TestReply reply;

@@ -134,7 +134,7 @@ std::set<std::string> FilesBelow(const fs::path& root) {
 std::set<std::string> ExpectedInstalledFiles() {
     std::set<std::string> files{
         "bin/pointrixctl",
-        "lib/pointrix/libpointrix_http_curl.so",
+        "lib/pointrix/pointrix-http",
         std::string(POINTRIX_UDEV_RULES_DIR) + "/69-pointrix.rules",
         "share/man/man1/pointrixctl.1.gz",
         "share/doc/pointrix/copyright",

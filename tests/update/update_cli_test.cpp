@@ -4,6 +4,8 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -210,9 +212,26 @@ TEST_F(UpdateCliTest, ShippedProductDataAndKey) {
     EXPECT_FALSE(fs::exists(data_ / "temp" / "Mouse-Setup-9.0.0.exe"));
 }
 
-// The network stack is opened only by a command that transfers something: the programs do not
-// link it, a command without a transfer never maps it, and a transfer maps it and works.
-TEST_F(UpdateCliTest, OnlyANetworkCommandLoadsTheNetworkLibrary) {
+// The pid of each loader line that names needle ("  1234:\tfile=libcurl.so.4 ...").
+std::set<std::string> LoaderPidsNaming(const std::string& loaderLog, const std::string& needle) {
+    std::set<std::string> pids;
+    std::istringstream lines(loaderLog);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find(needle) != std::string::npos) {
+            const auto start = line.find_first_not_of(' ');
+            const auto colon = line.find(':');
+            if (start != std::string::npos && colon != std::string::npos && colon > start) {
+                pids.insert(line.substr(start, colon - start));
+            }
+        }
+    }
+    return pids;
+}
+
+// The network stack lives only in the helper program: the programs do not link it, a command
+// without a transfer never starts the helper, and a transfer maps it in the helper alone.
+TEST_F(UpdateCliTest, OnlyTheNetworkHelperLoadsTheNetworkLibrary) {
     for (const char* program : {"pointrixctl", "pointrix"}) {
         const fs::path file = BinDir() / program;
         if (!fs::exists(file)) {
@@ -223,7 +242,7 @@ TEST_F(UpdateCliTest, OnlyANetworkCommandLoadsTheNetworkLibrary) {
         EXPECT_EQ(ldd.out.find("libcurl"), std::string::npos) << program << "\n" << ldd.out;
     }
 
-    // The loader names every library it maps, whether needed at start or opened later.
+    // The loader names every library it maps, in each process it runs in.
     std::vector<std::string> env = kNoProxy;
     env.push_back("LD_DEBUG=files");
     const auto run = [&](std::vector<std::string> args) {
@@ -236,17 +255,24 @@ TEST_F(UpdateCliTest, OnlyANetworkCommandLoadsTheNetworkLibrary) {
     ASSERT_EQ(catalog.exitCode, 0) << catalog.err;
     EXPECT_NE(catalog.err.find("file="), std::string::npos) << "the loader said nothing";
     EXPECT_EQ(catalog.err.find("libcurl"), std::string::npos);
+    EXPECT_EQ(catalog.err.find("pointrix-http"), std::string::npos);
 
     ServeVersion("2.5.0");
     const auto check = run({"update", "check", "--server", server_.Url("/upd/")});
     ASSERT_EQ(check.exitCode, 0) << check.err;
     EXPECT_NE(check.out.find("remote version: 2.5.0"), std::string::npos) << check.out;
-    EXPECT_NE(check.err.find("libpointrix_http_curl.so"), std::string::npos);
-    EXPECT_NE(check.err.find("libcurl"), std::string::npos);
+    const auto tool =
+        LoaderPidsNaming(check.err, "needed by " + (BinDir() / "pointrixctl").string());
+    const auto helper =
+        LoaderPidsNaming(check.err, "needed by " + (BinDir() / "pointrix-http").string());
+    ASSERT_EQ(tool.size(), 1u) << check.err;
+    ASSERT_FALSE(helper.empty()) << check.err;  // one helper process per transfer
+    EXPECT_FALSE(helper.contains(*tool.begin()));
+    EXPECT_EQ(LoaderPidsNaming(check.err, "libcurl"), helper) << check.err;
 }
 
-// Without its network library the program still runs; a transfer fails with the reason.
-TEST_F(UpdateCliTest, AMissingNetworkLibraryFailsTheTransferClearly) {
+// Without its network helper the program still runs; a transfer fails with the reason.
+TEST_F(UpdateCliTest, AMissingNetworkHelperFailsTheTransferClearly) {
     const fs::path alone = work_ / "alone";
     fs::create_directories(alone);
     fs::copy_file(BinDir() / "pointrixctl", alone / "pointrixctl");
@@ -256,10 +282,9 @@ TEST_F(UpdateCliTest, AMissingNetworkLibraryFailsTheTransferClearly) {
                                     data_.string(), "update", "check"},
                                    kNoProxy);
     EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_NE(
-        result.err.find("the network library " + (alone / "libpointrix_http_curl.so").string() +
-                        " cannot be loaded: "),
-        std::string::npos)
+    EXPECT_NE(result.err.find("the network helper " + (alone / "pointrix-http").string() +
+                              " cannot be started: No such file or directory"),
+              std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("cannot read"), std::string::npos) << result.err;
 }

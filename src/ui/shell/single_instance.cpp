@@ -1,121 +1,115 @@
 #include "ui/shell/single_instance.h"
 
-#include <QLocalSocket>
-#include <QPointer>
+#include <QSocketNotifier>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "platform/command_socket.h"
 #include "platform/running_instance.h"
 
 namespace pointrix::gui {
 
-namespace {
-constexpr qint64 kMaxCommand = 64;
-
-bool PeerIsSameUser(const QLocalSocket& socket) {
-    ucred cred{};
-    socklen_t len = sizeof cred;
-    const auto fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 &&
-           cred.uid == getuid();
-}
-}  // namespace
-
 SingleInstance::SingleInstance(std::string socketPath, QObject* parent)
-    : QObject(parent), path_(std::move(socketPath)) {
-    // No socket options: with them the toolkit binds elsewhere and renames
-    // the socket into place, which would replace a file (or a live socket)
-    // instead of failing on it. The umask around listen() keeps it private.
-    QObject::connect(&server_, &QLocalServer::newConnection, this, [this] { Accept(); });
-}
+    : QObject(parent), path_(std::move(socketPath)) {}
 
 SingleInstance::~SingleInstance() {
-    if (server_.isListening()) {
-        server_.close();  // removes the socket file
+    Close();
+}
+
+void SingleInstance::Close() {
+    peers_.clear();
+    acceptNotifier_.reset();
+    if (listening_.Valid()) {
+        listening_.Reset();
+        ::unlink(path_.c_str());
     }
 }
 
 bool SingleInstance::Send(const std::string& socketPath, const std::string& command, int timeoutMs,
                           std::string* answer) {
-    struct stat st {};
-    // Only a socket of our own user is spoken to.
-    if (lstat(socketPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != getuid()) {
-        return false;
-    }
-    QLocalSocket socket;
-    socket.connectToServer(QString::fromStdString(socketPath));
-    if (!socket.waitForConnected(timeoutMs)) {
-        return false;
-    }
-    socket.write(QByteArray::fromStdString(command + "\n"));
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        return false;
-    }
-    // The answer tells that the command was taken; a peer that dies first still counts as running.
-    while (!socket.canReadLine() && socket.waitForReadyRead(timeoutMs)) {
-    }
-    if (answer != nullptr) {
-        *answer = socket.readLine(kMaxCommand).trimmed().toStdString();
-    }
-    socket.disconnectFromServer();
-    return true;
+    return platform::SendCommandLine(socketPath, command, std::chrono::milliseconds(timeoutMs),
+                                     answer);
 }
 
-bool SingleInstance::ListenPrivately() {
-    const mode_t old = umask(077);
-    const bool ok = server_.listen(QString::fromStdString(path_));
-    umask(old);
-    return ok;
+bool SingleInstance::StartListening() {
+    platform::ListeningSocket socket = platform::ListenPrivately(path_);
+    if (socket.outcome == platform::ListenOutcome::kAddressInUse) {
+        if (platform::IsInstanceListening(path_) || !platform::IsOwnSocket(path_)) {
+            return false;  // another instance, or not a socket of ours: never removed
+        }
+        // Nobody answers: a crashed instance left it behind.
+        ::unlink(path_.c_str());
+        socket = platform::ListenPrivately(path_);
+    }
+    if (socket.outcome != platform::ListenOutcome::kListening) {
+        return false;
+    }
+    listening_ = std::move(socket.fd);
+    acceptNotifier_ = std::make_unique<QSocketNotifier>(listening_.Get(), QSocketNotifier::Read);
+    QObject::connect(acceptNotifier_.get(), &QSocketNotifier::activated, this,
+                     [this] { Accept(); });
+    return true;
 }
 
 bool SingleInstance::Listen(Handler handler) {
     handler_ = std::move(handler);
-    const QString path = QString::fromStdString(path_);
-    if (ListenPrivately()) {
-        return true;
-    }
-    if (server_.serverError() != QAbstractSocket::AddressInUseError) {
-        return false;
-    }
-    if (platform::IsInstanceListening(path_)) {
-        return false;
-    }
-    struct stat st {};
-    if (lstat(path_.c_str(), &st) == 0 && (!S_ISSOCK(st.st_mode) || st.st_uid != getuid())) {
-        return false;  // not a socket of ours: never removed
-    }
-    // Nobody answers: a crashed instance left it behind.
-    QLocalServer::removeServer(path);
-    return ListenPrivately();
+    return StartListening();
 }
 
 void SingleInstance::Accept() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (!PeerIsSameUser(*socket)) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > kMaxCommand) {
-                    socket->abort();
-                }
-                return;
-            }
-            const std::string command = socket->readLine(kMaxCommand).trimmed().toStdString();
-            std::string reply = handler_ ? handler_(command) : std::string();
-            if (reply.empty()) {
-                reply = "ok";
-            }
-            socket->write(QByteArray::fromStdString(reply + "\n"));
-            socket->flush();
-            socket->disconnectFromServer();
-        });
+    while (auto fd = platform::AcceptSameUser(listening_.Get())) {
+        const int key = fd->Get();
+        Peer& peer = peers_[key];
+        peer.fd = std::move(*fd);
+        peer.notifier = std::make_unique<QSocketNotifier>(key, QSocketNotifier::Read);
+        QObject::connect(peer.notifier.get(), &QSocketNotifier::activated, this,
+                         [this, key] { Read(key); });
     }
+}
+
+void SingleInstance::Read(int fd) {
+    const auto found = peers_.find(fd);
+    if (found == peers_.end()) {
+        return;
+    }
+    Peer& peer = found->second;
+    char buffer[platform::kMaxCommandLine];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+        return;
+    }
+    if (n <= 0) {
+        peers_.erase(found);  // gone before a whole line
+        return;
+    }
+    peer.received.append(buffer, static_cast<std::size_t>(n));
+    const auto end = peer.received.find('\n');
+    if (end == std::string::npos) {
+        if (peer.received.size() > platform::kMaxCommandLine) {
+            peers_.erase(found);
+        }
+        return;
+    }
+    std::string command = peer.received.substr(0, std::min(end, platform::kMaxCommandLine));
+    const auto first = command.find_first_not_of(" \t\r");
+    const auto last = command.find_last_not_of(" \t\r");
+    command = first == std::string::npos ? std::string() : command.substr(first, last - first + 1);
+    // Taken out before the handler runs, which may end this object (a "quit").
+    UniqueFd connection = std::move(peer.fd);
+    peers_.erase(found);
+    std::string reply = handler_ ? handler_(command) : std::string();
+    if (reply.empty()) {
+        reply = "ok";
+    }
+    reply += '\n';
+    // A few bytes into an empty socket buffer: one send; a peer that went away is no matter.
+    [[maybe_unused]] const ssize_t sent =
+        ::send(connection.Get(), reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 
 }  // namespace pointrix::gui

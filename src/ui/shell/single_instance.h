@@ -2,11 +2,16 @@
 // start hands its request ("activate", "quit", "about") to it and ends.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+
+#include "platform/unique_fd.h"
+
+class QSocketNotifier;
 
 namespace pointrix::gui {
 
@@ -26,14 +31,24 @@ class SingleInstance : public QObject {
     // Starts listening; a stale socket left by a crashed instance is taken
     // over. false when another instance answers on it, or listening fails.
     bool Listen(Handler handler);
-    bool IsListening() const { return server_.isListening(); }
+    bool IsListening() const { return listening_.Valid(); }
     const std::string& SocketPath() const { return path_; }
 
   private:
+    struct Peer {
+        UniqueFd fd;
+        std::unique_ptr<QSocketNotifier> notifier;
+        std::string received;
+    };
+    bool StartListening();
     void Accept();
-    bool ListenPrivately();
+    void Read(int fd);
+    void Close();
+
     std::string path_;
-    QLocalServer server_;
+    UniqueFd listening_;
+    std::unique_ptr<QSocketNotifier> acceptNotifier_;
+    std::map<int, Peer> peers_;
     Handler handler_;
 };
 

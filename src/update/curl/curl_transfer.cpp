@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "update/http_engine.h"
+#include "update/curl/curl_transfer.h"
 
 namespace pointrix::update {
 namespace {
@@ -277,11 +277,8 @@ int Perform(CURL* curl, const std::string& url, Session& session, const HttpOpti
 }
 
 }  // namespace
-}  // namespace pointrix::update
 
-extern "C" __attribute__((visibility("default"))) int pointrix_http_perform(
-    pointrix::update::HttpExchange& exchange) {
-    using namespace pointrix::update;
+int PerformHttpExchange(HttpExchange& exchange) {
     if (!CurlReady()) {
         return kHttpNoHandle;
     }
@@ -295,3 +292,5 @@ extern "C" __attribute__((visibility("default"))) int pointrix_http_perform(
     Session session(exchange);
     return Perform(curl.get(), exchange.url, session, exchange.options);
 }
+
+}  // namespace pointrix::update

@@ -384,6 +384,35 @@ TEST_F(SingleInstanceTest, TheSocketIsPrivateToItsUser) {
     EXPECT_EQ(first.Wait(10s), 0);
 }
 
+TEST_F(SingleInstanceTest, AnOverlongOrUnfinishedLineIsDroppedAndTheNextOneAnswered) {
+    Child first(ProductArgs());
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitForListener(20s));
+    const std::string path = platform::RunningInstanceSocketPath();
+    auto connect = [&path] {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        return fd;
+    };
+    const int overlong = connect();
+    const std::string junk(200, 'x');
+    ASSERT_EQ(send(overlong, junk.data(), junk.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(junk.size()));
+    char reply[16];
+    EXPECT_LE(recv(overlong, reply, sizeof reply, 0), 0) << "closed (or reset) without an answer";
+    close(overlong);
+    const int unfinished = connect();  // says nothing and stays: must not hold the others up
+    std::string state;
+    EXPECT_TRUE(gui::SingleInstance::Send(path, "state", 2000, &state));
+    EXPECT_EQ(state, "visible");
+    close(unfinished);
+    EXPECT_EQ(RunProcess(Pointrix(), {"--quit"}).exitCode, 0);
+    EXPECT_EQ(first.Wait(10s), 0);
+}
+
 TEST_F(SingleInstanceTest, TerminationGoesThroughTheTeardown) {
     Child first(ProductArgs());
     ASSERT_TRUE(first.Started());

@@ -7,15 +7,16 @@
 
 #include "update/http_client.h"
 
-// The seam between the transfer functions and the network library module, which is opened
-// only when the first transfer runs so that no other work pays for loading the network stack.
+// One transfer as the code that talks to the network library sees it. In the transfer
+// functions' process the callbacks are fed from the network helper's events; in the helper
+// they turn what the library delivers into those events.
 namespace pointrix::update {
 
 struct HttpExchange {
     HttpTransfer& transfer;
     const std::string& url;
     const HttpOptions& options;
-    // Called once the module has a client handle, before anything is sent.
+    // Called once the client handle is made, before anything is sent.
     std::function<void()> onHandle;
     // Called once when the first body bytes (or the end of an empty body) of an accepted
     // reply arrive, with the length the server announced (-1: none); false fails the transfer.
@@ -23,10 +24,5 @@ struct HttpExchange {
     // Body bytes; received counts every body byte so far, these included. False fails.
     std::function<bool(const char* data, std::size_t size, std::uint64_t received)> sink;
 };
-
-// The module's one entry point; returns one of the kHttp codes.
-using HttpPerformFunction = int (*)(HttpExchange& exchange);
-inline constexpr char kHttpPerformSymbol[] = "pointrix_http_perform";
-inline constexpr char kHttpModuleFileName[] = "libpointrix_http_curl.so";
 
 }  // namespace pointrix::update
