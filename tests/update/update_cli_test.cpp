@@ -271,22 +271,39 @@ TEST_F(UpdateCliTest, OnlyTheNetworkHelperLoadsTheNetworkLibrary) {
     EXPECT_EQ(LoaderPidsNaming(check.err, "libcurl"), helper) << check.err;
 }
 
-// Without its network helper the program still runs; a transfer fails with the reason.
+// Without a network helper it can start the program still runs; a transfer fails with the
+// reason.
 TEST_F(UpdateCliTest, AMissingNetworkHelperFailsTheTransferClearly) {
-    const fs::path alone = work_ / "alone";
-    fs::create_directories(alone);
-    fs::copy_file(BinDir() / "pointrixctl", alone / "pointrixctl");
+    struct Case {
+        const char* folder;
+        const char* helperContent;  // nullptr: no helper at all
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"alone", nullptr, "No such file or directory"},
+        {"plain", "#!/bin/sh\n", "Permission denied"},  // not executable
+    };
     ServeVersion("2.5.0");
-    const auto result = RunProcess((alone / "pointrixctl").string(),
-                                   {"--trace", "--product-dir", product_.string(), "--data-dir",
-                                    data_.string(), "update", "check"},
-                                   kNoProxy);
-    EXPECT_EQ(result.exitCode, 1) << result.err;
-    EXPECT_NE(result.err.find("the network helper " + (alone / "pointrix-http").string() +
-                              " cannot be started: No such file or directory"),
-              std::string::npos)
-        << result.err;
-    EXPECT_NE(result.err.find("cannot read"), std::string::npos) << result.err;
+    for (const auto& c : cases) {
+        const fs::path folder = work_ / c.folder;
+        fs::create_directories(folder);
+        fs::copy_file(BinDir() / "pointrixctl", folder / "pointrixctl");
+        if (c.helperContent != nullptr) {
+            ASSERT_TRUE(WriteFile(folder / "pointrix-http", c.helperContent));
+            fs::permissions(folder / "pointrix-http",
+                            fs::perms::owner_read | fs::perms::owner_write);
+        }
+        const auto result = RunProcess((folder / "pointrixctl").string(),
+                                       {"--trace", "--product-dir", product_.string(), "--data-dir",
+                                        data_.string(), "update", "check"},
+                                       kNoProxy);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("the network helper " + (folder / "pointrix-http").string() +
+                                  " cannot be started: " + c.reason),
+                  std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("cannot read"), std::string::npos) << result.err;
+    }
 }
 
 }  // namespace
