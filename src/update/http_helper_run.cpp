@@ -172,13 +172,16 @@ std::filesystem::path HttpHelperProgram() {
 }
 
 int RunHttpHelper(HttpExchange& exchange) {
+    return RunHttpHelperProgram(HttpHelperProgram(), exchange);
+}
+
+int RunHttpHelperProgram(const std::filesystem::path& program, HttpExchange& exchange) {
     std::string request;
     std::string error;
     if (!EncodeHttpRequest(exchange.url, exchange.options, request, error)) {
         Trace(TraceLevel::Error, "the transfer is refused: " + error);
         return kHttpFailed;
     }
-    const std::filesystem::path program = HttpHelperProgram();
     ChildProcess helper = ChildProcess::Start(
         program, {program.string(), "--parent", std::to_string(::getpid())}, error);
     if (!helper.Started()) {
