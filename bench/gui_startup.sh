@@ -28,27 +28,10 @@ watcher=$build/bin/pointrix_map_watcher
 before=${BEFORE_DIR:+$BEFORE_DIR/bin/pointrix}
 kinds="bare pointrix${before:+ before}"
 
-sandbox=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
-export HOME=$sandbox/home XDG_CONFIG_HOME=$sandbox/config XDG_DATA_HOME=$sandbox/data \
-       XDG_CACHE_HOME=$sandbox/cache XDG_RUNTIME_DIR=$sandbox/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-
-display=
-for n in $(seq 90 150); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "gui_startup: no free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+. bench/lib.sh
+bench_sandbox
+bench_private_home "$sandbox"
+bench_start_xvfb gui_startup
 
 model=$("$build/bin/pointrixctl" catalog | head -n 1 | cut -f 3)
 

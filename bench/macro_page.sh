@@ -16,22 +16,9 @@ for t in pointrix pointrixctl pointrix_map_watcher; do
     cmake --build "$build" -j4 --target pointrix pointrixctl pointrix_map_watcher; break; }
 done
 
-sandbox=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
-display=
-for n in $(seq 151 200); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || { echo "macro_page: no free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.05; done
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+. bench/lib.sh
+bench_sandbox
+bench_start_xvfb macro_page
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
@@ -39,10 +26,7 @@ printf "%8s %14s %14s %16s\n" events "mapped ms" "page run ms" "page - empty ms"
 empty_page=
 status=0
 for n in $sizes; do
-  home=$sandbox/h$n
-  mkdir -p "$home/runtime" && chmod 700 "$home/runtime"
-  export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data \
-         XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$home/runtime
+  bench_private_home "$sandbox/h$n"
   awk -v n="$n" 'BEGIN {
     printf "<macro><macroinfo macro_name=\"long\" macro_type=\"0\" play_times=\"1\" delay_type=\"1\" delay_time=\"0\"/><macroitems>"
     for (i = 0; i < n; i++)

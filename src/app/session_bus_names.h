@@ -22,6 +22,9 @@ inline constexpr const char* kErrorStoreFailed = "io.pointrix.Pointrix1.Error.St
 // The change is stored but the mouse did not confirm its write; the text is
 // the one pointrixctl gives when it writes alone.
 inline constexpr const char* kErrorWriteFailed = "io.pointrix.Pointrix1.Error.WriteFailed";
+// The mouse was not linked or answered none of a settings read; the store is
+// unchanged and the text is the one pointrixctl gives when it reads alone.
+inline constexpr const char* kErrorReadFailed = "io.pointrix.Pointrix1.Error.ReadFailed";
 
 // A model's object: the prefix and its device_attr, every character other
 // than a letter, a digit or '_' (not allowed in an object path) as '_'.

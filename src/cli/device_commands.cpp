@@ -279,9 +279,7 @@ void RunRead(CliContext& ctx) {
     bool stored = false;
     const auto reading = device::ReadDeviceSettingsIntoProfile(
         s.devices, s.db, s.profile, s.sensor.sensorCode, receiver, &stored);
-    const bool any = reading.reportRate || reading.dpi || reading.dpiColours || reading.lighting ||
-                     reading.sensor || reading.power;
-    if (!any) {
+    if (!reading.AnySetting()) {
         Fail(ctx, s.model->name + " did not answer the settings read");
         return;
     }

@@ -57,8 +57,9 @@ bool Answered(CliContext& ctx, const WindowCall& call) {
     }
     if (!call.reached) {
         Fail(ctx, kWindowOwns);
-    } else if (call.errorName == bus::kErrorWriteFailed) {
-        // Said as without the window: the change is stored, the mouse did not take it.
+    } else if (call.errorName == bus::kErrorWriteFailed ||
+               call.errorName == bus::kErrorReadFailed) {
+        // Said as without the window: the mouse did not take the change or answer the read.
         Fail(ctx, call.message);
     } else {
         Fail(ctx, "the Pointrix window refused: " + call.message);

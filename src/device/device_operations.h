@@ -102,6 +102,10 @@ struct DeviceSettingsReading {
     std::optional<SensorReading> sensor;
     std::optional<PowerOptions> power;
     std::optional<std::string> receiverVersion;
+    // The mouse answered at least one settings group (the receiver's version is not one).
+    bool AnySetting() const {
+        return reportRate || dpi || dpiColours || lighting || sensor || power;
+    }
 };
 
 // The start frame (outcome ignored), then every read in protocol order;

@@ -1,14 +1,7 @@
 #include "platform/settings_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-
 #include "platform/file_read.h"
+#include "platform/folder_lock.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
 #include "platform/replace_file.h"
@@ -111,30 +104,6 @@ bool ValidValue(std::string_view value) {
            value.find('\0') == std::string_view::npos;
 }
 
-// Holds the folder's lock for one read-modify-write, so two processes
-// changing different values do not lose each other's change.
-class FolderLock {
-  public:
-    explicit FolderLock(const std::filesystem::path& folder)
-        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~FolderLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);  // also releases the lock
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    int fd() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -183,7 +152,7 @@ bool SettingsStore::WriteText(std::string_view name, std::string_view value) {
         return false;
     }
     FolderLock lock(folder_);
-    if (lock.fd() < 0) {
+    if (!lock.Held()) {
         return false;
     }
     const std::filesystem::path file = FilePath();
@@ -242,7 +211,7 @@ bool SettingsStore::Remove(std::string_view name) {
     if (current.status == FileReadStatus::Missing) {
         return true;
     }
-    if (!current.ok() || lock.fd() < 0) {
+    if (!current.ok() || !lock.Held()) {
         return false;
     }
     std::vector<std::string> lines = SplitLines(current.bytes);
@@ -271,8 +240,11 @@ int32_t SettingsStore::ReadInt(std::string_view name) {
 }
 
 int32_t SettingsStore::ReadLanguage() {
-    const ReadResult r = Read(kSettingLanguage);
-    switch (r.status) {
+    return ReadLanguage(Read(kSettingLanguage));
+}
+
+int32_t SettingsStore::ReadLanguage(const ReadResult& stored) {
+    switch (stored.status) {
         // A file that cannot be read says nothing of the user's choice: the
         // product's own language, not one a reader of it may not know.
         case ReadStatus::Unavailable:
@@ -280,7 +252,7 @@ int32_t SettingsStore::ReadLanguage() {
         case ReadStatus::Missing:
             return CreateFolders(folder_) ? 0 : kFallbackLanguage;
         case ReadStatus::Value:
-            return ParseDecimal(r.value);
+            return ParseDecimal(stored.value);
     }
     return 0;
 }

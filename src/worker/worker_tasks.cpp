@@ -97,8 +97,7 @@ bool WorkerTasks::Run(device::Task task) {
             RemovalRefresh();
             break;
         case Task::kReload:
-            Reload();
-            break;
+            return Reload();
         case Task::kWriteAll:
         case Task::kWriteButtons:
         case Task::kWriteLighting:
@@ -175,13 +174,16 @@ void WorkerTasks::DeviceRead(std::chrono::milliseconds wait) {
     d_.updates->CheckFirmware(current_.firmwareUrl, localFirmwareVersion_);
 }
 
-void WorkerTasks::Reload() {
+bool WorkerTasks::Reload() {
     ReloadProfilePage();
     ReloadPages();
-    if (SettingsRead(Variant::kRefresh)) {
-        ReloadPages();
-        ReloadDpiPage();
+    bool answered = true;
+    if (!SettingsRead(Variant::kRefresh, &answered)) {
+        return false;
     }
+    ReloadPages();
+    ReloadDpiPage();
+    return answered;
 }
 
 void WorkerTasks::RemovalRefresh() {
@@ -317,7 +319,7 @@ void WorkerTasks::ApplyDeviceInformation(Variant variant) {
     d_.view->SetDeviceBattery(currentModel_, charging_, battery_);
 }
 
-bool WorkerTasks::SettingsRead(Variant variant) {
+bool WorkerTasks::SettingsRead(Variant variant, bool* answered) {
     if (variant == Variant::kRefresh) {
         d_.view->SetBatteryInfo(battery_, 100);
         list_.SetDeviceBattery(currentModel_, charging_, 100);
@@ -344,6 +346,9 @@ bool WorkerTasks::SettingsRead(Variant variant) {
                                                            sensor_.sensorCode, receiver, &stored);
         if (!stored) {
             WorkerTrace("worker: the settings read could not be stored");
+        }
+        if (answered != nullptr) {
+            *answered = reading.AnySetting();
         }
         if (reading.receiverVersion) {
             receiverVersion_ = *reading.receiverVersion;

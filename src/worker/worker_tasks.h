@@ -23,7 +23,7 @@ class WorkerTasks {
     using Sleep = std::function<bool(std::chrono::milliseconds)>;
     WorkerTasks(WorkerDeps deps, Sleep sleep);
 
-    // False when the mouse did not confirm a write the task made.
+    // False when the mouse did not confirm a write the task made or did not answer its read.
     bool Run(device::Task task);
     // One notification, when one came, handled.
     void PollOnce();
@@ -42,9 +42,12 @@ class WorkerTasks {
     void RegistryRefresh();
     void DeviceRead(std::chrono::milliseconds wait);
     void RemovalRefresh();
-    void Reload();
+    // False when the mouse was not linked or answered none of the read.
+    bool Reload();
     void DeviceStateRefresh();
-    bool SettingsRead(Variant variant);
+    // False when the mouse is not linked; answered, when given, is false after a first read
+    // the mouse answered none of.
+    bool SettingsRead(Variant variant, bool* answered = nullptr);
     void WriteFailure();
     void HandleLink(const LinkReport& report, int model);
     void HandleDpiStage(const DpiStageReport& report);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,45 @@ TEST_P(ConcurrentCommands, SettersWaitForEachOther) {
             return std::vector<std::string>{"profile", "rename", "2", "Name " + std::to_string(i)};
         }),
         GetParam());
+}
+
+// Two simulated mice in one state file, each changed by its own processes at
+// once: the file ends with every mouse's last change, none put back by a
+// process that read the file before it.
+TEST_P(ConcurrentCommands, SimulatedMiceSharingAStateFileKeepEveryChange) {
+    const std::string state = (tmp_ / "mice.state").string();
+    const std::vector<std::string> both = {"--simulate",           "vireo:cable", "--simulate",
+                                           "talon_wireless:cable", "--sim-state", state};
+    auto ctl = [&](const std::string& data, const std::string& model,
+                   std::vector<std::string> args) {
+        args.insert(args.begin(), {"--data-dir", (tmp_ / data).string(), "--config-dir",
+                                   (tmp_ / "cfg").string(), "--lang", "1033", "--model", model});
+        args.insert(args.end(), both.begin(), both.end());
+        return RunProcess((BinDir() / "pointrixctl").string(), args);
+    };
+    ASSERT_EQ(ctl("data", "vireo", {"info"}).exitCode, 0);
+    // Each mouse's processes pass through the same rates and end on the same one.
+    const std::vector<std::string> models = {"vireo", "talon_wireless"};
+    const std::vector<std::vector<std::string>> rates = {{"250", "1000", "500"},
+                                                         {"500", "1000", "250"}};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < GetParam(); ++i) {
+        threads.emplace_back([&, i] {
+            const auto which = static_cast<std::size_t>(i % 2);
+            for (const std::string& rate : rates[which]) {
+                const ProcessResult r = ctl("data", models[which], {"rate", rate, "--apply"});
+                EXPECT_EQ(r.exitCode, 0) << models[which] << " " << rate << ": " << r.err;
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (std::size_t which = 0; which < models.size(); ++which) {
+        SCOPED_TRACE(models[which]);
+        ASSERT_EQ(ctl("fresh", models[which], {"read"}).exitCode, 0);
+        EXPECT_EQ(ctl("fresh", models[which], {"rate"}).out, rates[which].back() + "Hz\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Processes, ConcurrentCommands, testing::Values(2, 8));

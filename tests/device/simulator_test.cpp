@@ -160,6 +160,93 @@ TEST(SimulatorState, DamagedFileIsReportedAndLeftAlone) {
     }
 }
 
+// One backend stands for one process using the file; each change goes
+// through the mouse's configuration interface, as a program's would.
+void Change(SimulatorBackend& backend, std::size_t mouse, const Frame& frame) {
+    std::vector<std::string> configuration;
+    for (const HidInterfaceInfo& info : backend.Enumerate()) {
+        if (info.usagePage == 0x0001) {
+            configuration.push_back(info.path);
+        }
+    }
+    ASSERT_LT(mouse, configuration.size());
+    std::string error;
+    auto handle = backend.Open(configuration[mouse], &error);
+    ASSERT_TRUE(handle) << error;
+    EXPECT_GT(handle->Write(frame.View()), 0);
+}
+
+Frame LiftOff(int height) {
+    SensorOptions options;
+    options.liftoffHeight = height;
+    return BuildSensorOptionsFrame(options);
+}
+
+// A run that reads the mouse and changes nothing leaves the file as it was,
+// byte for byte, so it cannot put back what another process wrote meanwhile.
+TEST(SimulatorState, ARunThatChangesNothingLeavesTheFileAlone) {
+    TempDir dir;
+    const auto file = (dir / "mouse.state").string();
+    std::string error;
+    {
+        SimulatorBackend backend;
+        backend.AddMouse(AlphaModel(kAlphaCable), ConnectionMode::kCable);
+        ASSERT_TRUE(backend.UseStateFile(file, &error)) << error;
+        Change(backend, 0, BuildReportRateFrame(4));
+    }
+    const std::string written = ReadFile(file) + "\n\n";  // not as this program writes it
+    ASSERT_TRUE(WriteFile(file, written));
+    {
+        SimulatorBackend backend;
+        auto mouse = backend.AddMouse(AlphaModel(kAlphaCable), ConnectionMode::kCable);
+        ASSERT_TRUE(backend.UseStateFile(file, &error)) << error;
+        auto handle = backend.Open(backend.Enumerate()[0].path, &error);
+        ASSERT_TRUE(handle);
+        EXPECT_GT(handle->Write(BuildReadFrame(kCmdReadReportRate).View()), 0);
+        std::vector<std::uint8_t> reply(65, 0);
+        EXPECT_GT(handle->Read(reply, 100), 0);
+        // The same value again is no change either.
+        EXPECT_GT(handle->Write(BuildReportRateFrame(4).View()), 0);
+        EXPECT_EQ(mouse->Memory().blocks[kCmdWriteReportRate][0], 4);
+    }
+    EXPECT_EQ(ReadFile(file), written);
+}
+
+// Two processes on one file, each with the same two mice: every change of
+// either is in the file, whatever order they write in.
+TEST(SimulatorState, TwoProcessesKeepEachOthersChanges) {
+    TempDir dir;
+    const auto file = (dir / "mouse.state").string();
+    std::string error;
+    SimulatorBackend first;
+    SimulatorBackend second;
+    for (SimulatorBackend* backend : {&first, &second}) {
+        backend->AddMouse(AlphaModel(kAlphaCable), ConnectionMode::kCable);
+        backend->AddMouse(BetaModel(), ConnectionMode::kCable);
+        ASSERT_TRUE(backend->UseStateFile(file, &error)) << error;
+    }
+    Change(first, 0, BuildReportRateFrame(4));   // alpha
+    Change(second, 1, BuildReportRateFrame(1));  // beta
+    Change(second, 0, LiftOff(2));               // alpha, another part of it
+    Change(first, 0, BuildReportRateFrame(3));   // alpha again, after the other's save
+    Change(first, 1, LiftOff(1));                // beta, another part of it
+
+    SimulatorBackend later;
+    auto alpha = later.AddMouse(AlphaModel(kAlphaCable), ConnectionMode::kCable);
+    auto beta = later.AddMouse(BetaModel(), ConnectionMode::kCable);
+    ASSERT_TRUE(later.UseStateFile(file, &error)) << error;
+    EXPECT_EQ(alpha->Memory().blocks[kCmdWriteReportRate],
+              first.Mice()[0]->Memory().blocks[kCmdWriteReportRate]);
+    EXPECT_EQ(alpha->Memory().blocks[kCmdWriteReportRate][0], 3);
+    EXPECT_EQ(alpha->Memory().blocks[kCmdWriteSensorOptions],
+              second.Mice()[0]->Memory().blocks[kCmdWriteSensorOptions]);
+    EXPECT_EQ(beta->Memory().blocks[kCmdWriteReportRate][0], 1);
+    EXPECT_EQ(beta->Memory().blocks[kCmdWriteSensorOptions],
+              first.Mice()[1]->Memory().blocks[kCmdWriteSensorOptions]);
+    EXPECT_NE(alpha->Memory().blocks[kCmdWriteSensorOptions],
+              SimulatedMouse::FactoryMemory(alpha->Model()).blocks[kCmdWriteSensorOptions]);
+}
+
 TEST(SimulatorState, FormatReadsBack) {
     SimulatorState state;
     MouseMemory memory;

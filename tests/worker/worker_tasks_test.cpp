@@ -351,5 +351,32 @@ TEST(WorkerTasks, QueuedWorkEndsALongWaitForAReport) {
     }
 }
 
+TEST(WorkerTasks, AReloadTheMouseDoesNotAnswerIsAFailedTask) {
+    const struct {
+        const char* what;
+        int vanishAfterWrites;  // 0: stays
+        bool failed;
+    } cases[] = {
+        {"answers", 0, false},
+        // Still linked as far as the worker last heard: only the read finds it gone.
+        {"gone at the read's first frame", 1, true},
+        {"gone after the read's first frame", 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkerRig rig;
+        auto mouse = rig.AddTalon(ConnectionMode::kCable);
+        rig.Start();
+        rig.worker->ForgetSettingsRead();
+        if (c.vanishAfterWrites > 0) {
+            mouse->VanishAfterWrites(c.vanishAfterWrites);
+        }
+        const std::uint64_t before = rig.worker->TasksQueued();
+        rig.Push(device::Task::kReload);
+        ASSERT_TRUE(rig.WaitIdle());
+        EXPECT_EQ(rig.worker->WriteFailedAmong(before, rig.worker->TasksQueued()), c.failed);
+    }
+}
+
 }  // namespace
 }  // namespace pointrix::test

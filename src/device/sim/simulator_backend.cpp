@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "device/protocol/frames.h"
 #include "platform/file_read.h"
+#include "platform/folder_lock.h"
 
 namespace pointrix::device {
 
@@ -16,6 +18,10 @@ struct SimulatorBackend::Shared {
     std::vector<std::shared_ptr<SimulatedMouse>> mice;
     std::string statePath;
     SimulatorState otherEntries;  // from the file, for mice not simulated now
+    // One save at a time; each simulated mouse's memory as the file last held
+    // it for this process, so a save knows which parts this process changed.
+    std::mutex saving;
+    SimulatorState saved;
 };
 
 namespace {
@@ -86,7 +92,44 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
     return true;
 }
 
-bool SaveShared(const SimulatorBackend::Shared& shared, std::string* error) {
+// `theirs` with what this process changed since `base` put over it.
+MouseMemory MergeChanges(MouseMemory theirs, const MouseMemory& base, const MouseMemory& ours) {
+    for (std::size_t code = 0; code < ours.blocks.size(); ++code) {
+        if (ours.blocks[code] != base.blocks[code]) {
+            theirs.blocks[code] = ours.blocks[code];
+        }
+    }
+    std::set<int> buttons;
+    for (const auto& [button, bytes] : base.macros) {
+        buttons.insert(button);
+    }
+    for (const auto& [button, bytes] : ours.macros) {
+        buttons.insert(button);
+    }
+    for (const int button : buttons) {
+        const auto was = base.macros.find(button);
+        const auto now = ours.macros.find(button);
+        const bool had = was != base.macros.end();
+        const bool has = now != ours.macros.end();
+        if (had != has || (has && was->second != now->second)) {
+            if (has) {
+                theirs.macros[button] = now->second;
+            } else {
+                theirs.macros.erase(button);
+            }
+        }
+    }
+    if (ours.firmwareRelease != base.firmwareRelease) {
+        theirs.firmwareRelease = ours.firmwareRelease;
+    }
+    return theirs;
+}
+
+// Another process may use the same file: under the folder's lock the file is
+// read again and only what this process changed goes over it, and a file
+// that already holds it all is left as it is.
+bool SaveShared(SimulatorBackend::Shared& shared, std::string* error) {
+    std::lock_guard saving(shared.saving);
     std::vector<std::shared_ptr<SimulatedMouse>> mice;
     std::string path;
     SimulatorState state;
@@ -99,10 +142,33 @@ bool SaveShared(const SimulatorBackend::Shared& shared, std::string* error) {
     if (path.empty()) {
         return true;
     }
-    for (const auto& mouse : mice) {
-        state[SimulatedMouseKey(*mouse)] = mouse->Memory();
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const FolderLock lock(folder.empty() ? std::filesystem::path(".") : folder);
+    const FileReadResult read = ReadFileCapped(path, kMaxSimStateBytes);
+    SimulatorState current;
+    const bool readable = read.ok() && ParseSimulatorState(read.bytes, &current, nullptr);
+    if (readable) {
+        state = current;
     }
-    return WriteFileAtomically(path, FormatSimulatorState(state), error);
+    SimulatorState written;
+    for (const auto& mouse : mice) {
+        const std::string key = SimulatedMouseKey(*mouse);
+        const MouseMemory ours = mouse->Memory();
+        const auto base = shared.saved.find(key);
+        const auto theirs = state.find(key);
+        state[key] = base != shared.saved.end() && theirs != state.end()
+                         ? MergeChanges(theirs->second, base->second, ours)
+                         : ours;
+        written[key] = ours;
+    }
+    if (!(readable && state == current) &&
+        !WriteFileAtomically(path, FormatSimulatorState(state), error)) {
+        return false;
+    }
+    for (auto& [key, memory] : written) {
+        shared.saved[key] = std::move(memory);
+    }
+    return true;
 }
 
 class SimulatedHandle final : public HidHandle {
@@ -169,6 +235,7 @@ std::vector<std::shared_ptr<SimulatedMouse>> SimulatorBackend::Mice() const {
 
 bool SimulatorBackend::UseStateFile(const std::string& path, std::string* error) {
     const FileReadResult read = ReadFileCapped(path, kMaxSimStateBytes);
+    bool holdsEveryMouse = false;
     if (read.status != FileReadStatus::Missing) {
         if (!read.ok()) {
             if (error != nullptr) {
@@ -185,13 +252,19 @@ bool SimulatorBackend::UseStateFile(const std::string& path, std::string* error)
             }
             return false;
         }
+        holdsEveryMouse = true;
+        SimulatorState loaded;
         for (const auto& mouse : Mice()) {
             const auto it = state.find(SimulatedMouseKey(*mouse));
-            if (it != state.end()) {
-                mouse->SetMemory(it->second);
-                state.erase(it);
+            if (it == state.end()) {
+                holdsEveryMouse = false;
+                continue;
             }
+            mouse->SetMemory(it->second);
+            loaded.insert(state.extract(it));
         }
+        std::lock_guard saving(shared_->saving);
+        shared_->saved = std::move(loaded);
         std::lock_guard lock(shared_->mutex);
         shared_->otherEntries = std::move(state);
     }
@@ -199,7 +272,9 @@ bool SimulatorBackend::UseStateFile(const std::string& path, std::string* error)
         std::lock_guard lock(shared_->mutex);
         shared_->statePath = path;
     }
-    return SaveShared(*shared_, error);
+    // A file that has every mouse already is not written again: a run that
+    // changes nothing leaves it, and whatever another process put there, alone.
+    return holdsEveryMouse || SaveShared(*shared_, error);
 }
 
 bool SimulatorBackend::SaveState(std::string* error) const {

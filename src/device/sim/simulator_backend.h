@@ -22,9 +22,10 @@ class SimulatorBackend final : public HidBackend {
     std::vector<std::shared_ptr<SimulatedMouse>> Mice() const;
 
     // Keeps the mice's memory in a file: entries found there replace the
-    // factory state, and every change is written back. A missing file is
-    // created from the current state; a file that cannot be read gives an
-    // error and is left as it is.
+    // factory state, and every change is written back, over what another
+    // process may have written meanwhile only where this one changed
+    // something. A missing file or entry is created from the current state;
+    // a file that cannot be read gives an error and is left as it is.
     bool UseStateFile(const std::string& path, std::string* error);
     bool SaveState(std::string* error) const;
 

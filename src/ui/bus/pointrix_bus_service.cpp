@@ -95,6 +95,15 @@ std::string WriteFailureText(const QDBusMessage& call, const std::string& modelN
     return "stored, but the mouse did not confirm the change";
 }
 
+// The answer to a call whose task the mouse failed: the read it did not answer or the write
+// it did not confirm.
+QDBusMessage MouseFailure(const QDBusMessage& call, const std::string& modelName) {
+    if (call.member() == QLatin1String("ReadFromMouse")) {
+        return Refusal(call, kErrorReadFailed, modelName + " did not answer the settings read");
+    }
+    return Refusal(call, kErrorWriteFailed, WriteFailureText(call, modelName));
+}
+
 // The arguments each method takes.
 struct MethodShape {
     const char* name;
@@ -818,9 +827,9 @@ void PointrixBusService::CheckPendingReplies() {
                 Refresh();
                 refreshed = true;
             }
+            // The worker keeps a read the mouse did not answer among the failed tasks too.
             connection_.send(worker_->WriteFailedAmong(it->before, it->tasks)
-                                 ? Refusal(it->call, kErrorWriteFailed,
-                                           WriteFailureText(it->call, nameOf(it->model)))
+                                 ? MouseFailure(it->call, nameOf(it->model))
                                  : it->call.createReply());
             it = pending_.erase(it);
         } else if (Clock::now() >= it->deadline) {

@@ -383,6 +383,25 @@ TEST_F(WindowOnBus, AWriteTheMouseDoesNotConfirmFailsAsWithoutTheWindow) {
     EXPECT_EQ(DeviceProperty("ReportRate"), "250");
 }
 
+TEST_F(WindowOnBus, AReadTheMouseDoesNotAnswerFailsAsWithoutTheWindow) {
+    // The window still shows the mouse online when it stops answering: the read finds out.
+    StartWindow({"--sim-script", Script(tmp_ / "silent.txt", "wait 3000\nfail-writes on\n")});
+    const std::string kNoAnswer = "Pointrix Talon Wireless did not answer the settings read";
+    BusCallResult read;
+    ASSERT_TRUE(WaitFor(*client_, [&] {
+        read = CallDevice("ReadFromMouse");
+        return !read.ok;
+    })) << WindowLog();
+    EXPECT_EQ(read.errorName, "io.pointrix.Pointrix1.Error.ReadFailed") << read.errorMessage;
+    EXPECT_EQ(read.errorMessage, kNoAnswer);
+
+    const ProcessResult r = Ctl({"read"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(kNoAnswer), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // no stored values shown as if just read
+}
+
 TEST_F(WindowOnBus, ConnectionNoticesComeOnlyWhenTurnedOn) {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "notices on" : "notices off");
