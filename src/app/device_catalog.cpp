@@ -38,7 +38,14 @@ bool DeviceCatalog::LoadFile(const std::filesystem::path& configFile,
     if (!LoadProductXmlFile(configFile, doc, "product configuration")) {
         return false;
     }
-    const pugi::xml_node root = doc.child("config");
+    return LoadDocument(doc, configFile, productDir);
+}
+
+bool DeviceCatalog::LoadDocument(const pugi::xml_document& config,
+                                 const std::filesystem::path& configFile,
+                                 const std::filesystem::path& productDir) {
+    Clear();
+    const pugi::xml_node root = config.child("config");
     if (!root) {
         Trace(TraceLevel::Warning,
               "product configuration " + configFile.string() + " has no config element");
@@ -155,12 +162,16 @@ std::vector<SupportedModel> DeviceCatalog::SupportedModels() const {
 }
 
 StartupProductInfo ReadStartupProductInfo(const std::filesystem::path& productDir) {
-    StartupProductInfo info;
     pugi::xml_document doc;
     if (!LoadProductXmlFile(ConfigFilePath(productDir), doc, "product configuration")) {
-        return info;
+        return {};
     }
-    const pugi::xml_node root = doc.child("config");
+    return ReadStartupProductInfo(doc);
+}
+
+StartupProductInfo ReadStartupProductInfo(const pugi::xml_document& config) {
+    StartupProductInfo info;
+    const pugi::xml_node root = config.child("config");
     if (!root) {
         return info;
     }

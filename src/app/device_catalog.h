@@ -8,6 +8,10 @@
 
 #include "app/connection_mode.h"
 
+namespace pugi {
+class xml_document;
+}
+
 namespace pointrix {
 
 // The model number of a mouse whose model identifier is shorter than four
@@ -75,6 +79,10 @@ class DeviceCatalog {
     bool Load(const std::filesystem::path& productDir);
     // Same, from a given file; images are resolved against productDir.
     bool LoadFile(const std::filesystem::path& configFile, const std::filesystem::path& productDir);
+    // Same, from the file already parsed (a run that also needs its start-up
+    // part reads it once); configFile names it in the trace.
+    bool LoadDocument(const pugi::xml_document& config, const std::filesystem::path& configFile,
+                      const std::filesystem::path& productDir);
     void Clear();
 
     const std::vector<DeviceModel>& Models() const { return models_; }
@@ -109,6 +117,8 @@ struct StartupProductInfo {
     std::string caption;             // empty when not given
 };
 StartupProductInfo ReadStartupProductInfo(const std::filesystem::path& productDir);
+// The same from config.xml already parsed (an empty document: not loaded).
+StartupProductInfo ReadStartupProductInfo(const pugi::xml_document& config);
 
 std::filesystem::path ConfigFilePath(const std::filesystem::path& productDir);
 

@@ -228,9 +228,24 @@ void ApplyDeviceDescription(const DeviceDescription& d, const std::filesystem::p
     }
 }
 
+const std::optional<DeviceDescription>& DescriptionFiles::Read(const std::filesystem::path& file) {
+    const auto found = read_.find(file);
+    if (found != read_.end()) {
+        return found->second;
+    }
+    return read_.emplace(file, ReadDeviceDescription(file)).first->second;
+}
+
 std::optional<DeviceDescription> LoadCurrentDevice(const DeviceCatalog& catalog, int32_t deviceType,
                                                    const std::filesystem::path& productDir,
                                                    CurrentDevice& device) {
+    DescriptionFiles files;
+    return LoadCurrentDevice(catalog, deviceType, productDir, device, files);
+}
+
+std::optional<DeviceDescription> LoadCurrentDevice(const DeviceCatalog& catalog, int32_t deviceType,
+                                                   const std::filesystem::path& productDir,
+                                                   CurrentDevice& device, DescriptionFiles& files) {
     const DeviceModel* model = catalog.FindModel(deviceType);
     device.name = model ? model->name : std::string();
     device.deviceAttr = model ? model->deviceAttr : std::string();
@@ -239,7 +254,7 @@ std::optional<DeviceDescription> LoadCurrentDevice(const DeviceCatalog& catalog,
         return std::nullopt;
     }
     std::optional<DeviceDescription> d =
-        ReadDeviceDescription(DescriptionFilePath(productDir, device.deviceAttr));
+        files.Read(DescriptionFilePath(productDir, device.deviceAttr));
     if (d) {
         ApplyDeviceDescription(*d, productDir, device);
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -67,6 +68,18 @@ std::filesystem::path DescriptionFilePath(const std::filesystem::path& productDi
 // or malformed or has no `mouse` root.
 std::optional<DeviceDescription> ReadDeviceDescription(const std::filesystem::path& file);
 
+// Description files each read at most once: the parts of one run that need
+// the same model (the simulator's factory state, the chosen model) share
+// the reading. Not thread safe; one owner uses it.
+class DescriptionFiles {
+  public:
+    // ReadDeviceDescription(file), the first time for each file.
+    const std::optional<DeviceDescription>& Read(const std::filesystem::path& file);
+
+  private:
+    std::map<std::filesystem::path, std::optional<DeviceDescription>> read_;
+};
+
 // "#RRGGBB" to R + 256 G + 65536 B; the first character is dropped whatever
 // it is, missing or non-hexadecimal digits read as 0.
 int32_t ParseDescriptionColour(std::string_view text);
@@ -106,5 +119,9 @@ void ApplyDeviceDescription(const DeviceDescription& d, const std::filesystem::p
 std::optional<DeviceDescription> LoadCurrentDevice(const DeviceCatalog& catalog, int32_t deviceType,
                                                    const std::filesystem::path& productDir,
                                                    CurrentDevice& device);
+// The same with the description taken from files.
+std::optional<DeviceDescription> LoadCurrentDevice(const DeviceCatalog& catalog, int32_t deviceType,
+                                                   const std::filesystem::path& productDir,
+                                                   CurrentDevice& device, DescriptionFiles& files);
 
 }  // namespace pointrix

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <set>
 
 #include "localization/lan_text.h"
 #include "platform/folders.h"
@@ -192,10 +193,24 @@ int32_t PreferredSystemLanguage(const LocaleEnvironment& env,
 
 std::vector<int32_t> ShippedLanguages(const std::filesystem::path& productDir,
                                       const std::vector<int32_t>& configured) {
+    // One listing of the folder instead of a look at each file; a folder that
+    // cannot be listed is looked into file by file.
+    std::set<std::filesystem::path> present;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(LanguageFilePath(productDir, 0).parent_path(), ec),
+         end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) {
+            present.insert(it->path().filename());
+        }
+    }
     std::vector<int32_t> shipped;
     for (int32_t lcid : configured) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(LanguageFilePath(productDir, lcid), ec)) {
+        const std::filesystem::path file = LanguageFilePath(productDir, lcid);
+        std::error_code fileError;
+        if (ec ? std::filesystem::is_regular_file(file, fileError)
+               : present.contains(file.filename())) {
             shipped.push_back(lcid);
         }
     }

@@ -20,6 +20,7 @@ bool SetUpBackend(CliContext& ctx, DeviceSession& s) {
     request.productDir = s.product.dir;
     request.simulate = ctx.simulate;
     request.simState = ctx.simState;
+    request.descriptions = &s.descriptions;
     std::string error;
     const std::unique_ptr<device::Backends> backends = device::MakeBackends(request, error);
     if (!backends) {
@@ -81,7 +82,8 @@ bool PickConnectedModel(const CliContext& ctx, DeviceSession& s, std::string* er
         }
     }
     s.devices.SetSelectedModel(s.model->modelNumber);
-    s.description = LoadCurrentDevice(s.catalog, s.model->modelNumber, s.product.dir, s.current);
+    s.description = LoadCurrentDevice(s.catalog, s.model->modelNumber, s.product.dir, s.current,
+                                      s.descriptions);
     return true;
 }
 

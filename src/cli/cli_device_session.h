@@ -20,6 +20,7 @@ struct DeviceSession {
     device::DeviceManager& devices = device::DeviceManager::Instance();
     const DeviceModel* model = nullptr;
     std::optional<DeviceDescription> description;
+    DescriptionFiles descriptions;  // each read once, by the simulator and the model choice
     CurrentDevice current;
     store::SettingsDatabase& db = store::SettingsDatabase::Instance();
     int profile = 0;

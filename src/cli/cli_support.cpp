@@ -46,7 +46,11 @@ CliProduct OpenProduct(const CliContext& ctx) {
     }
     CliProduct product;
     product.dir = ProductDir(ctx.productDir);
-    product.startup = ReadStartupProductInfo(product.dir);
+    auto config = std::make_shared<pugi::xml_document>();
+    if (LoadProductXmlFile(ConfigFilePath(product.dir), *config, "product configuration")) {
+        product.startup = ReadStartupProductInfo(*config);
+        product.config = std::move(config);
+    }
     product.settings = SettingsStore::ForProduct(product.startup.caption, ctx.configDir);
     SetLanguageProductDir(product.dir);
     if (ctx.lang != 0) {
@@ -54,13 +58,13 @@ CliProduct OpenProduct(const CliContext& ctx) {
     } else {
         const std::vector<int32_t> shipped =
             ShippedLanguages(product.dir, product.startup.languages);
-        if (product.settings.Read(kSettingLanguage).status ==
-            SettingsStore::ReadStatus::Unavailable) {
+        const SettingsStore::ReadResult stored = product.settings.Read(kSettingLanguage);
+        if (stored.status == SettingsStore::ReadStatus::Unavailable) {
             Warn("cannot read " + product.settings.FilePath().string() + "; using language " +
                  std::to_string(SettingsStore::kFallbackLanguage));
         }
         product.language =
-            DecideLanguage(product.settings.ReadLanguage(),
+            DecideLanguage(product.settings.ReadLanguage(stored),
                            PreferredSystemLanguage(CurrentLocaleEnvironment(), shipped), shipped)
                 .language;
     }
@@ -104,7 +108,11 @@ std::filesystem::path CliDataFolder(const CliContext& ctx, std::string_view capt
 }
 
 bool LoadCatalog(CliContext& ctx, const CliProduct& product, DeviceCatalog& catalog) {
-    if (!catalog.Load(product.dir)) {
+    const bool loaded =
+        product.config
+            ? catalog.LoadDocument(*product.config, ConfigFilePath(product.dir), product.dir)
+            : catalog.Load(product.dir);
+    if (!loaded) {
         const std::filesystem::path file = ConfigFilePath(product.dir);
         std::string problem = XmlFileProblem(file);
         Fail(ctx, "cannot read the product configuration " + file.string() + ": " +

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 
 #include "app/device_catalog.h"
 #include "cli_context.h"
@@ -40,6 +42,9 @@ struct CliProduct {
     StartupProductInfo startup;
     SettingsStore settings;
     int language = 0;
+    // config.xml as read for the start-up part, for the catalog to use; none
+    // when it did not load.
+    std::shared_ptr<const pugi::xml_document> config;
 };
 CliProduct OpenProduct(const CliContext& ctx);
 

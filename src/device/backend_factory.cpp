@@ -17,14 +17,16 @@ namespace {
 
 bool AddSimulatedMice(const BackendRequest& request, Backends& out, std::string& error) {
     out.simulator = std::make_shared<SimulatorBackend>();
+    DescriptionFiles own;
+    DescriptionFiles& descriptions = request.descriptions != nullptr ? *request.descriptions : own;
     for (const std::string& entry : request.simulate) {
         const SimulatedEntry resolved = ResolveSimulatedEntry(*request.catalog, entry);
         if (!resolved.error.empty()) {
             error = "--simulate " + entry + ": " + resolved.error;
             return false;
         }
-        const auto description = ReadDeviceDescription(
-            DescriptionFilePath(request.productDir, resolved.model->deviceAttr));
+        const auto& description =
+            descriptions.Read(DescriptionFilePath(request.productDir, resolved.model->deviceAttr));
         out.mice.push_back(out.simulator->AddMouse(
             SimulatedModelFor(*request.catalog, *resolved.connection, description),
             resolved.connection->mode));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/device_catalog.h"
+#include "app/device_description.h"
 #include "device/hid_backend.h"
 #include "device/sim/simulated_hotplug.h"
 #include "device/sim/simulated_mouse.h"
@@ -21,9 +22,10 @@ namespace pointrix::device {
 struct BackendRequest {
     const DeviceCatalog* catalog = nullptr;
     std::filesystem::path productDir;
-    std::vector<std::string> simulate;  // "<device_attr|dev_id>[:cable|:receiver]" entries
-    std::string simState;               // the simulated mice's memory file; needs simulate
-    bool hotplug = false;               // also a source of arrival and removal events
+    std::vector<std::string> simulate;         // "<device_attr|dev_id>[:cable|:receiver]" entries
+    std::string simState;                      // the simulated mice's memory file; needs simulate
+    bool hotplug = false;                      // also a source of arrival and removal events
+    DescriptionFiles* descriptions = nullptr;  // the caller's, to share what is read; else own
 };
 
 struct Backends {

@@ -240,8 +240,11 @@ int32_t SettingsStore::ReadInt(std::string_view name) {
 }
 
 int32_t SettingsStore::ReadLanguage() {
-    const ReadResult r = Read(kSettingLanguage);
-    switch (r.status) {
+    return ReadLanguage(Read(kSettingLanguage));
+}
+
+int32_t SettingsStore::ReadLanguage(const ReadResult& stored) {
+    switch (stored.status) {
         // A file that cannot be read says nothing of the user's choice: the
         // product's own language, not one a reader of it may not know.
         case ReadStatus::Unavailable:
@@ -249,7 +252,7 @@ int32_t SettingsStore::ReadLanguage() {
         case ReadStatus::Missing:
             return CreateFolders(folder_) ? 0 : kFallbackLanguage;
         case ReadStatus::Value:
-            return ParseDecimal(r.value);
+            return ParseDecimal(stored.value);
     }
     return 0;
 }

@@ -58,6 +58,8 @@ class SettingsStore {
     // or no folder exists and none can be created.
     static constexpr int32_t kFallbackLanguage = 1033;
     int32_t ReadLanguage();
+    // The same from a Read(kSettingLanguage) already made.
+    int32_t ReadLanguage(const ReadResult& stored);
     bool WriteLanguage(int32_t lcid) { return WriteInt(kSettingLanguage, lcid); }
     // "DeviceType": 0 when it cannot be read.
     int32_t ReadDeviceType() const;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/child_process.h"
 #include "platform/folders.h"
@@ -34,13 +35,13 @@ class HelperSession {
             return Broken("took no request");
         }
         helper_.EndInput();
-        char buffer[64 * 1024];
+        std::vector<char> buffer(std::size_t{64} * 1024);
         for (;;) {
             if (!exchange_.transfer.Running()) {
                 return Stop();
             }
             std::size_t got = 0;
-            switch (helper_.Read(buffer, sizeof buffer, kStopLatency, got)) {
+            switch (helper_.Read(buffer.data(), buffer.size(), kStopLatency, got)) {
                 case ChildProcess::ReadStatus::TimedOut:
                     continue;
                 case ChildProcess::ReadStatus::Failed:
@@ -50,7 +51,7 @@ class HelperSession {
                 case ChildProcess::ReadStatus::Data:
                     break;
             }
-            reader_.Append(buffer, got);
+            reader_.Append(buffer.data(), got);
             if (const std::optional<int> done = TakeEvents()) {
                 return *done;
             }
@@ -172,13 +173,16 @@ std::filesystem::path HttpHelperProgram() {
 }
 
 int RunHttpHelper(HttpExchange& exchange) {
+    return RunHttpHelperProgram(HttpHelperProgram(), exchange);
+}
+
+int RunHttpHelperProgram(const std::filesystem::path& program, HttpExchange& exchange) {
     std::string request;
     std::string error;
     if (!EncodeHttpRequest(exchange.url, exchange.options, request, error)) {
         Trace(TraceLevel::Error, "the transfer is refused: " + error);
         return kHttpFailed;
     }
-    const std::filesystem::path program = HttpHelperProgram();
     ChildProcess helper = ChildProcess::Start(
         program, {program.string(), "--parent", std::to_string(::getpid())}, error);
     if (!helper.Started()) {

@@ -14,5 +14,7 @@ std::filesystem::path HttpHelperProgram();
 // helper's events; one of the kHttp codes. A callback's false or a cleared running flag
 // ends the helper at once; it is reaped before this returns, whatever the outcome.
 int RunHttpHelper(HttpExchange& exchange);
+// The same with the helper program named.
+int RunHttpHelperProgram(const std::filesystem::path& program, HttpExchange& exchange);
 
 }  // namespace pointrix::update

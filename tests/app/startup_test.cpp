@@ -165,8 +165,12 @@ TEST(SystemLanguage, OnlyLanguagesWithAFileAreShipped) {
     test::WriteFile(tmp / "language" / "1033.lan", "x");
     test::WriteFile(tmp / "language" / "1049.lan", "x");
     std::filesystem::create_directories(tmp / "language" / "1041.lan");  // not a file
-    EXPECT_EQ(ShippedLanguages(tmp.path(), {1049, 1041, 1033, 2052}),
-              (std::vector<int32_t>{1049, 1033}));
+    // A link counts as the file it leads to.
+    test::WriteFile(tmp / "elsewhere.lan", "x");
+    std::filesystem::create_symlink(tmp / "elsewhere.lan", tmp / "language" / "1031.lan");
+    std::filesystem::create_symlink(tmp / "gone.lan", tmp / "language" / "1036.lan");
+    EXPECT_EQ(ShippedLanguages(tmp.path(), {1049, 1041, 1033, 2052, 1036, 1031}),
+              (std::vector<int32_t>{1049, 1033, 1031}));
     EXPECT_TRUE(ShippedLanguages(tmp / "none", {1033}).empty());
 }
 

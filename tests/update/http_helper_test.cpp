@@ -22,6 +22,9 @@
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 #include "update/http_client.h"
+#include "update/http_exchange.h"
+#include "update/http_helper_run.h"
+#include "update/http_wire.h"
 
 namespace pointrix::update {
 namespace {
@@ -257,6 +260,69 @@ TEST_F(HttpHelperTest, ALineBreakOrNulInTheRequestIsRefusedBeforeAnyHelperStarts
         EXPECT_EQ(trace.Text().find("network helper"), std::string::npos) << trace.Text();
     }
     EXPECT_TRUE(server_.Requests().empty());
+}
+
+// A stand-in helper: reads the request, answers with these bytes and exits with this status.
+fs::path FakeHelper(const fs::path& dir, const std::string& answer, int exitStatus) {
+    std::string escaped;
+    for (const char c : answer) {
+        const auto byte = static_cast<unsigned char>(c);
+        escaped += '\\';
+        escaped += static_cast<char>('0' + (byte >> 6));
+        escaped += static_cast<char>('0' + ((byte >> 3) & 7));
+        escaped += static_cast<char>('0' + (byte & 7));
+    }
+    const fs::path program = dir / "pointrix-http";  // named like the real one for HelperChildren
+    EXPECT_TRUE(test::WriteFile(program, "#!/bin/sh\ncat >/dev/null\nprintf '" + escaped +
+                                             "'\nexit " + std::to_string(exitStatus) + "\n"));
+    fs::permissions(program, fs::perms::owner_all);
+    return program;
+}
+
+// Only a whole, well-ordered answer of a helper that then exits cleanly counts.
+TEST_F(HttpHelperTest, AHelperThatAnswersWronglyNeverGivesSuccess) {
+    const std::string opened = HttpHandleFrame() + HttpOpenedFrame(2);
+    const std::string body = HttpBodyFrame("hi");
+    const std::string whole = opened + body + HttpEndFrame(kHttpComplete);
+    struct Case {
+        const char* what;
+        std::string answer;
+        int exitStatus;
+        int expected;
+    };
+    const Case cases[] = {
+        {"a whole answer", whole, 0, kHttpComplete},
+        {"unreachable", HttpHandleFrame() + HttpEndFrame(kHttpUnreachable), 0, kHttpUnreachable},
+        {"nothing", "", 0, kHttpFailed},
+        {"no result", opened + body, 0, kHttpFailed},
+        {"cut inside a frame", opened + body.substr(0, 6), 0, kHttpFailed},
+        {"garbage after the body", opened + body + "junk", 0, kHttpFailed},
+        {"bytes after the result", whole + body, 0, kHttpFailed},
+        {"a body before the reply opened", HttpHandleFrame() + body + HttpEndFrame(1), 0,
+         kHttpFailed},
+        {"success without a reply", HttpHandleFrame() + HttpEndFrame(kHttpComplete), 0,
+         kHttpFailed},
+        {"a code it cannot give", opened + HttpEndFrame(7), 0, kHttpFailed},
+        {"stopped unasked", opened + HttpEndFrame(kHttpStopped), 0, kHttpFailed},
+        {"a failing exit after success", whole, 1, kHttpFailed},
+    };
+    for (const auto& c : cases) {
+        const fs::path program = FakeHelper(dir_.path(), c.answer, c.exitStatus);
+        HttpTransfer transfer;
+        transfer.Start();
+        const std::string url = server_.Url("/unused");
+        std::string text;
+        HttpExchange exchange{transfer, url, options_, {}, {}, {}};
+        exchange.sink = [&text](const char* data, std::size_t size, std::uint64_t) {
+            text.append(data, size);
+            return true;
+        };
+        EXPECT_EQ(RunHttpHelperProgram(program, exchange), c.expected) << c.what;
+        if (c.expected == kHttpComplete) {
+            EXPECT_EQ(text, "hi");
+        }
+        EXPECT_TRUE(HelperChildren().empty()) << c.what;
+    }
 }
 
 }  // namespace
