@@ -25,6 +25,10 @@ inline constexpr const char* kErrorWriteFailed = "io.pointrix.Pointrix1.Error.Wr
 // The mouse was not linked or answered none of a settings read; the store is
 // unchanged and the text is the one pointrixctl gives when it reads alone.
 inline constexpr const char* kErrorReadFailed = "io.pointrix.Pointrix1.Error.ReadFailed";
+// Everything was sent and confirmed but a button whose macro is longer than
+// the mouse takes: it keeps its own function there. The text is the one
+// pointrixctl gives when it writes alone.
+inline constexpr const char* kErrorMacroTooLong = "io.pointrix.Pointrix1.Error.MacroTooLong";
 
 // A model's object: the prefix and its device_attr, every character other
 // than a letter, a digit or '_' (not allowed in an object path) as '_'.

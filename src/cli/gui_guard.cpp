@@ -58,8 +58,10 @@ bool Answered(CliContext& ctx, const WindowCall& call) {
     if (!call.reached) {
         Fail(ctx, kWindowOwns);
     } else if (call.errorName == bus::kErrorWriteFailed ||
-               call.errorName == bus::kErrorReadFailed) {
-        // Said as without the window: the mouse did not take the change or answer the read.
+               call.errorName == bus::kErrorReadFailed ||
+               call.errorName == bus::kErrorMacroTooLong) {
+        // Said as without the window: the mouse did not take the change, or a button of it,
+        // or answer the read.
         Fail(ctx, call.message);
     } else {
         Fail(ctx, "the Pointrix window refused: " + call.message);

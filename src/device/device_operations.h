@@ -33,6 +33,7 @@ struct OversizedMacroButton {
     int buttonCode = 0;
     int macroId = 0;
     std::size_t entries = 0;
+    bool operator==(const OversizedMacroButton&) const = default;
 };
 // "button 3 keeps its own function on the mouse: macro 2 has 120 entries,
 // the mouse takes at most 101"

@@ -19,14 +19,18 @@ std::optional<device::PendingMacro> TakePendingMacro(const store::SettingsDataba
 
 bool RunWriteTask(device::Task task, device::DeviceManager& devices,
                   const store::SettingsDatabase& db, int profile,
-                  const device::SensorContext& sensor, MacroHandOver* handOver) {
+                  const device::SensorContext& sensor, MacroHandOver* handOver,
+                  std::vector<device::OversizedMacroButton>* leftOut) {
+    if (leftOut != nullptr) {
+        leftOut->clear();
+    }
     switch (task) {
         case Task::kWriteButtons: {
             std::optional<device::PendingMacro> pending;
             if (handOver != nullptr) {
                 pending = TakePendingMacro(db, profile, *handOver);
             }
-            const auto rows = device::LoadButtonRows(db, profile);
+            const auto rows = device::LoadButtonRows(db, profile, leftOut);
             return device::WriteButtonMap(devices, rows, pending);
         }
         case Task::kWriteLighting:

@@ -22,10 +22,12 @@ std::optional<device::PendingMacro> TakePendingMacro(const store::SettingsDataba
 
 // Runs one of the write tasks a feature change asks for (6, 8, 9, 10, 11,
 // 12, 13) on the current device; false when the mouse did not confirm or
-// the task is not a write.
+// the task is not a write. `leftOut`, when given, gets the buttons a button
+// map leaves out (emptied for every other task).
 bool RunWriteTask(device::Task task, device::DeviceManager& devices,
                   const store::SettingsDatabase& db, int profile,
-                  const device::SensorContext& sensor, MacroHandOver* handOver = nullptr);
+                  const device::SensorContext& sensor, MacroHandOver* handOver = nullptr,
+                  std::vector<device::OversizedMacroButton>* leftOut = nullptr);
 
 // Task 18: the description's stages stored, then stages and colours sent.
 // False when the store did not take them or the mouse did not confirm.

@@ -210,9 +210,13 @@ DeviceSettingsReading ReadDeviceSettingsIntoProfile(DeviceManager& devices,
 
 bool WriteAllSettingsFromProfile(DeviceManager& devices, const store::SettingsDatabase& db,
                                  int profile, bool withLighting, const SensorContext& sensor,
-                                 const std::optional<PendingMacro>& pendingMacro) {
-    return WriteAllSettings(devices, LoadDeviceSettings(db, profile), withLighting, sensor,
-                            pendingMacro);
+                                 const std::optional<PendingMacro>& pendingMacro,
+                                 std::vector<OversizedMacroButton>* leftOut) {
+    const DeviceSettings settings = LoadDeviceSettings(db, profile);
+    if (leftOut != nullptr) {
+        *leftOut = settings.leftOut;
+    }
+    return WriteAllSettings(devices, settings, withLighting, sensor, pendingMacro);
 }
 
 }  // namespace pointrix::device

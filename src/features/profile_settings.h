@@ -43,9 +43,11 @@ DeviceSettingsReading ReadDeviceSettingsIntoProfile(DeviceManager& devices,
                                                     int sensorCode, bool withReceiverVersion,
                                                     bool* stored = nullptr);
 
-// WriteAllSettings with the profile's values.
+// WriteAllSettings with the profile's values; `leftOut`, when given, gets the buttons left out
+// of the button map.
 bool WriteAllSettingsFromProfile(DeviceManager& devices, const store::SettingsDatabase& db,
                                  int profile, bool withLighting, const SensorContext& sensor,
-                                 const std::optional<PendingMacro>& pendingMacro = std::nullopt);
+                                 const std::optional<PendingMacro>& pendingMacro = std::nullopt,
+                                 std::vector<OversizedMacroButton>* leftOut = nullptr);
 
 }  // namespace pointrix::device

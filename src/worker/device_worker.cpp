@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 #include "platform/trace.h"
 #include "task_queue.h"
@@ -52,6 +53,8 @@ struct DeviceWorker::Shared {
     std::atomic<std::uint64_t> tasksFinished{0};
     mutable std::mutex failedMutex;
     std::deque<std::uint64_t> failedTasks;  // numbers of recent tasks with an unconfirmed write
+    // Recent tasks whose button map left buttons out, by number.
+    std::deque<std::pair<std::uint64_t, std::vector<OversizedMacroButton>>> leftOutTasks;
     WorkerTasks tasks;
 };
 
@@ -95,12 +98,23 @@ void DeviceWorker::Run(std::shared_ptr<Shared> shared) {
         }
         bool ranTask = false;
         if (const auto task = shared->queue.TryPop()) {
-            if (!shared->tasks.Run(*task)) {
+            const bool confirmed = shared->tasks.Run(*task);
+            std::vector<OversizedMacroButton> leftOut = shared->tasks.TakeLeftOut();
+            if (!confirmed || !leftOut.empty()) {
                 // Kept before the count moves on, so a caller that sees the task done sees this.
+                const std::uint64_t number = shared->tasksFinished.load() + 1;
                 std::lock_guard lock(shared->failedMutex);
-                shared->failedTasks.push_back(shared->tasksFinished.load() + 1);
-                if (shared->failedTasks.size() > kFailedTasksKept) {
-                    shared->failedTasks.pop_front();
+                if (!confirmed) {
+                    shared->failedTasks.push_back(number);
+                    if (shared->failedTasks.size() > kFailedTasksKept) {
+                        shared->failedTasks.pop_front();
+                    }
+                }
+                if (!leftOut.empty()) {
+                    shared->leftOutTasks.emplace_back(number, std::move(leftOut));
+                    if (shared->leftOutTasks.size() > kFailedTasksKept) {
+                        shared->leftOutTasks.pop_front();
+                    }
                 }
             }
             ++shared->tasksFinished;
@@ -206,6 +220,17 @@ bool DeviceWorker::WriteFailedAmong(std::uint64_t after, std::uint64_t upTo) con
     std::lock_guard lock(shared_->failedMutex);
     return std::any_of(shared_->failedTasks.begin(), shared_->failedTasks.end(),
                        [&](std::uint64_t n) { return n > after && n <= upTo; });
+}
+
+std::vector<OversizedMacroButton> DeviceWorker::LeftOutAmong(std::uint64_t after,
+                                                             std::uint64_t upTo) const {
+    std::lock_guard lock(shared_->failedMutex);
+    for (auto it = shared_->leftOutTasks.rbegin(); it != shared_->leftOutTasks.rend(); ++it) {
+        if (it->first > after && it->first <= upTo) {
+            return it->second;
+        }
+    }
+    return {};
 }
 
 bool DeviceWorker::ReceiverPresent() const {

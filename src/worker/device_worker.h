@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <thread>
+#include <vector>
+
+#include "device/device_operations.h"
 
 #include "device/task_codes.h"
 #include "device_list_model.h"
@@ -54,6 +57,10 @@ class DeviceWorker {
     // pushed) sent a write the mouse did not confirm. Only recent tasks are
     // remembered, enough for a caller waiting on its own few.
     bool WriteFailedAmong(std::uint64_t after, std::uint64_t upTo) const;
+    // The buttons a button map sent by those tasks left out (the latest that
+    // left any), their macros being longer than the mouse takes; none when
+    // every button went out.
+    std::vector<OversizedMacroButton> LeftOutAmong(std::uint64_t after, std::uint64_t upTo) const;
 
     bool ReceiverPresent() const;
     DeviceListModel& DeviceList();

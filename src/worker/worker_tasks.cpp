@@ -84,6 +84,7 @@ int WorkerTasks::Profile() const {
 }
 
 bool WorkerTasks::Run(device::Task task) {
+    leftOut_.clear();
     switch (task) {
         case Task::kStartupRefresh:
             RegistryRefresh();
@@ -448,7 +449,7 @@ bool WorkerTasks::Write(device::Task task) {
             ReloadPage(Page::kLighting);
         }
         ok = WriteAllSettingsFromProfile(devices, *d_.db, profile, current_.lighting, sensor_,
-                                         TakePendingMacro(profile));
+                                         TakePendingMacro(profile), &leftOut_);
     } else if (task == Task::kReadLighting) {
         // A read: its failure keeps the stored values and is no write failure.
         if (const auto state = ReadLighting(devices)) {
@@ -464,7 +465,7 @@ bool WorkerTasks::Write(device::Task task) {
             handOver.buttonCode = pendingMacroButton_.exchange(-1);
             handOver.pending = handOver.buttonCode >= 0;
         }
-        ok = features::RunWriteTask(task, devices, *d_.db, profile, sensor_, &handOver);
+        ok = features::RunWriteTask(task, devices, *d_.db, profile, sensor_, &handOver, &leftOut_);
     }
     if (!ok) {
         WorkerTrace("worker: task " + std::to_string(TaskNumber(task)) +

@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "device/device_operations.h"
 #include "device/task_codes.h"
@@ -25,6 +27,9 @@ class WorkerTasks {
 
     // False when the mouse did not confirm a write the task made or did not answer its read.
     bool Run(device::Task task);
+    // The buttons the last task's button map left out (their macros are longer than the mouse
+    // takes), handed over once.
+    std::vector<OversizedMacroButton> TakeLeftOut() { return std::exchange(leftOut_, {}); }
     // One notification, when one came, handled.
     void PollOnce();
 
@@ -93,6 +98,7 @@ class WorkerTasks {
     std::optional<DeviceDescription> description_;
     std::string openAttr_;  // the model whose database is open
     int profile_ = 0;
+    std::vector<OversizedMacroButton> leftOut_;
 };
 
 }  // namespace pointrix::device

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <span>
 #include <utility>
 
 #include "app/device_catalog.h"
 #include "app/device_description.h"
 #include "app/session_bus_names.h"
+#include "device/device_operations.h"
 #include "device/task_codes.h"
 #include "features/app_profile_edits.h"
 #include "features/app_profile_rules.h"
@@ -102,6 +104,12 @@ QDBusMessage MouseFailure(const QDBusMessage& call, const std::string& modelName
         return Refusal(call, kErrorReadFailed, modelName + " did not answer the settings read");
     }
     return Refusal(call, kErrorWriteFailed, WriteFailureText(call, modelName));
+}
+
+// What pointrixctl says alone after a write whose button map left buttons out.
+QDBusMessage LeftOutRefusal(const QDBusMessage& call,
+                            std::span<const device::OversizedMacroButton> leftOut) {
+    return Refusal(call, kErrorMacroTooLong, "sent, but " + device::OversizedMacroText(leftOut));
 }
 
 // The arguments each method takes.
@@ -827,10 +835,16 @@ void PointrixBusService::CheckPendingReplies() {
                 Refresh();
                 refreshed = true;
             }
-            // The worker keeps a read the mouse did not answer among the failed tasks too.
-            connection_.send(worker_->WriteFailedAmong(it->before, it->tasks)
-                                 ? MouseFailure(it->call, nameOf(it->model))
-                                 : it->call.createReply());
+            // The worker keeps a read the mouse did not answer among the failed tasks too;
+            // as alone, a write the mouse did not confirm is said before buttons left out.
+            if (worker_->WriteFailedAmong(it->before, it->tasks)) {
+                connection_.send(MouseFailure(it->call, nameOf(it->model)));
+            } else if (const auto leftOut = worker_->LeftOutAmong(it->before, it->tasks);
+                       !leftOut.empty()) {
+                connection_.send(LeftOutRefusal(it->call, leftOut));
+            } else {
+                connection_.send(it->call.createReply());
+            }
             it = pending_.erase(it);
         } else if (Clock::now() >= it->deadline) {
             connection_.send(Refusal(it->call, kErrorNotConnected,

@@ -402,6 +402,75 @@ TEST_F(WindowOnBus, AReadTheMouseDoesNotAnswerFailsAsWithoutTheWindow) {
     EXPECT_EQ(r.out, "");  // no stored values shown as if just read
 }
 
+// 51 key presses are 102 entries, one more than the mouse takes: a write of
+// the profile that binds them sends the rest, and says which button is left
+// out, through the window as alone.
+TEST_F(WindowOnBus, AButtonLeftOutOfTheWriteFailsAsWithoutTheWindow) {
+    ASSERT_EQ(Ctl({"macro", "new", "Long"}).out, "1\n");
+    std::vector<std::string> add = {"macro", "add", "1"};
+    for (int i = 0; i < 51; ++i) {
+        add.insert(add.end(), {"down:A", "up:A"});
+    }
+    ASSERT_EQ(Ctl(add).exitCode, 0);
+    ASSERT_EQ(Ctl({"macro", "bind", "3", "1"}).exitCode, 0);  // profile 1 binds it, 2 does not
+    const std::string kLeftOut =
+        "sent, but button 3 keeps its own function on the mouse: macro 1 has 102 entries, the "
+        "mouse takes at most 101";
+
+    // In order: every run starts and ends on profile 1. Alone, only a switch
+    // with --apply sends the profile, as the window's switch always does.
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> alone;
+        int exitCode;
+    } cases[] = {
+        {{"write"}, {"write"}, 1},
+        {{"write", "buttons"}, {"write", "buttons"}, 1},
+        {{"write", "dpi"}, {"write", "dpi"}, 0},
+        {{"profile", "switch", "2"}, {"profile", "switch", "2", "--apply"}, 0},
+        {{"write"}, {"write"}, 0},
+        {{"profile", "switch", "1"}, {"profile", "switch", "1", "--apply"}, 1},
+        {{"write", "all"}, {"write", "all"}, 1},
+    };
+    std::vector<ProcessResult> alone;
+    for (const auto& c : cases) {
+        alone.push_back(Ctl(c.alone));
+    }
+    StartWindow();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(alone[i].exitCode, c.exitCode) << alone[i].err;
+        EXPECT_EQ(alone[i].err.find(kLeftOut) != std::string::npos, c.exitCode == 1)
+            << alone[i].err;
+        const ProcessResult r = Ctl(c.args);
+        EXPECT_EQ(r.exitCode, alone[i].exitCode) << r.err;
+        EXPECT_EQ(r.err, alone[i].err);
+        EXPECT_EQ(r.out, alone[i].out);
+    }
+
+    const struct {
+        std::string member;
+        std::vector<BusArgument> args;
+        bool leftOut;
+    } calls[] = {
+        {"WriteAll", {}, true},
+        {"WriteGroup", {std::string("buttons")}, true},
+        {"WriteGroup", {std::string("all")}, true},
+        {"WriteGroup", {std::string("rate")}, false},
+        {"SwitchProfile", {2u}, false},
+        {"SwitchProfile", {1u}, true},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.member);
+        const BusCallResult r = client_->Call(kService, kTalon, kDeviceInterface, c.member, c.args);
+        EXPECT_EQ(r.ok, !c.leftOut) << r.errorName << ": " << r.errorMessage;
+        EXPECT_EQ(r.errorName, c.leftOut ? "io.pointrix.Pointrix1.Error.MacroTooLong" : "");
+        EXPECT_EQ(r.errorMessage, c.leftOut ? kLeftOut : "");
+    }
+    EXPECT_EQ(DeviceProperty("ActiveProfile"), "1") << "the switch itself is made";
+}
+
 TEST_F(WindowOnBus, ConnectionNoticesComeOnlyWhenTurnedOn) {
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on ? "notices on" : "notices off");
