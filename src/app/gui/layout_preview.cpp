@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "features/panels/button_page/button_panel.h"
+#include "features/panels/dpi_page/dpi_page_ids.h"
+#include "features/panels/settings_page/settings_page_ids.h"
 #include "localization/lan_text.h"
+#include "ui/dialogs/dpi_msg_dialog.h"
 #include "ui/dui/layout_check.h"
 #include "ui/dui/list_controls.h"
 #include "ui/dui/qt/native.h"
@@ -29,8 +32,11 @@ namespace fs = std::filesystem;
 
 // Time for the worker's answers to a page's first showing to fill it in.
 constexpr int kSettleMs = 300;
-// The tab of the button functions (--page 1).
+// The tab of the button functions (--page 1) and of the DPI stages.
 constexpr int kButtonsTab = 1;
+constexpr int kDpiTab = 2;
+// The DPI pop-up with the widest value it shows.
+constexpr int kWidestDpi = 16000;
 
 // A page, or a panel of one, and how to bring it up.
 struct View {
@@ -62,17 +68,74 @@ void OpenButtonPanel(ui::DeviceMainDlg& window, int opener) {
     window.DispatchControlEvent(opener, DUI::kEventClick, 0);
 }
 
+// A modal window the main window opened, by its class name; nullptr while none is open.
+DUI::MWindow* OpenOwned(const ui::DeviceMainDlg& window, const std::string& className) {
+    for (DUI::MWindow* owned : window.OwnedWindows()) {
+        if (owned->GetWindowClassName() == className && owned->IsInModalLoop()) {
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+// A pop-up with its own loop opens from the event loop, as a click's would.
+View ModalView(std::string name, std::function<void(ui::DeviceMainDlg&)> before,
+               std::function<void(ui::DeviceMainDlg&)> click, std::string className) {
+    View view;
+    view.name = std::move(name);
+    view.open = [before = std::move(before), click = std::move(click)](ui::DeviceMainDlg& w) {
+        before(w);
+        QTimer::singleShot(0, [&w, click] { click(w); });
+    };
+    view.shown = [className](ui::DeviceMainDlg& w) { return OpenOwned(w, className); };
+    // As the desktop's close would: nothing chosen, nothing changed.
+    view.close = [className](ui::DeviceMainDlg& w) {
+        if (DUI::MWindow* dlg = OpenOwned(w, className)) {
+            dlg->DispatchCloseRequest();
+        }
+    };
+    return view;
+}
+
+void Report(Run& run, const std::string& page, const DUI::LayoutProblem& p) {
+    ++run.problems;
+    std::printf("language %d page %s: %s\n", CurrentLanguage(), page.c_str(),
+                DUI::DescribeProblem(p).c_str());
+}
+
+std::string PictureName(const std::string& page) {
+    return "page-" + page + ".png";
+}
+
 void CheckShown(Run& run, const std::string& page, DUI::MWindow& shown) {
-    const fs::path png = run.dir / ("page-" + page + ".png");
+    const fs::path png = run.dir / PictureName(page);
     QWidget* top = DUI::detail::HostWidget(&shown);
     if (top == nullptr || !top->grab().save(QString::fromStdString(png.string()), "PNG")) {
         std::fprintf(stderr, "pointrix: cannot save %s\n", png.c_str());
         run.saveFailed = true;
     }
     for (const DUI::LayoutProblem& p : DUI::CheckLayout(shown)) {
-        ++run.problems;
-        std::printf("language %d page %s: %s\n", CurrentLanguage(), page.c_str(),
-                    DUI::DescribeProblem(p).c_str());
+        Report(run, page, p);
+    }
+    // Each drop-down's list, opened, as its own picture.
+    auto listName = [&page](int id) { return page + "-list-" + std::to_string(id); };
+    const auto lists = DUI::CheckOpenLists(
+        shown, [&](int id) { return (run.dir / PictureName(listName(id))).string(); });
+    for (const DUI::OpenListCheck& list : lists) {
+        if (!list.opened) {
+            ++run.problems;
+            std::printf("language %d page %s: %s did not open\n", CurrentLanguage(),
+                        listName(list.controlId).c_str(), list.control.c_str());
+            continue;
+        }
+        if (!list.saved) {
+            std::fprintf(stderr, "pointrix: cannot save %s\n",
+                         PictureName(listName(list.controlId)).c_str());
+            run.saveFailed = true;
+        }
+        for (const DUI::LayoutProblem& p : list.problems) {
+            Report(run, listName(list.controlId), p);
+        }
     }
     std::fflush(stdout);
 }
@@ -119,6 +182,16 @@ void CheckEveryPage(ui::DeviceMainDlg& window, const fs::path& dir,
             }
             run->pages.push_back(
                 {std::to_string(i), [i](ui::DeviceMainDlg& w) { w.SelectPageTab(i); }, {}, {}});
+            if (i == kDpiTab && window.SelectedOnline()) {
+                // The first stage's colour, as a right click on it would.
+                run->pages.push_back(ModalView(
+                    std::to_string(i) + "-colour",
+                    [i](ui::DeviceMainDlg& w) { w.SelectPageTab(i); },
+                    [](ui::DeviceMainDlg& w) {
+                        w.DispatchControlEvent(ui::dpi_page::kStages, DUI::kEventRecordListMenu, 0);
+                    },
+                    "PaletteDlg"));
+            }
             if (i == kButtonsTab && window.SelectedOnline()) {
                 run->pages.push_back({std::to_string(i) + "-key-entry",
                                       [](ui::DeviceMainDlg& w) {
@@ -153,8 +226,29 @@ void CheckEveryPage(ui::DeviceMainDlg& window, const fs::path& dir,
         };
         run->pages.push_back(std::move(chooser));
     }
-    run->pages.push_back(
-        {"settings", [](ui::DeviceMainDlg& w) { w.OpenPage(ui::kIdSettingsPage); }, {}, {}});
+    if (window.SelectedOnline()) {
+        View tip;
+        tip.name = "dpi-popup";
+        tip.open = [](ui::DeviceMainDlg& w) {
+            if (auto* popup = dynamic_cast<ui::DPIMsgDlg*>(w.DpiPopup())) {
+                popup->ShowTip(kWidestDpi);
+            }
+        };
+        tip.shown = [](ui::DeviceMainDlg& w) -> DUI::MWindow* {
+            DUI::MWindow* popup = w.DpiPopup();
+            return popup != nullptr && popup->IsWindowVisible() ? popup : nullptr;
+        };
+        tip.close = [](ui::DeviceMainDlg& w) { w.HideDpiPopup(); };
+        run->pages.push_back(std::move(tip));
+    }
+    auto openSettings = [](ui::DeviceMainDlg& w) { w.OpenPage(ui::kIdSettingsPage); };
+    run->pages.push_back({"settings", openSettings, {}, {}});
+    run->pages.push_back(ModalView(
+        "settings-rules", openSettings,
+        [](ui::DeviceMainDlg& w) {
+            w.DispatchControlEvent(ui::kIdAppProfilesOpen, DUI::kEventClick, 0);
+        },
+        "AppProfilesDlg"));
     Step(run);
 }
 

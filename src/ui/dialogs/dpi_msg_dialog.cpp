@@ -27,7 +27,7 @@ void DPIMsgDlg::InitUI() {
         value->SetFontWidth(36);
         value->SetTextColor(DUI::Manager::m_select_color | 0xFF000000u);
     }
-    if (auto* unit = CreateControl("MText", kUnit, {170, 50, 310, 80}, "DPI")) {
+    if (auto* unit = CreateControl("MText", kUnit, {170, 50, w - 10, 80}, "DPI")) {
         unit->SetFontWidth(20);
         unit->SetTextColor(0xFFC8C8C8u);
     }

@@ -3,6 +3,7 @@
 // every page.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ struct LayoutProblem {
 // Texts a control cuts by design (names users give, whole in the tooltip)
 // pass.
 std::vector<LayoutProblem> CheckLayout(MWindow& window);
+
+// One drop-down's list as it showed when opened.
+struct OpenListCheck {
+    std::string control;  // "MComboBox_296"
+    int controlId = -1;
+    bool opened = false;  // the list came up
+    bool saved = false;   // its picture was written
+    std::vector<LayoutProblem> problems;
+};
+
+// Opens the list of each shown drop-down of the window in turn, as a click
+// would, saves its picture as the PNG `pictureFor(control id)` names, checks
+// that every row fits inside the list (a list too narrow for a choice cuts it,
+// whatever the field shows) and closes it again.
+std::vector<OpenListCheck> CheckOpenLists(
+    MWindow& window, const std::function<std::string(int controlId)>& pictureFor);
 
 // One line: control, text, the problem and the widths.
 std::string DescribeProblem(const LayoutProblem& problem);

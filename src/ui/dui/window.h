@@ -31,6 +31,8 @@ class MWindow : public ControlHost {
     bool IsCreated() const;
     const std::string& GetWindowClassName() const { return className_; }
     MWindow* GetOwner() const { return owner_; }
+    // The windows created with this one as owner that still exist.
+    const std::vector<MWindow*>& OwnedWindows() const { return owned_; }
     // A non-zero handle while the window exists.
     std::uintptr_t GetSafeHwnd() const;
 

@@ -6,7 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include <filesystem>
+
 #include "dui_test_support.h"
+#include "support/temp_dir.h"
 #include "ui/dui/layout_check.h"
 
 namespace pointrix::test {
@@ -154,6 +160,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutCheckTest, ::testing::Range<std::size_t>(0
                              }
                              return name;
                          });
+
+// A drop-down's open list: saved as a picture, and each row against the
+// list's width (planted: a list held narrower than its longest choice).
+TEST(OpenListCheckTest, ARowWiderThanItsListIsCutShortAndAWideEnoughListPasses) {
+    RecordingWindow win;
+    ASSERT_TRUE(win.Make(600, 400));
+    auto* combo =
+        dynamic_cast<DUI::MComboBox*>(win.CreateControl("MComboBox", 31, {10, 10, 400, 40}));
+    combo->AddItem("Fire", 1);
+    combo->AddItem(kLong, 2);
+    auto* empty =
+        dynamic_cast<DUI::MComboBox*>(win.CreateControl("MComboBox", 32, {10, 60, 400, 90}));
+    ASSERT_NE(empty, nullptr);
+    WidgetOf(win)->show();
+    TempDir dir;
+    auto picture = [&dir](int id) {
+        return (dir / ("list-" + std::to_string(id) + ".png")).string();
+    };
+
+    std::vector<DUI::OpenListCheck> lists = DUI::CheckOpenLists(win, picture);
+    // The empty one opens nothing when clicked, so it is not looked at.
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].control, "MComboBox_31");
+    EXPECT_EQ(lists[0].controlId, 31);
+    EXPECT_TRUE(lists[0].opened);
+    EXPECT_TRUE(lists[0].saved);
+    EXPECT_GT(std::filesystem::file_size(dir / "list-31.png"), 0u);
+    EXPECT_TRUE(lists[0].problems.empty()) << DUI::DescribeProblem(lists[0].problems.front());
+    auto* widget = dynamic_cast<QComboBox*>(WidgetOf(combo));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_FALSE(widget->view()->isVisible()) << "the list is closed again";
+
+    widget->view()->window()->setMaximumWidth(120);
+    lists = DUI::CheckOpenLists(win, picture);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].problems.size(), 1u);
+    const DUI::LayoutProblem& p = lists[0].problems.front();
+    EXPECT_EQ(p.control, "MComboBox_31");
+    EXPECT_EQ(p.text, kLong);
+    EXPECT_EQ(p.what, "cut short in its list");
+    EXPECT_GT(p.needed, p.available);
+    EXPECT_GT(p.available, 0);
+    EXPECT_LE(p.available, 120);
+}
 
 }  // namespace
 }  // namespace pointrix::test

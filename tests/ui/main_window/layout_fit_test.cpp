@@ -1,7 +1,8 @@
-// Every page in every shipped language, and at twice the scale in English
-// and Chinese: the real program under Xvfb checks that each text of ours fits
-// its control and no control lies over another (--check-layout), and keeps
-// the pictures in the build tree's test-artefacts/layout/.
+// Every page, pop-up and open drop-down list in every shipped language, and
+// at twice the scale in English and Chinese: the real program under Xvfb
+// checks that each text of ours fits its control and no control lies over
+// another (--check-layout), and keeps the pictures in the build tree's
+// test-artefacts/layout/.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -70,10 +71,11 @@ Check RunCheck(const fs::path& pictures, int lcid, const std::string& model, int
     return {r.exitCode, r.out, r.err};
 }
 
-std::size_t Pictures(const fs::path& dir) {
+std::size_t Pictures(const fs::path& dir, const std::string& containing = ".png") {
     std::size_t n = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        n += entry.path().extension() == ".png" ? 1 : 0;
+        const std::string name = entry.path().filename().string();
+        n += entry.path().extension() == ".png" && name.find(containing) != std::string::npos;
     }
     return n;
 }
@@ -106,6 +108,16 @@ TEST_P(LayoutFitTest, EveryPageShowsEveryTextWholeAndNoControlOverAnother) {
         const Check c = RunCheck(pictures, v.lcid, model, v.scale, ProductDataDir());
         EXPECT_EQ(c.exitCode, 0) << c.report << c.err.substr(0, 2000);
         EXPECT_GE(Pictures(pictures), model.empty() ? 2u : 5u) << "pages saved in " << pictures;
+        // The windows a page opens, and the lists of its drop-downs, each a picture.
+        std::vector<std::string> windows = {"page-settings-rules.png"};
+        if (!model.empty()) {
+            windows.insert(windows.end(), {"page-2-colour.png", "page-dpi-popup.png"});
+        }
+        for (const std::string& window : windows) {
+            EXPECT_TRUE(fs::exists(pictures / window)) << window << " in " << pictures;
+        }
+        EXPECT_GE(Pictures(pictures, "page-settings-list-"), 1u) << pictures;
+        EXPECT_GE(Pictures(pictures, "page-2-list-"), 1u) << pictures;
     }
 }
 
@@ -150,19 +162,42 @@ bool PlantText(const fs::path& product, int number, const QString& text) {
     return found && WriteFile(product / "language" / "1033.lan", out.toStdString());
 }
 
-TEST(LayoutFitCheckTest, APlantedTooLongTextFailsNamingItsControlAndWidths) {
+struct Planted {
+    const char* where;
+    int number;  // the English text replaced
+    const char* text;
+    std::string page;
+    std::string control;
+};
+
+void PrintTo(const Planted& p, std::ostream* os) {
+    *os << "text " << p.number << " in " << p.where;
+}
+
+// 100: the caption of the button page; 775: the label of the rules window's
+// profile choice (a window of its own over the settings page).
+const Planted kPlanted[] = {
+    {"a page", 100, "Button settings of the mouse as it is plugged in now", "1", "MText_64"},
+    {"the rules window", 775, "Profile that the program in front switches to", "settings-rules",
+     "MText_51"},
+};
+
+class LayoutFitCheckTest : public ::testing::TestWithParam<Planted> {};
+
+TEST_P(LayoutFitCheckTest, APlantedTooLongTextFailsNamingItsControlAndWidths) {
     if (XvfbRun().empty()) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
+    const Planted& p = GetParam();
     TempDir product;
-    // 100: the caption of the button page.
-    const QString planted = QStringLiteral("Button settings of the mouse as it is plugged in now");
-    ASSERT_TRUE(PlantText(product.path(), 100, planted));
-    const fs::path pictures = fs::path(POINTRIX_TEST_ARTEFACTS) / "layout" / "planted";
+    const QString planted = QString::fromUtf8(p.text);
+    ASSERT_TRUE(PlantText(product.path(), p.number, planted));
+    const fs::path pictures =
+        fs::path(POINTRIX_TEST_ARTEFACTS) / "layout" / ("planted-" + std::to_string(p.number));
     const Check c = RunCheck(pictures, 1033, "vireo:cable", 1, product.path());
     EXPECT_EQ(c.exitCode, 1) << c.report << c.err.substr(0, 2000);
-    const std::string line =
-        "language 1033 page 1: MText_64 \"" + planted.toStdString() + "\": cut short, needs ";
+    const std::string line = "language 1033 page " + p.page + ": " + p.control + " \"" +
+                             planted.toStdString() + "\": cut short, needs ";
     const std::size_t at = c.report.find(line);
     ASSERT_NE(at, std::string::npos) << c.report;
     int needed = 0;
@@ -171,17 +206,23 @@ TEST(LayoutFitCheckTest, APlantedTooLongTextFailsNamingItsControlAndWidths) {
               2)
         << c.report;
     EXPECT_GT(needed, has);
-    EXPECT_GT(has, 100);
+    EXPECT_GT(has, 50);
     // Nothing else is reported: the planted text alone, on the page and its panels.
     std::size_t lines = 0;
+    const std::string control = ": " + p.control + " \"";
     for (std::size_t from = 0;
          (from = c.report.find("language 1033 page ", from)) != std::string::npos; ++from) {
         ++lines;
-        EXPECT_EQ(c.report.compare(c.report.find(':', from), 12, ": MText_64 \""), 0)
+        EXPECT_EQ(c.report.compare(c.report.find(':', from), control.size(), control), 0)
             << c.report.substr(from, c.report.find('\n', from) - from);
     }
     EXPECT_GE(lines, 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Planted, LayoutFitCheckTest, ::testing::ValuesIn(kPlanted),
+                         [](const ::testing::TestParamInfo<Planted>& param) {
+                             return "text_" + std::to_string(param.param.number);
+                         });
 
 }  // namespace
 }  // namespace pointrix::test

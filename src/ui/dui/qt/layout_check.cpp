@@ -1,13 +1,22 @@
 #include "ui/dui/layout_check.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "ui/dui/qt/native.h"
 #include "ui/dui/window.h"
@@ -134,7 +143,95 @@ void CheckSiblings(const QWidget* parent, const QWidget* top, std::vector<Layout
     }
 }
 
+// How far right a row of the list draws when it has all the room it wants:
+// its text's end plus the style's margin, whatever the style.
+int RowInkRight(const QAbstractItemView* view, const QModelIndex& index, int rowHeight,
+                int inside) {
+    const qreal ratio = view->devicePixelRatioF();
+    const int wide = std::max(inside * 3, 800);
+    QImage image(QSize(wide, rowHeight) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.rect = QRect(0, 0, wide, rowHeight);
+        view->itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
+    const int w = image.width();
+    const int h = image.height();
+    const QRgb backdrop = image.pixel(w - 1, h / 2);
+    for (int x = w - 2; x >= 0; --x) {
+        for (int y = 0; y < h; ++y) {
+            if (image.pixel(x, y) != backdrop) {
+                return static_cast<int>(std::ceil((x + 1) / ratio));
+            }
+        }
+    }
+    return 0;
+}
+
+// Each row of the open list against the list's inside, and the list against
+// the screen: the list, not the field, is where a long choice is read.
+void CheckListRows(const QComboBox* combo, std::vector<LayoutProblem>& out) {
+    const QAbstractItemView* view = combo->view();
+    const QWidget* popup = view->window();
+    const int inside = view->viewport()->width();
+    for (int i = 0; i < combo->count(); ++i) {
+        const QModelIndex index =
+            combo->model()->index(i, combo->modelColumn(), combo->rootModelIndex());
+        const int needed = RowInkRight(view, index, view->visualRect(index).height(), inside);
+        if (needed > inside) {
+            out.push_back(
+                Problem(combo, combo->itemText(i), "cut short in its list", needed, inside));
+        }
+    }
+    if (const QScreen* screen = popup->screen()) {
+        const QRect area = screen->geometry();
+        const QRect g = popup->frameGeometry();
+        if (!area.contains(g)) {
+            out.push_back(Problem(combo, combo->currentText(), "list outside the screen",
+                                  std::max(g.right(), g.bottom()) + 1,
+                                  g.right() > area.right() ? area.width() : area.height()));
+        }
+    }
+}
+
 }  // namespace
+
+std::vector<OpenListCheck> CheckOpenLists(
+    MWindow& window, const std::function<std::string(int controlId)>& pictureFor) {
+    std::vector<OpenListCheck> out;
+    QWidget* top = detail::HostWidget(&window);
+    if (top == nullptr) {
+        return out;
+    }
+    for (QComboBox* combo : top->findChildren<QComboBox*>()) {
+        // An empty one opens no list when clicked.
+        if (combo->window() != top || !combo->isVisibleTo(top) || !combo->isEnabled() ||
+            combo->count() == 0) {
+            continue;
+        }
+        OpenListCheck check;
+        check.control = combo->objectName().toStdString();
+        check.controlId = IdOf(combo);
+        combo->showPopup();
+        // The list lays its rows out on its next turn of the loop.
+        QCoreApplication::sendPostedEvents();
+        QWidget* popup = combo->view()->window();
+        check.opened = popup != top && popup->isVisible();
+        if (check.opened) {
+            const std::string png = pictureFor ? pictureFor(check.controlId) : std::string();
+            check.saved = !png.empty() && popup->grab().save(QString::fromStdString(png), "PNG");
+            CheckListRows(combo, check.problems);
+        }
+        combo->hidePopup();
+        out.push_back(std::move(check));
+    }
+    return out;
+}
 
 std::vector<LayoutProblem> CheckLayout(MWindow& window) {
     std::vector<LayoutProblem> out;
