@@ -1071,7 +1071,20 @@ void DeviceMainDlg::AppProfilesEdited() {
 }
 
 bool DeviceMainDlg::SwitchProfile(int profile) {
-    return selectedOnline_ && ProfileChosen(profile);
+    if (!selectedOnline_ || !ProfileChosen(profile)) {
+        return false;
+    }
+    TellButtonsLeftOut(profile, macros::LeftOutButtonsNotice::Write::kAutomatic);
+    return true;
+}
+
+void DeviceMainDlg::TellButtonsLeftOut(int profile, macros::LeftOutButtonsNotice::Write how) {
+    const std::string text = leftOutNotice_.Next(*db_, device_.deviceAttr, profile, how);
+    if (text.empty()) {
+        return;
+    }
+    // Not from inside a chooser's or a switcher's handler: a message box runs its own loop.
+    viewQueue_->Post([this, text] { ShowMessageBox(text, this, GetLanText(355), kMessageBoxOk); });
 }
 
 void DeviceMainDlg::RestoreFactorySettings() {
@@ -1104,7 +1117,9 @@ std::intptr_t DeviceMainDlg::OnWindowMessage(unsigned message, std::uintptr_t wP
             return 1;
         case gui::kWmProfileNotify:
             if (wParam == kProfileSwitch) {
-                ProfileChosen(static_cast<int>(lParam));
+                if (ProfileChosen(static_cast<int>(lParam))) {
+                    FullWriteQueued(static_cast<int>(lParam));
+                }
             } else if (wParam == kProfileImport) {
                 pages_.profileFiles->Import(activeProfile_);
             } else if (wParam == kProfileExport) {

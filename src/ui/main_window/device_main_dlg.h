@@ -15,6 +15,7 @@
 #include "app/device_catalog.h"
 #include "app/device_description.h"
 #include "device/task_codes.h"
+#include "macros/left_out_notice.h"
 #include "platform/mouse_settings_launcher.h"
 #include "platform/url_opener.h"
 #include "ui/main_window/deferred_page.h"
@@ -188,6 +189,9 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     }
     std::filesystem::path DescriptionFile() const override;
     bool SwitchProfile(int profile) override;
+    void FullWriteQueued(int profile) override {
+        TellButtonsLeftOut(profile, macros::LeftOutButtonsNotice::Write::kByHand);
+    }
     void AppProfilesChanged() override {
         if (appProfilesChangedHook_) {
             appProfilesChangedHook_();
@@ -224,6 +228,9 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
     void CloseButton();
     void OpenProfileDialog();
     bool ProfileChosen(int profile);
+    // The too-long message for buttons a full write of the profile leaves
+    // out, shown once the current handler has returned.
+    void TellButtonsLeftOut(int profile, macros::LeftOutButtonsNotice::Write how);
     void RestoreFactorySettings();
     void OpenLink(const std::string& url);
     void OpenMousePanel();
@@ -248,6 +255,7 @@ class DeviceMainDlg : public gui::MainWindowShell, private MainWindowServices {
 
     DeviceCatalog catalog_;
     CurrentDevice device_;
+    macros::LeftOutButtonsNotice leftOutNotice_;
     std::function<void()> forgetSettingsRead_;
     std::function<void(int)> pendingMacroHook_;
     std::function<void(int)> updateFoundHook_;

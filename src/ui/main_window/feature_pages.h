@@ -58,6 +58,9 @@ class MainWindowServices {
         (void)profile;
         return false;
     }
+    // The user's full write of the profile was queued: buttons it leaves out
+    // (their macros longer than the mouse takes) are told.
+    virtual void FullWriteQueued(int profile) { (void)profile; }
     // A page's WantsDialogTimer changed.
     virtual void UpdateDialogTimer() {}
     // The rules or the option of automatic switching may have changed.

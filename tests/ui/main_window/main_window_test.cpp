@@ -17,7 +17,10 @@
 
 #include "../../store/raw_db.h"
 #include "features/app_options.h"
+#include "features/button_functions.h"
 #include "localization/lan_text.h"
+#include "macros/macro_library.h"
+#include "macros/macro_types.h"
 #include "platform/settings_store.h"
 #include "platform/url_opener.h"
 #include "store/settings_database.h"
@@ -644,6 +647,85 @@ TEST_F(MainWindowTest, ASwitchTheStoreRefusedChangesNothing) {
     EXPECT_EQ(db_.GetActiveProfile(), 1);
     Spin(20);
     EXPECT_TRUE(w.Tasks().empty()) << "nothing sent for a switch that did not happen";
+}
+
+// Profile 3 binds a macro of 102 key events, one more than the mouse takes,
+// to two buttons: a switch to it sends the rest and says so (once for the
+// macro). By hand it is said each time; following the window in front only
+// when that profile's left-out buttons changed; a switch over the bus tells
+// its caller instead.
+TEST_F(MainWindowTest, ASwitchThatLeavesAButtonOutSaysSo) {
+    TestWindow& w = Make();
+    PlugWired(w, kVireo);
+    List()->UserClick(0);
+    const int id = db_.CreateMacro("Long");
+    ASSERT_GT(id, 0);
+    auto events = [&](int count) {
+        std::vector<store::MacroEvent> made;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(
+                {0, id, i % 2 == 0 ? macros::kKeyDown : macros::kKeyUp, i, 0x41, 10, "A"});
+        }
+        return db_.ReplaceMacroEvents(id, made);
+    };
+    ASSERT_TRUE(events(102));
+    for (const int button : {2, 4}) {
+        ASSERT_TRUE(features::AssignButtonFunction(db_, 3, button,
+                                                   {features::kMacroBinding, id, 0, {}}, nullptr)
+                        .Accepted());
+    }
+
+    enum class How { kChooser, kAutomatic, kBus };
+    const struct {
+        const char* what;
+        How how;
+        int profile;
+        int grownTo;  // the macro's events before the switch; 0: as they are
+        int told;     // the entries the message names; 0: no message
+    } steps[] = {
+        {"chosen", How::kChooser, 3, 0, 102},
+        {"a profile without it", How::kChooser, 1, 0, 0},
+        {"chosen again", How::kChooser, 3, 0, 102},
+        {"automatic, away", How::kAutomatic, 1, 0, 0},
+        {"automatic, back: told before", How::kAutomatic, 3, 0, 0},
+        {"automatic, after the macro grew", How::kAutomatic, 3, 104, 104},
+        {"automatic, away and back", How::kAutomatic, 1, 0, 0},
+        {"automatic, back again", How::kAutomatic, 3, 0, 0},
+        {"over the bus", How::kBus, 1, 0, 0},
+        {"over the bus, to it", How::kBus, 3, 0, 0},
+        {"chosen after all that", How::kChooser, 3, 0, 104},
+        {"automatic, after it fits", How::kAutomatic, 3, 100, 0},
+        {"automatic, after it grew past again", How::kAutomatic, 3, 102, 102},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.grownTo > 0) {
+            ASSERT_TRUE(events(step.grownTo));
+        }
+        w.ClearTasks();
+        MessageBoxAnswer answer(1, 5000);
+        switch (step.how) {
+            case How::kChooser:
+                w.DispatchWindowMessage(gui::kWmProfileNotify, ui::kProfileSwitch, step.profile);
+                break;
+            case How::kAutomatic:
+                ASSERT_TRUE(w.Services().SwitchProfile(step.profile));
+                break;
+            case How::kBus:
+                ASSERT_TRUE(w.ChooseProfile(step.profile));
+                break;
+        }
+        EXPECT_EQ(w.ActiveProfile(), step.profile);
+        EXPECT_TRUE(SpinUntil([&] { return w.HasTask(5); })) << "the profile is still sent";
+        if (step.told > 0) {
+            ASSERT_TRUE(SpinUntil([&] { return answer.Seen(); }));
+            EXPECT_EQ(answer.Message(), macros::TooLongForTheMouseText(id, step.told));
+            EXPECT_EQ(answer.Title(), GetLanText(355));
+        } else {
+            Spin(150);
+            EXPECT_FALSE(answer.Seen()) << answer.Message();
+        }
+    }
 }
 
 TEST_F(MainWindowTest, ProfileButtonNeedsAnOnlineDevice) {

@@ -75,6 +75,7 @@ class ProfileFileExchange final : public ProfileFiles {
             }
         }
         w->PushTask(Task::kWriteAll);
+        w->FullWriteQueued(profile);
         // The pages then show what the file brought.
         w->PushTask(Task::kReload);
     }

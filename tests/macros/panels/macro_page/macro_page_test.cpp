@@ -15,6 +15,7 @@
 
 #include "features/profile_settings.h"
 #include "localization/lan_text.h"
+#include "macros/macro_library.h"
 #include "macros/macro_types.h"
 #include "macros/panels/macro_page/macro_editor_page.h"
 #include "macros/panels/macro_page/macro_page.h"
@@ -551,6 +552,43 @@ TEST_F(MacroPageTest, ProfileFilesRoundTripAndABrokenOneChangesNothing) {
     EXPECT_EQ(name, "Travel") << "a broken file renames nothing";
     EXPECT_TRUE(db_.GetButtonAssignment(2, 3, copied));
     EXPECT_TRUE(window_->Tasks().empty());
+}
+
+// A profile file whose button plays a macro longer than the mouse takes:
+// importing it sends the profile without that button and says so.
+TEST_F(MacroPageTest, AnImportedProfileThatLeavesAButtonOutSaysSo) {
+    const int id = db_.CreateMacro("Long");
+    ASSERT_GT(id, 0);
+    std::vector<store::MacroEvent> events;
+    for (int i = 0; i < 102; ++i) {
+        events.push_back({0, id, i % 2 == 0 ? macros::kKeyDown : macros::kKeyUp, i, 0x41, 10, "A"});
+    }
+    ASSERT_TRUE(db_.ReplaceMacroEvents(id, events));
+    store::ButtonAssignment row;
+    row.profile = 1;
+    row.key_code = 3;
+    row.macro_type = 4;
+    row.macro_value = id;
+    row.macro_desc = "Long";
+    ASSERT_GT(db_.SaveButtonAssignment(row), 0);
+    answer_ = dir_ / "Long.xml";
+    window_->PostMessage(gui::kWmProfileNotify, 2, 1);
+    ASSERT_TRUE(SpinUntil([&] { return fs::exists(dir_ / "Long.xml"); }));
+    window_->PostMessage(gui::kWmProfileNotify, 0, 2);
+    ASSERT_TRUE(SpinUntil([&] { return window_->ActiveProfile() == 2; }));
+    Spin(50);
+    EXPECT_EQ(MessageBoxesShown(), 0) << "profile 2 binds nothing yet";
+
+    window_->ClearTasks();
+    MessageBoxAnswer told(1);
+    window_->PostMessage(gui::kWmProfileNotify, 1, 0);
+    ASSERT_TRUE(SpinUntil([&] { return told.Seen(); }));
+    EXPECT_EQ(told.Message(), macros::TooLongForTheMouseText(id, 102));
+    store::ButtonAssignment imported;
+    ASSERT_TRUE(db_.GetButtonAssignment(2, 3, imported));
+    EXPECT_EQ(imported.macro_value, id);
+    ASSERT_TRUE(SpinUntil([&] { return window_->Tasks().size() >= 2; }));
+    EXPECT_EQ(window_->Tasks(), (std::vector<int>{5, 4})) << "the profile is still sent";
 }
 
 }  // namespace
