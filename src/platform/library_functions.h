@@ -23,6 +23,8 @@ inline void ExplainLoadFailure(std::string& error, const char* what, LoadFailure
 // library's list is a macro LIST(X) with one X(member, symbol) per function, and
 // POINTRIX_LIBRARY_FUNCTIONS(Name, LIST) makes from it a struct holding the library and one
 // pointer of the symbol's own type per entry, with Load() binding them all.
+// `member` names the field being declared: it cannot be put in parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define POINTRIX_LIBRARY_POINTER(member, symbol) decltype(&::symbol) member = nullptr;
 #define POINTRIX_LIBRARY_BIND(member, symbol) &&f.library.Bind(#symbol, f.member, f.error)
 

@@ -162,7 +162,7 @@ class HelperSession {
 
 std::filesystem::path HttpHelperProgram() {
     const std::filesystem::path dir = ModuleDir();
-    const std::filesystem::path beside = dir / kHttpHelperFileName;
+    std::filesystem::path beside = dir / kHttpHelperFileName;
     std::error_code ec;
     if (std::filesystem::exists(beside, ec)) {
         return beside;

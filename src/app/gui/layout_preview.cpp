@@ -89,7 +89,7 @@ View ModalView(std::string name, std::function<void(ui::DeviceMainDlg&)> before,
     };
     view.shown = [className](ui::DeviceMainDlg& w) { return OpenOwned(w, className); };
     // As the desktop's close would: nothing chosen, nothing changed.
-    view.close = [className](ui::DeviceMainDlg& w) {
+    view.close = [className = std::move(className)](ui::DeviceMainDlg& w) {
         if (DUI::MWindow* dlg = OpenOwned(w, className)) {
             dlg->DispatchCloseRequest();
         }
