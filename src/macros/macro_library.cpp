@@ -29,6 +29,13 @@ std::string TooLongForTheMouseText(int macroId, int entries) {
            "; a button bound to it keeps its own function on the mouse";
 }
 
+std::string TooLongForTheMouseText(const store::SettingsDatabase& db, int macroId) {
+    std::vector<store::MacroEvent> events;
+    db.LoadMacroEvents(macroId, events);
+    const int entries = DeviceEntryCount(events);
+    return entries > kMaxDeviceEntries ? TooLongForTheMouseText(macroId, entries) : std::string();
+}
+
 bool LoadEvents(const store::SettingsDatabase& db, int macroId, RecordList& list) {
     std::vector<store::MacroEvent> events;
     db.LoadMacroEvents(macroId, events);

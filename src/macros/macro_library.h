@@ -22,6 +22,8 @@ bool LoadEvents(const store::SettingsDatabase& db, int macroId, RecordList& list
 // What the editor and pointrixctl say of a macro with more entries (key and
 // button events) than the mouse takes: both numbers, and what follows.
 std::string TooLongForTheMouseText(int macroId, int entries);
+// The same for a stored macro; empty when the mouse takes it.
+std::string TooLongForTheMouseText(const store::SettingsDatabase& db, int macroId);
 
 struct RenameOutcome {
     bool stored = false;  // the new name is stored

@@ -6,6 +6,7 @@
 #include "features/feature_change.h"
 #include "features/key_combo.h"
 #include "localization/lan_text.h"
+#include "macros/macro_library.h"
 #include "store/settings_database.h"
 #include "ui/dialogs/message_box.h"
 #include "ui/dui/dui.h"
@@ -526,7 +527,17 @@ void ButtonPanel::AssignFromGroup(Group& group) {
         window_->SetPendingMacroButton(handOver.buttonCode);
     }
     ShowKeyAssignment();
-    Queue(change.task);
+    // The mouse would not take the macro: say so rather than that it is saved.
+    const std::string tooLong =
+        group.type == features::kMacroBinding && change.task != device::Task::kNone
+            ? macros::TooLongForTheMouseText(window_->Database(), function.value)
+            : std::string();
+    if (tooLong.empty()) {
+        Queue(change.task);
+        return;
+    }
+    window_->PushTask(change.task);
+    ShowMessageBox(tooLong, &window_->Window(), GetLanText(355), kMessageBoxOk);
 }
 
 void ButtonPanel::AssignDeviceFunctionNone() {

@@ -288,12 +288,9 @@ bool MacroEditorPage::BindSelectedMacro(int buttonCode) {
     if (change.task != device::Task::kNone) {
         window_->PushTask(change.task);
         // The mouse would not take it: say so rather than that it is saved.
-        std::vector<store::MacroEvent> events;
-        window_->Database().LoadMacroEvents(id, events);
-        if (const int entries = macros::DeviceEntryCount(events);
-            entries > macros::kMaxDeviceEntries) {
-            ShowMessageBox(macros::TooLongForTheMouseText(id, entries), &window_->Window(),
-                           GetLanText(355), kMessageBoxOk);
+        if (const std::string tooLong = macros::TooLongForTheMouseText(window_->Database(), id);
+            !tooLong.empty()) {
+            ShowMessageBox(tooLong, &window_->Window(), GetLanText(355), kMessageBoxOk);
         } else {
             window_->RequestSavingNotice();
         }

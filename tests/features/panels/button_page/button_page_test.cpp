@@ -19,6 +19,8 @@
 #include "features/panels/button_page/button_panel.h"
 #include "features/profile_settings.h"
 #include "localization/lan_text.h"
+#include "macros/macro_library.h"
+#include "macros/macro_types.h"
 #include "platform/settings_store.h"
 #include "store/settings_database.h"
 #include "support/gui_test_app.h"
@@ -240,6 +242,50 @@ TEST_F(ButtonPageTest, MacroBindingsShowTheirLocalisedNameAndHandTheMacroOver) {
 
     page_->RefreshKeyPanel();
     EXPECT_EQ(List()->GetItemKeyDesc(List()->FindItem(4)), shown) << "after a reload as well";
+}
+
+// The mouse takes 101 key and button events of a macro: binding a longer
+// one says so instead of showing the saving notice; the binding is stored
+// and the button map still written (without that button).
+TEST_F(ButtonPageTest, BindingAMacroLongerThanTheMouseTakesSaysSo) {
+    const struct {
+        const char* name;
+        int events;
+        bool told;
+    } cases[] = {{"Long", 102, true}, {"Fits", 101, false}};
+    std::vector<int> ids;
+    for (const auto& c : cases) {
+        const int id = db_.CreateMacro(c.name);
+        ASSERT_GT(id, 0);
+        std::vector<store::MacroEvent> events;
+        for (int i = 0; i < c.events; ++i) {
+            events.push_back(
+                {0, id, i % 2 == 0 ? macros::kKeyDown : macros::kKeyUp, i, 0x41, 10, "A"});
+        }
+        ASSERT_TRUE(db_.ReplaceMacroEvents(id, events));
+        ids.push_back(id);
+    }
+    page_->FillMacroChoices();
+    SelectButton(4);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        window_->ClearTasks();
+        MessageBoxAnswer answer(1, 3000);
+        ChooseItem(features::kMacroBinding, static_cast<int>(i));
+        const auto row = Row(4);
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->macro_value, ids[i]);
+        EXPECT_EQ(Tasks(), (std::vector<int>{6}));
+        if (cases[i].told) {
+            ASSERT_TRUE(SpinUntil([&] { return answer.Seen(); }));
+            EXPECT_EQ(answer.Message(), macros::TooLongForTheMouseText(ids[i], cases[i].events));
+            EXPECT_FALSE(SavingNoticeShown());
+        } else {
+            Spin(100);
+            EXPECT_FALSE(answer.Seen()) << answer.Message();
+            EXPECT_TRUE(SavingNoticeShown());
+        }
+    }
 }
 
 TEST_F(ButtonPageTest, ACapturedCombinationIsStoredWithTheToggledModifiers) {
