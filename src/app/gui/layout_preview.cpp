@@ -12,6 +12,7 @@
 
 #include "features/panels/button_page/button_panel.h"
 #include "features/panels/dpi_page/dpi_page_ids.h"
+#include "features/panels/settings_page/app_profiles_dlg.h"
 #include "features/panels/settings_page/settings_page_ids.h"
 #include "localization/lan_text.h"
 #include "ui/dialogs/dpi_msg_dialog.h"
@@ -243,10 +244,21 @@ void CheckEveryPage(ui::DeviceMainDlg& window, const fs::path& dir,
     }
     auto openSettings = [](ui::DeviceMainDlg& w) { w.OpenPage(ui::kIdSettingsPage); };
     run->pages.push_back({"settings", openSettings, {}, {}});
+    auto openRules = [](ui::DeviceMainDlg& w) {
+        w.DispatchControlEvent(ui::kIdAppProfilesOpen, DUI::kEventClick, 0);
+    };
+    run->pages.push_back(ModalView("settings-rules", openSettings, openRules, "AppProfilesDlg"));
+    // Its status line while it counts down to taking the program in front;
+    // closed before the count ends, so nothing is added.
     run->pages.push_back(ModalView(
-        "settings-rules", openSettings,
-        [](ui::DeviceMainDlg& w) {
-            w.DispatchControlEvent(ui::kIdAppProfilesOpen, DUI::kEventClick, 0);
+        "settings-rules-countdown", openSettings,
+        [openRules](ui::DeviceMainDlg& w) {
+            QTimer::singleShot(0, [&w] {
+                if (DUI::MWindow* dlg = OpenOwned(w, "AppProfilesDlg")) {
+                    dlg->DispatchControlEvent(ui::AppProfilesDlg::kAddFront, DUI::kEventClick, 0);
+                }
+            });
+            openRules(w);
         },
         "AppProfilesDlg"));
     Step(run);

@@ -17,8 +17,9 @@ namespace pointrix::gui {
 // chooser, the DPI pop-up, the settings page and its rules window, saves each
 // as DIR/page-<tab>.png (page-1-key-entry.png, page-2-colour.png,
 // page-profiles.png, page-dpi-popup.png, page-settings.png,
-// page-settings-rules.png ...) and every drop-down's open list as
-// page-<page>-list-<control id>.png, and prints one line per problem
+// page-settings-rules.png, page-settings-rules-countdown.png ...) and every
+// drop-down's open list as page-<page>-list-<control id>.png, and prints one
+// line per problem
 // ("page 1: MText_2301 ...") on standard output; `done` gets the number of
 // problems, or -1 when a picture could not be saved.
 void CheckEveryPage(ui::DeviceMainDlg& window, const std::filesystem::path& dir,

@@ -109,7 +109,8 @@ TEST_P(LayoutFitTest, EveryPageShowsEveryTextWholeAndNoControlOverAnother) {
         EXPECT_EQ(c.exitCode, 0) << c.report << c.err.substr(0, 2000);
         EXPECT_GE(Pictures(pictures), model.empty() ? 2u : 5u) << "pages saved in " << pictures;
         // The windows a page opens, and the lists of its drop-downs, each a picture.
-        std::vector<std::string> windows = {"page-settings-rules.png"};
+        std::vector<std::string> windows = {"page-settings-rules.png",
+                                            "page-settings-rules-countdown.png"};
         if (!model.empty()) {
             windows.insert(windows.end(), {"page-2-colour.png", "page-dpi-popup.png"});
         }
