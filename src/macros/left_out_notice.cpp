@@ -15,8 +15,10 @@ std::string TooLongForTheMouseText(std::span<const device::OversizedMacroButton>
             continue;
         }
         said.push_back(button.macroId);
-        text += (text.empty() ? "" : "\n") +
-                TooLongForTheMouseText(button.macroId, static_cast<int>(button.entries));
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += TooLongForTheMouseText(button.macroId, static_cast<int>(button.entries));
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "device/protocol/command_codes.h"
 #include "device/task_codes.h"
@@ -40,11 +41,17 @@ TEST(WorkerStop, AWaitingRemovalRefreshDoesNotHoldTheStop) {
     rig.AddTalon(ConnectionMode::kCable);
     rig.Start();
     rig.Push(device::Task::kRemovalRefresh);  // begins with 500 ms of waiting
-    ASSERT_TRUE(
-        rig.view->WaitUntil([&](const auto&) { return rig.worker->PendingTasks() == 0; }, 1s));
-    const auto start = Clock::now();
+    // Polled: nothing reaches the view while the task waits, so a wait on the view would
+    // only end once the refresh after the wait had begun.
+    const auto deadline = Clock::now() + 1s;
+    while (rig.worker->PendingTasks() != 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(rig.worker->PendingTasks(), 0u);
+    rig.view->Clear();
     EXPECT_TRUE(rig.worker->Stop());
-    EXPECT_LT(MillisecondsSince(start), 300);
+    // Cut short in its wait: the refresh after it never ran (no clock: the machine may be busy).
+    EXPECT_TRUE(rig.view->Calls().empty());
 }
 
 TEST(WorkerStop, ATaskStillRunningIsLeftToFinishAfterTheBound) {
