@@ -2,6 +2,8 @@
 // a text fetch, a download and a version check either complete or fail cleanly, a failed
 // download leaves no file, progress only rises, and no server text reaches a name unchecked.
 // Redirects are never followed here, so nothing but the loopback server is ever contacted.
+// The reply is first taken by the curl side in this process (the helper program's code), then
+// through the helper as the product runs it.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,7 +11,9 @@
 
 #include "fuzz_support.h"
 #include "robustness/raw_reply_server.h"
+#include "update/curl/curl_transfer.h"
 #include "update/http_client.h"
+#include "update/http_exchange.h"
 #include "update/update_flows.h"
 #include "update/version_compare.h"
 
@@ -37,6 +41,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const update::HttpOptions options = Options();
 
     update::HttpTransfer transfer;
+    {
+        transfer.Start();
+        const std::string url = server.Url("/direct");
+        update::HttpExchange exchange{transfer, url, options, {}, {}, {}};
+        int opened = 0;
+        std::int64_t announced = -1;
+        std::uint64_t counted = 0;
+        bool inOrder = true;
+        exchange.onOpened = [&](std::int64_t known) {
+            ++opened;
+            announced = known;
+            return true;
+        };
+        exchange.sink = [&](const char*, std::size_t n, std::uint64_t received) {
+            inOrder = inOrder && opened == 1 && received == counted + n;
+            counted += n;
+            return counted <= options.maxTextBytes;
+        };
+        const int rc = update::PerformHttpExchange(exchange);
+        Check(rc == update::kHttpComplete || rc == update::kHttpFailed, "an odd direct result");
+        Check(inOrder, "body bytes before the reply opened, or miscounted");
+        Check(opened <= 1, "the reply opened twice");
+        Check(rc != update::kHttpComplete || announced < 0 ||
+                  static_cast<std::uint64_t>(announced) == counted,
+              "a complete reply of another length than announced");
+    }
+
     std::string text = "left over";
     const int got = update::HttpGetText(transfer, server.Url("/text"), text, options);
     Check(got == update::kHttpComplete || got == update::kHttpFailed, "an odd text result");
