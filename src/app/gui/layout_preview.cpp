@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 
 // Time for the worker's answers to a page's first showing to fill it in.
 constexpr int kSettleMs = 300;
+// How often a view that is not there yet is looked for again (about 15 s in all).
+constexpr int kShowTries = 50;
 // The tab of the button functions (--page 1) and of the DPI stages.
 constexpr int kButtonsTab = 1;
 constexpr int kDpiTab = 2;
@@ -141,16 +143,18 @@ void CheckShown(Run& run, const std::string& page, DUI::MWindow& shown) {
     std::fflush(stdout);
 }
 
-void Step(const std::shared_ptr<Run>& run) {
-    if (run->next >= run->pages.size() || run->window->TornDown()) {
-        run->done(run->saveFailed ? -1 : run->problems);
-        return;
-    }
-    const View view = run->pages[run->next++];
-    view.open(*run->window);
-    QTimer::singleShot(kSettleMs, [run, view] {
+void Step(const std::shared_ptr<Run>& run);
+
+// Checks the view once it is there. A window that opens from the event loop may take longer
+// on a busy machine: it is looked for again, so it is never left open behind the walk.
+void CheckWhenShown(const std::shared_ptr<Run>& run, const View& view, int triesLeft) {
+    QTimer::singleShot(kSettleMs, [run, view, triesLeft] {
         if (!run->window->TornDown()) {
             DUI::MWindow* shown = view.shown ? view.shown(*run->window) : run->window;
+            if (shown == nullptr && triesLeft > 0) {
+                CheckWhenShown(run, view, triesLeft - 1);
+                return;
+            }
             if (shown != nullptr) {
                 CheckShown(*run, view.name, *shown);
             } else {
@@ -164,6 +168,16 @@ void Step(const std::shared_ptr<Run>& run) {
         }
         Step(run);
     });
+}
+
+void Step(const std::shared_ptr<Run>& run) {
+    if (run->next >= run->pages.size() || run->window->TornDown()) {
+        run->done(run->saveFailed ? -1 : run->problems);
+        return;
+    }
+    const View view = run->pages[run->next++];
+    view.open(*run->window);
+    CheckWhenShown(run, view, kShowTries);
 }
 
 }  // namespace
