@@ -586,14 +586,15 @@ bool DeviceManager::PollNotification(std::span<std::uint8_t, kNotificationLength
         }
         return n > 0;
     } else {
-        const auto listening = std::count_if(opened_.begin(), opened_.end(), [](const auto& d) {
+        auto listens = [](const auto& d) {
             return d->Info().connectionMode == ConnectionMode::kReceiver && d->Handle() != nullptr;
-        });
+        };
         // One receiver can be waited on as long as asked; several share the wait.
-        const int receiverWaitMs = listening == 1 ? waitMs : kReceiverReadTimeoutMs;
+        const int receiverWaitMs = std::count_if(opened_.begin(), opened_.end(), listens) == 1
+                                       ? waitMs
+                                       : kReceiverReadTimeoutMs;
         for (const auto& receiver : opened_) {
-            if (receiver->Info().connectionMode != ConnectionMode::kReceiver ||
-                receiver->Handle() == nullptr) {
+            if (!listens(receiver)) {
                 continue;
             }
             std::fill(buffer.begin(), buffer.end(), 0);

@@ -16,7 +16,8 @@ namespace pointrix::device {
 
 namespace {
 
-constexpr std::size_t kFailedTasksKept = 64;
+// A caller asks about the few tasks it queued; this keeps far more than that.
+constexpr std::size_t kOutcomesKept = 128;
 
 }  // namespace
 
@@ -51,10 +52,15 @@ struct DeviceWorker::Shared {
     bool running = false;
     bool finished = true;
     std::atomic<std::uint64_t> tasksFinished{0};
-    mutable std::mutex failedMutex;
-    std::deque<std::uint64_t> failedTasks;  // numbers of recent tasks with an unconfirmed write
-    // Recent tasks whose button map left buttons out, by number.
-    std::deque<std::pair<std::uint64_t, std::vector<OversizedMacroButton>>> leftOutTasks;
+    // A recent task that sent a write the mouse did not confirm, or a button map that left
+    // buttons out.
+    struct TaskOutcome {
+        std::uint64_t number = 0;
+        bool confirmed = true;
+        std::vector<OversizedMacroButton> leftOut;
+    };
+    mutable std::mutex outcomesMutex;
+    std::deque<TaskOutcome> outcomes;
     WorkerTasks tasks;
 };
 
@@ -102,19 +108,11 @@ void DeviceWorker::Run(std::shared_ptr<Shared> shared) {
             std::vector<OversizedMacroButton> leftOut = shared->tasks.TakeLeftOut();
             if (!confirmed || !leftOut.empty()) {
                 // Kept before the count moves on, so a caller that sees the task done sees this.
-                const std::uint64_t number = shared->tasksFinished.load() + 1;
-                std::lock_guard lock(shared->failedMutex);
-                if (!confirmed) {
-                    shared->failedTasks.push_back(number);
-                    if (shared->failedTasks.size() > kFailedTasksKept) {
-                        shared->failedTasks.pop_front();
-                    }
-                }
-                if (!leftOut.empty()) {
-                    shared->leftOutTasks.emplace_back(number, std::move(leftOut));
-                    if (shared->leftOutTasks.size() > kFailedTasksKept) {
-                        shared->leftOutTasks.pop_front();
-                    }
+                std::lock_guard lock(shared->outcomesMutex);
+                shared->outcomes.push_back(
+                    {shared->tasksFinished.load() + 1, confirmed, std::move(leftOut)});
+                if (shared->outcomes.size() > kOutcomesKept) {
+                    shared->outcomes.pop_front();
                 }
             }
             ++shared->tasksFinished;
@@ -217,17 +215,18 @@ std::uint64_t DeviceWorker::TasksQueued() const {
 }
 
 bool DeviceWorker::WriteFailedAmong(std::uint64_t after, std::uint64_t upTo) const {
-    std::lock_guard lock(shared_->failedMutex);
-    return std::any_of(shared_->failedTasks.begin(), shared_->failedTasks.end(),
-                       [&](std::uint64_t n) { return n > after && n <= upTo; });
+    std::lock_guard lock(shared_->outcomesMutex);
+    return std::any_of(shared_->outcomes.begin(), shared_->outcomes.end(), [&](const auto& o) {
+        return o.number > after && o.number <= upTo && !o.confirmed;
+    });
 }
 
 std::vector<OversizedMacroButton> DeviceWorker::LeftOutAmong(std::uint64_t after,
                                                              std::uint64_t upTo) const {
-    std::lock_guard lock(shared_->failedMutex);
-    for (auto it = shared_->leftOutTasks.rbegin(); it != shared_->leftOutTasks.rend(); ++it) {
-        if (it->first > after && it->first <= upTo) {
-            return it->second;
+    std::lock_guard lock(shared_->outcomesMutex);
+    for (auto it = shared_->outcomes.rbegin(); it != shared_->outcomes.rend(); ++it) {
+        if (it->number > after && it->number <= upTo && !it->leftOut.empty()) {
+            return it->leftOut;
         }
     }
     return {};
