@@ -59,6 +59,32 @@ bool IsOwnSocket(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid();
 }
 
+bool AcceptsConnections(const std::string& path) {
+    const auto address = AddressOf(path);
+    if (!address || !IsOwnSocket(path)) {
+        return false;
+    }
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.Valid()) {
+        return false;
+    }
+    int rc;
+    do {
+        rc = ::connect(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address));
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 || errno == EAGAIN || errno == EINPROGRESS;
+}
+
+std::string CommandLineOf(std::string_view received) {
+    std::string_view line = received.substr(0, std::min(received.find('\n'), kMaxCommandLine));
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = line.find_last_not_of(" \t\r");
+    return std::string(line.substr(first, last - first + 1));
+}
+
 ListeningSocket ListenPrivately(const std::string& path) {
     ListeningSocket result;
     const auto address = AddressOf(path);
@@ -173,11 +199,7 @@ bool SendCommandLine(const std::string& path, const std::string& command,
         reply.append(buffer, static_cast<std::size_t>(n));
     }
     if (answer != nullptr) {
-        reply = reply.substr(0, std::min(reply.find('\n'), kMaxCommandLine));
-        const auto first = reply.find_first_not_of(" \t\r");
-        const auto last = reply.find_last_not_of(" \t\r");
-        *answer =
-            first == std::string::npos ? std::string() : reply.substr(first, last - first + 1);
+        *answer = CommandLineOf(reply);
     }
     return true;
 }

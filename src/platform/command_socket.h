@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/unique_fd.h"
 
@@ -29,6 +30,14 @@ std::optional<UniqueFd> AcceptSameUser(int listeningFd);
 
 // True when path is a socket owned by this user (a file of anyone else is never touched).
 bool IsOwnSocket(const std::string& path);
+
+// True when a socket of this user at path accepts connections. Never waits: a listener whose
+// backlog is full counts. The connection is closed again at once without sending anything.
+bool AcceptsConnections(const std::string& path);
+
+// The command or answer in what a peer sent: its first line, at most kMaxCommandLine bytes,
+// without the blanks around it.
+std::string CommandLineOf(std::string_view received);
 
 // Connects to path (a socket of this user), sends command and a newline and reads the answer
 // line (without its newline) into answer when given. False when nothing of ours listens

@@ -1,17 +1,13 @@
 #include "platform/running_instance.h"
 
-#include <errno.h>
 #include <pwd.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/unique_fd.h"
+#include "platform/command_socket.h"
 
 namespace pointrix::platform {
 
@@ -44,27 +40,7 @@ std::string RunningInstanceSocketPath() {
 }
 
 bool IsInstanceListening(const std::string& socketPath) {
-    struct stat info {};
-    if (lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) ||
-        info.st_uid != getuid()) {
-        return false;
-    }
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof(address.sun_path)) {
-        return false;  // no server can listen on a path that does not fit
-    }
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    // Non-blocking, so a server whose backlog is full cannot hold us up.
-    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.Get() < 0) {
-        return false;
-    }
-    int rc;
-    do {
-        rc = connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address));
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 || errno == EAGAIN || errno == EINPROGRESS;
+    return AcceptsConnections(socketPath);
 }
 
 }  // namespace pointrix::platform

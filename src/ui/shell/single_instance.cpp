@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -95,10 +94,7 @@ void SingleInstance::Read(int fd) {
         }
         return;
     }
-    std::string command = peer.received.substr(0, std::min(end, platform::kMaxCommandLine));
-    const auto first = command.find_first_not_of(" \t\r");
-    const auto last = command.find_last_not_of(" \t\r");
-    command = first == std::string::npos ? std::string() : command.substr(first, last - first + 1);
+    const std::string command = platform::CommandLineOf(peer.received);
     // Taken out before the handler runs, which may end this object (a "quit").
     UniqueFd connection = std::move(peer.fd);
     peers_.erase(found);
